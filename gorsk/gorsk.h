@@ -1,0 +1,91 @@
+// Gorsk, the rendering toolkit both terrain programs link: start-up and the display, the event
+// pump, projections and small immediate-mode drawing operations over OpenGL 1.1, and textures.
+// Every operation runs on the one thread that called OpenScreen; none reports failures.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// The toolkit's record of the open display; one per process, all zero until OpenScreen.
+struct ScreenState {
+    int32_t width = 0;                   // requested client width (OpenScreen); read by projections
+    int32_t height = 0;                  // requested client height (OpenScreen)
+    WindowHandle window = nullptr;       // the toolkit window (OpenScreen)
+    DeviceHandle deviceContext = nullptr; // what FlipScreen swaps through (OpenScreen)
+    RenderHandle renderContext = nullptr; // the current OpenGL context (OpenScreen)
+};
+
+// The one display record; written only by OpenScreen.
+const ScreenState& Screen();
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and the display
+
+// First toolkit call: shows "Gorsk by Morrow^quint" captioned "GKrequest" when the first program
+// parameter is exactly "info". Makes no OpenGL call.
+void ToolkitInit();
+
+// Asks "Fullscreen?" captioned title, then opens the window in the chosen form with a current
+// OpenGL context and presents a black frame. A refused full-screen mode ends the program here
+// (end sequence, exit code 0, no window, no message).
+void OpenScreen(int32_t width, int32_t height, int32_t depth, const char* title);
+
+// OpenScreen without the question: fullScreen says which form to open. For tools and tests.
+void OpenScreenAs(int32_t width, int32_t height, int32_t depth, const char* title, bool fullScreen);
+
+// Full-window viewport and a one-unit-per-pixel projection with y down and depths 0..-100.
+void ResetProjection();
+
+// Hands out one recorded window event, or takes and handles at most one queued message; never
+// waits. Returns the event code or message number, 0 when nothing was pending.
+int32_t PollWindowEvent();
+
+// ---------------------------------------------------------------------------------------------
+// Projection and drawing operations: each issues exactly its fixed sequence of OpenGL calls.
+
+// Projection width x height, origin top-left, y down, depths -2048..2048; depth test off;
+// viewport unchanged.
+void SetOrtho2D(int32_t width, int32_t height);
+void ClearColor(float red, float green, float blue, float alpha);
+void PointSize(float size);
+// Clears colour and depth.
+void ClearScreen();
+// Copies the lower-left size x size pixels into texture level 0 (mode 0 RGB, 1 luminance, other
+// modes copy nothing); always resets the full-window viewport and leaves the texture bound.
+void CopyScreenToTexture(int32_t texture, int32_t size, int32_t mode);
+// A textured quad centred on (x, y), turned by angle degrees (clockwise on screen), faded by
+// alpha; leaves colour opaque white, texturing off, texture 0 bound and the modelview restored.
+void DrawSprite(int32_t texture, float x, float y, float angle, float width, float height, float alpha);
+// Later drawing adds source colour x source alpha.
+void BlendAdditive();
+// Blending off, depth mask on.
+void BlendOff();
+// glFlush, then the buffer swap on the window's device.
+void FlipScreen();
+void SetColor(float red, float green, float blue, float alpha);
+// One point at integer coordinates: its own glBegin/glVertex2i/glEnd.
+void Plot(int32_t x, int32_t y);
+// Runs the program's end routine (files, libraries, windows, images) and returns.
+void EndProgram();
+
+// ---------------------------------------------------------------------------------------------
+// Textures
+
+// Turns image slot 1000 into an RGBA texture: pixels visited in scanOrder (0..3), a pixel equal
+// to maskColor in all 32 bits gets alpha 0, filterMode 0 nearest / 1 linear / 2 linear with
+// mipmaps, clampToEdge non-zero clamps both wraps. Returns the texture name, 0 for other filter
+// modes. The new texture stays bound; 2D texturing is not enabled.
+int32_t TextureFromImage(uint32_t maskColor, int32_t scanOrder, int32_t filterMode, int32_t clampToEdge);
+
+// ---------------------------------------------------------------------------------------------
+// What both frame loops share
+
+// Non-zero when Escape is down or was pressed since the previous query.
+int32_t EscapePressed();
+
+// The cursor's row in the toolkit window's client area, or -1 outside it or without a window.
+int32_t ReadMouseY();
+
+// The tail of every frame: FlipScreen, one PollWindowEvent, a 1 ms pause.
+void FinishFrame();

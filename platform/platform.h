@@ -1,0 +1,141 @@
+// The operating-system services the toolkit and the programs stand on: window, message boxes,
+// display mode, event queue, key and cursor polling, image store, sleep and the end sequence.
+// Only this folder includes SDL2 or Xlib; everything above it sees the plain procedures below.
+#pragma once
+
+#include <cstdint>
+
+// Opaque handles. On SDL the window and the device are the same SDL_Window (buffer swaps go
+// through it); the render context is the SDL_GLContext.
+using WindowHandle = void*;
+using DeviceHandle = void*;
+using RenderHandle = void*;
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and end
+
+// Called first by each program: remembers the program parameters and resets every service.
+void PlatformInit(int argc, char** argv);
+
+// The first program parameter (argv[1]), or "" when there is none.
+const char* FirstProgramParameter();
+
+// Releases, in this order, open files, loaded libraries, windows (the toolkit window is
+// destroyed) and images. Returns to its caller; the process keeps running.
+void RunEndSequence();
+
+// The end sequence, then the program's memory, then the process ends with exit code 0.
+[[noreturn]] void EndProcess();
+
+// ---------------------------------------------------------------------------------------------
+// Message boxes (modal, no owner window)
+
+// Shows a box with one OK button; returns once the user confirms or dismisses it.
+void ShowMessage(const char* text, const char* caption);
+
+// Asks a Yes/No question; true only for Yes (Return answers Yes, Escape answers No).
+// A box that cannot be shown counts as No.
+bool AskYesNo(const char* text, const char* caption);
+
+// ---------------------------------------------------------------------------------------------
+// Display mode and window
+
+// True when the primary display lists the mode width x height at bitsPerPixel (bytes per pixel
+// = bitsPerPixel / 8) exactly; the next full-screen window then runs in it. No window exists.
+bool SetDisplayMode(int width, int height, int bitsPerPixel);
+
+// Creates and shows the toolkit's only window. Windowed: a title bar, no close box, not
+// resizable, client width x height (each outer dimension cut to the screen), centred on the
+// primary display. Full screen: frameless, at (0, 0), in the mode SetDisplayMode chose.
+// Returns null when no window could be made.
+WindowHandle CreateToolkitWindow(const char* title, int width, int height, bool fullScreen);
+
+// The handle buffer swaps go through for this window.
+DeviceHandle WindowDevice(WindowHandle window);
+
+// Creates a double-buffered compatibility OpenGL context (8-bit red, green and blue, no alpha,
+// 16-bit depth) on the device and makes it current on this thread. Null when it fails.
+RenderHandle CreateRenderContext(DeviceHandle device);
+
+// Presents the back buffer of the device. Failures are ignored.
+void SwapDeviceBuffers(DeviceHandle device);
+
+// Brings the window to the front and gives it the keyboard focus, as far as the desktop allows.
+void RaiseAndFocus(WindowHandle window);
+
+// Client-area position of the cursor and the client size of the window; false when the window
+// does not exist or the pointer cannot be read.
+bool CursorClientPosition(WindowHandle window, int* x, int* y);
+void WindowClientSize(WindowHandle window, int* width, int* height);
+
+// ---------------------------------------------------------------------------------------------
+// Event queue
+
+// Codes of recorded window events; 0 is reserved for "nothing pending".
+enum WindowEventCode : int32_t {
+    kWindowEventNone = 0,
+    kWindowEventClose = 1,
+    kWindowEventMove = 2,
+    kWindowEventSize = 3,
+    kWindowEventMinimise = 4,
+    kWindowEventMaximise = 5,
+    kWindowEventRestore = 6,
+    kWindowEventActivate = 7,
+    kWindowEventRepaint = 8,
+};
+
+// Hands out the oldest recorded window event; false when none is recorded.
+bool TakeRecordedEvent(int32_t* code);
+
+// Takes at most one message from the queue without waiting and handles it (window messages are
+// recorded, a close request is recorded and ignored). Returns the message's number, 0 if none.
+// Mouse motion and text input never enter the queue.
+int32_t DispatchOneMessage();
+
+// ---------------------------------------------------------------------------------------------
+// Keys, time
+
+// Non-zero when Escape is down now or was pressed since the previous call (the flag is cleared
+// by each call). Works whether or not the window has the keyboard focus.
+int32_t PollEscapeKey();
+
+// Sleeps the calling thread for at least the given number of milliseconds.
+void SleepMilliseconds(int milliseconds);
+
+// ---------------------------------------------------------------------------------------------
+// Image store: decoded pictures in numbered slots, read one slot at a time.
+
+// A pixel read's result: 0x00BBGGRR, red in the low byte.
+using PixelColor = uint32_t;
+// What a read returns outside the picture, from an empty slot or without pixel access.
+constexpr PixelColor kInvalidPixel = 0xFFFFFFFFu;
+
+// The slot the map pictures pass through, and the toolkit's work image.
+constexpr int kMapSlot = 0;
+constexpr int kWorkImageSlot = 1000;
+
+// Only this many columns and rows from the top-left of a picture are ever decoded and kept.
+constexpr int kMaxStoredSide = 513;
+
+// Empties the slot, then loads the Windows bitmap at path into it. A file that is missing, does
+// not begin with "BM", is truncated or malformed leaves the slot empty. Never reads or keeps more
+// than the top-left kMaxStoredSide x kMaxStoredSide pixels need.
+void LoadPicture(int slot, const char* path);
+
+// Empties the slot, then puts a black picture of the given size in it. False when the size is
+// not positive or larger than kMaxStoredSide (the slot stays empty).
+bool CreateBlackPicture(int slot, int width, int height);
+
+// Width and height of the picture in the slot; 0 and 0 for an empty slot.
+void PictureSize(int slot, int* width, int* height);
+
+// Empties one slot / every slot.
+void FreePicture(int slot);
+void FreeAllPictures();
+
+// Pixel access: Begin ends any access still open and opens the slot (an empty slot gives an
+// empty access); ReadPixel returns the pixel at column x, row y (top-left is (0, 0)), or
+// kInvalidPixel outside the picture or in an empty access; End closes the access.
+void BeginPixelAccess(int slot);
+PixelColor ReadPixel(int x, int y);
+void EndPixelAccess();
