@@ -1,0 +1,124 @@
+// The toolkit's drawing operations: each issues a fixed sequence of OpenGL 1.1 immediate-mode
+// calls, keeps no state of its own and asks OpenGL for no errors.
+#include <GL/gl.h>
+
+#include "gorsk/gorsk.h"
+
+namespace {
+
+// Depth range of the 2D projection: depths -2048..2048 are visible.
+constexpr double kOrthoDepth = 2048.0;
+
+} // namespace
+
+// Projection width x height with y down; depth test off; the viewport stays as it is.
+void SetOrtho2D(int32_t width, int32_t height)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, static_cast<double>(width), static_cast<double>(height), 0.0, -kOrthoDepth, kOrthoDepth);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+}
+
+// The colour ClearScreen fills with.
+void ClearColor(float red, float green, float blue, float alpha)
+{
+    glClearColor(red, green, blue, alpha);
+}
+
+// The size of every later point, in pixels.
+void PointSize(float size)
+{
+    glPointSize(size);
+}
+
+// Clears colour and depth (mask 0x4100).
+void ClearScreen()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// Copies the lower-left size x size square of the back buffer into level 0 of texture (mode 0
+// RGB, mode 1 luminance, other modes nothing), then resets the full-window viewport.
+void CopyScreenToTexture(int32_t texture, int32_t size, int32_t mode)
+{
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    if (mode == 0) {
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, size, size, 0);
+    } else if (mode == 1) {
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, size, size, 0);
+    }
+    glViewport(0, 0, Screen().width, Screen().height);
+}
+
+// A textured quad centred on (x, y), turned by angle degrees, faded by alpha. The texture's s
+// axis runs along the quad's local y and t along its local x, so a transposed texture shows
+// upright. Leaves colour white, texturing off, texture 0 bound and the modelview restored.
+void DrawSprite(int32_t texture, float x, float y, float angle, float width, float height, float alpha)
+{
+    glPushMatrix();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glTranslatef(x, y, 0.0f);
+    glRotatef(angle, 0.0f, 0.0f, 1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    const float halfWidth = width / 2.0f;
+    const float halfHeight = height / 2.0f;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-halfWidth, -halfHeight);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(halfWidth, -halfHeight);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(halfWidth, halfHeight);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(-halfWidth, halfHeight);
+    glEnd();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopMatrix();
+}
+
+// Later drawing adds source colour times source alpha.
+void BlendAdditive()
+{
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_BLEND);
+}
+
+// Blending off; depth writes on.
+void BlendOff()
+{
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// Finishes the frame's commands and presents the back buffer.
+void FlipScreen()
+{
+    glFlush();
+    SwapDeviceBuffers(Screen().deviceContext);
+}
+
+// The colour of every later point.
+void SetColor(float red, float green, float blue, float alpha)
+{
+    glColor4f(red, green, blue, alpha);
+}
+
+// One point of the current size and colour at integer coordinates.
+void Plot(int32_t x, int32_t y)
+{
+    glBegin(GL_POINTS);
+    glVertex2i(x, y);
+    glEnd();
+}
+
+// Runs the program's end routine and returns; the process keeps running.
+void EndProgram()
+{
+    RunEndSequence();
+}

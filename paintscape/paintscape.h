@@ -1,0 +1,41 @@
+// paintscape's start-up and one pass of its frame loop, as procedures the program's own loop
+// and our companion tools call, so what they show is exactly what the program does.
+#pragma once
+
+#include <cstdint>
+
+#include "terrain/flight.h"
+#include "terrain/terrain.h"
+
+// The program's module-level state: zero at start, set by the start-up, changed by the frames.
+struct PaintscapeState {
+    TerrainMaps maps;
+    Flight flight;
+    float horizon = 0.0f;       // 30 in every frame
+    int32_t frameTexture = 0;   // receives each frame's captured terrain
+};
+
+// The window size and title.
+constexpr int kPaintWidth = 800;
+constexpr int kPaintHeight = 600;
+constexpr const char* kPaintTitle = "Brindlemark 100% shaderfree 100% non 3d ^^";
+
+// The program's state, for tools that want to read or set the flight.
+PaintscapeState& Paintscape();
+
+// The whole start-up: platform, credit message, the "Fullscreen?" question and the window,
+// then the scene. Ends the program when a refused full-screen mode was chosen.
+void StartPaintscape(int argc, char** argv);
+
+// The start-up after the window exists: projection, maps, the black work image and its texture,
+// camera at the centre, sky colour and point size. Requires a current OpenGL context.
+void SetUpPaintscapeScene();
+
+// One pass of the frame loop; false when Escape ended the loop (the cleared frame is not shown).
+bool RunPaintscapeFrame();
+
+// The landscape of the current flight position, captured and composited into the back buffer.
+void DrawPaintscapeComposite();
+
+// The end sequence, then exit code 0.
+[[noreturn]] void EndPaintscape();

@@ -1,0 +1,230 @@
+// Writes the sample maps both programs fly over: a 513 x 513 height.bmp (grey, so red carries
+// the height) and a matching color.bmp of water, sand, grass, rock and snow, lit from the upper
+// left. Deterministic: the same files every run.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The maps cover every cell the programs read, so no wall of white appears at the far edge.
+constexpr int kSide = 513;
+// Octaves of value noise summed for the terrain, and the size of the coarsest lattice cell.
+constexpr int kOctaves = 6;
+constexpr double kCoarsestCell = 128.0;
+// Each octave has half the cell size and this share of the previous octave's amplitude.
+constexpr double kPersistence = 0.5;
+// Heights are shaped so that valleys flatten into lakes and peaks sharpen.
+constexpr double kShapeExponent = 1.6;
+constexpr double kMaxHeight = 230.0;
+// The water level: everything below it is a flat lake.
+constexpr int kWaterLevel = 38;
+// Height bands of the ground colours.
+constexpr int kSandTop = 46;
+constexpr int kGrassTop = 150;
+constexpr int kRockTop = 195;
+// Slopes steeper than this (height units per cell) show bare rock.
+constexpr double kRockSlope = 3.2;
+// Direction the light comes from (normalised in code) and the share of ambient light.
+constexpr double kLightX = -1.0;
+constexpr double kLightY = -1.0;
+constexpr double kLightZ = 1.2;
+constexpr double kAmbient = 0.45;
+// Vertical exaggeration of the normals, so small hills still catch the light.
+constexpr double kNormalScale = 1.5;
+// Bytes of the BMP file header and of the info header.
+constexpr uint32_t kFileHeaderBytes = 14;
+constexpr uint32_t kInfoHeaderBytes = 40;
+
+struct Rgb {
+    double r, g, b;
+};
+
+// A repeatable pseudo-random value in [0, 1) for a lattice point of one octave.
+double LatticeValue(int x, int y, int octave)
+{
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(octave) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<double>(h & 0xFFFFFFu) / static_cast<double>(0x1000000u);
+}
+
+// Smoothly interpolated value noise of one octave at (x, y), in [0, 1).
+double ValueNoise(double x, double y, int octave)
+{
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    const double fx = x - x0;
+    const double fy = y - y0;
+    const double sx = fx * fx * (3.0 - 2.0 * fx);
+    const double sy = fy * fy * (3.0 - 2.0 * fy);
+    const double top = LatticeValue(x0, y0, octave) * (1 - sx) + LatticeValue(x0 + 1, y0, octave) * sx;
+    const double bottom = LatticeValue(x0, y0 + 1, octave) * (1 - sx) + LatticeValue(x0 + 1, y0 + 1, octave) * sx;
+    return top * (1 - sy) + bottom * sy;
+}
+
+// Heights 0..255 for every cell, row-major with the row slowest.
+std::vector<int> MakeHeights()
+{
+    std::vector<double> raw(kSide * kSide);
+    double lowest = 1e9;
+    double highest = -1e9;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            double sum = 0.0;
+            double amplitude = 1.0;
+            double cell = kCoarsestCell;
+            for (int octave = 0; octave < kOctaves; ++octave) {
+                sum += amplitude * ValueNoise(x / cell, y / cell, octave);
+                amplitude *= kPersistence;
+                cell /= 2.0;
+            }
+            raw[y * kSide + x] = sum;
+            lowest = std::min(lowest, sum);
+            highest = std::max(highest, sum);
+        }
+    }
+    std::vector<int> heights(kSide * kSide);
+    for (int i = 0; i < kSide * kSide; ++i) {
+        const double t = (raw[i] - lowest) / (highest - lowest);
+        const int h = static_cast<int>(std::lround(std::pow(t, kShapeExponent) * kMaxHeight));
+        heights[i] = std::max(h, kWaterLevel);
+    }
+    return heights;
+}
+
+// The ground colour of a cell before lighting, by height band and slope.
+Rgb GroundColour(int height, double slope)
+{
+    if (height <= kWaterLevel) {
+        return {40, 90, 150};
+    }
+    if (height < kSandTop) {
+        return {194, 178, 128};
+    }
+    if (slope > kRockSlope && height < kRockTop) {
+        return {120, 108, 96};
+    }
+    if (height < kGrassTop) {
+        const double t = static_cast<double>(height - kSandTop) / (kGrassTop - kSandTop);
+        return {70 + 50 * t, 140 - 30 * t, 60 + 10 * t};
+    }
+    if (height < kRockTop) {
+        return {128, 118, 104};
+    }
+    return {240, 240, 245};
+}
+
+// Colours for every cell: ground colour times the light falling on its slope (water unlit).
+std::vector<Rgb> MakeColours(const std::vector<int>& heights)
+{
+    const double lightLength = std::sqrt(kLightX * kLightX + kLightY * kLightY + kLightZ * kLightZ);
+    std::vector<Rgb> colours(kSide * kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const auto at = [&](int cx, int cy) {
+                return heights[std::clamp(cy, 0, kSide - 1) * kSide + std::clamp(cx, 0, kSide - 1)];
+            };
+            const double dx = (at(x + 1, y) - at(x - 1, y)) / 2.0;
+            const double dy = (at(x, y + 1) - at(x, y - 1)) / 2.0;
+            const double slope = std::sqrt(dx * dx + dy * dy);
+            const int h = at(x, y);
+            Rgb c = GroundColour(h, slope);
+            if (h > kWaterLevel) {
+                const double nx = -dx * kNormalScale;
+                const double ny = -dy * kNormalScale;
+                const double nLength = std::sqrt(nx * nx + ny * ny + 1.0);
+                const double lit = (nx * kLightX + ny * kLightY + kLightZ) / (nLength * lightLength);
+                const double shade = kAmbient + (1.0 - kAmbient) * std::max(0.0, lit);
+                c = {c.r * shade, c.g * shade, c.b * shade};
+            }
+            colours[y * kSide + x] = c;
+        }
+    }
+    return colours;
+}
+
+void Put16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    Put16(out, v & 0xFFFFu);
+    Put16(out, v >> 16);
+}
+
+uint8_t Channel(double v)
+{
+    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
+
+// Writes a 24-bit bottom-up Windows bitmap of kSide x kSide pixels; false on a write failure.
+bool WriteBmp(const std::string& path, const std::vector<Rgb>& pixels)
+{
+    const uint32_t rowBytes = (kSide * 3 + 3) & ~3u;
+    const uint32_t pixelBytes = rowBytes * kSide;
+    std::vector<uint8_t> out;
+    out.reserve(kFileHeaderBytes + kInfoHeaderBytes + pixelBytes);
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, kFileHeaderBytes + kInfoHeaderBytes + pixelBytes);
+    Put32(out, 0);
+    Put32(out, kFileHeaderBytes + kInfoHeaderBytes);
+    Put32(out, kInfoHeaderBytes);
+    Put32(out, kSide);
+    Put32(out, kSide);
+    Put16(out, 1);  // planes
+    Put16(out, 24); // bits per pixel
+    Put32(out, 0);  // no compression
+    Put32(out, pixelBytes);
+    Put32(out, 2835); // 72 dots per inch
+    Put32(out, 2835);
+    Put32(out, 0);
+    Put32(out, 0);
+    for (int row = kSide - 1; row >= 0; --row) {
+        for (int x = 0; x < kSide; ++x) {
+            const Rgb& c = pixels[row * kSide + x];
+            out.push_back(Channel(c.b));
+            out.push_back(Channel(c.g));
+            out.push_back(Channel(c.r));
+        }
+        while (out.size() % 4 != (kFileHeaderBytes + kInfoHeaderBytes) % 4) {
+            out.push_back(0);
+        }
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace
+
+// Usage: make_sample_maps [FOLDER]; writes FOLDER/height.bmp and FOLDER/color.bmp.
+int main(int argc, char** argv)
+{
+    const std::string folder = argc > 1 ? argv[1] : ".";
+    const std::vector<int> heights = MakeHeights();
+    std::vector<Rgb> grey(heights.size());
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        grey[i] = {static_cast<double>(heights[i]), static_cast<double>(heights[i]), static_cast<double>(heights[i])};
+    }
+    std::vector<Rgb> colours = MakeColours(heights);
+    for (const auto& [name, pixels] : {std::pair{"height.bmp", &grey}, std::pair{"color.bmp", &colours}}) {
+        const std::string path = folder + "/" + name;
+        if (!WriteBmp(path, *pixels)) {
+            std::fprintf(stderr, "make_sample_maps: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}

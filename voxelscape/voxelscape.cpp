@@ -1,0 +1,80 @@
+// voxelscape's start-up and frame: a voxel terrain drawn straight into a 640 x 480 window while
+// the camera flies its closed path and the mouse row steers the horizon.
+#include "voxelscape/voxelscape.h"
+
+#include "gorsk/gorsk.h"
+#include "voxelscape/render_voxels.h"
+
+namespace {
+
+// Bits per pixel of the full-screen display mode.
+constexpr int kFullScreenDepth = 32;
+// Pale blue-grey sky.
+constexpr float kSkyRed = 0.7f;
+constexpr float kSkyGreen = 0.7f;
+constexpr float kSkyBlue = 0.8f;
+constexpr float kSkyAlpha = 1.0f;
+// Every plotted point is a square of 3 pixels.
+constexpr float kPointSize = 3.0f;
+// Only the top rows of the window steer: from this row down the horizon stays the same.
+constexpr float kHighestHorizon = 86.0f;
+
+VoxelscapeState state;
+
+} // namespace
+
+// The program's state.
+VoxelscapeState& Voxelscape()
+{
+    return state;
+}
+
+// Platform, credit message, question and window, then the scene.
+void StartVoxelscape(int argc, char** argv)
+{
+    state = VoxelscapeState{};
+    PlatformInit(argc, argv);
+    ToolkitInit();
+    OpenScreen(kVoxelWidth, kVoxelHeight, kFullScreenDepth, kVoxelTitle);
+    SetUpVoxelscapeScene();
+}
+
+// Projection, maps, camera, sky and point size, in that order.
+void SetUpVoxelscapeScene()
+{
+    SetOrtho2D(kVoxelWidth, kVoxelHeight);
+    LoadTerrainMaps(state.maps);
+    state.flight.cameraX = 0.0f;
+    state.flight.cameraY = 0.0f;
+    ClearColor(kSkyRed, kSkyGreen, kSkyBlue, kSkyAlpha);
+    PointSize(kPointSize);
+}
+
+// Clear, Escape test, horizon from the mouse, one step of flight, the terrain, the frame's tail.
+bool RunVoxelscapeFrame()
+{
+    ClearScreen();
+    if (EscapePressed() != 0) {
+        return false;
+    }
+    state.horizon = static_cast<float>(ReadMouseY());
+    if (state.horizon > kHighestHorizon) {
+        state.horizon = kHighestHorizon;
+    }
+    AdvanceFlight(state.flight);
+    DrawVoxelscapeTerrain();
+    FinishFrame();
+    return true;
+}
+
+// The terrain for the current flight and horizon.
+void DrawVoxelscapeTerrain()
+{
+    RenderVoxels(state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle, state.horizon);
+}
+
+// End sequence and exit 0.
+void EndVoxelscape()
+{
+    EndProcess();
+}
