@@ -84,12 +84,18 @@ bool RunPaintscapeFrame()
     return true;
 }
 
-// Landscape under the 512 x 512 projection, capture, then the base layer and five additive ones;
-// blending is off again afterwards.
+// Landscape under the 512 x 512 projection, then the capture and the composite.
 void DrawPaintscapeComposite()
 {
     SetOrtho2D(kCaptureSide, kCaptureSide);
     RenderLandscape(state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle, state.horizon);
+    CompositeCapturedFrame();
+}
+
+// Captures the lower-left 512 x 512 pixels, then paints them over the cleared window once opaque
+// and five times additively; blending is off again afterwards.
+void CompositeCapturedFrame()
+{
     CopyScreenToTexture(state.frameTexture, kCaptureSide, kCopyRgb);
     SetOrtho2D(kPaintWidth, kPaintHeight);
     ClearScreen();

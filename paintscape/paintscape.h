@@ -37,5 +37,9 @@ bool RunPaintscapeFrame();
 // The landscape of the current flight position, captured and composited into the back buffer.
 void DrawPaintscapeComposite();
 
+// The window's lower-left 512 x 512 pixels captured into frameTexture and painted back over the
+// whole window: one opaque layer, five additive ones shifted toward the upper left.
+void CompositeCapturedFrame();
+
 // The end sequence, then exit code 0.
 [[noreturn]] void EndPaintscape();
