@@ -117,7 +117,9 @@ constexpr int kWorkImageSlot = 1000;
 // Only this many columns and rows from the top-left of a picture are ever decoded and kept.
 constexpr int kMaxStoredSide = 513;
 
-// Empties the slot, then loads the Windows bitmap at path into it. A file that is missing, does
+// Empties the slot, then loads the Windows bitmap at path into it (every variant Windows loads:
+// core, info, V4 and V5 headers; 1 to 32 bits per pixel, RLE4, RLE8 and bit fields; see
+// platform/bmp_decode.h for the conventions). A file that is missing, is not a regular file, does
 // not begin with "BM", is truncated or malformed leaves the slot empty. Never reads or keeps more
 // than the top-left kMaxStoredSide x kMaxStoredSide pixels need.
 void LoadPicture(int slot, const char* path);
@@ -126,16 +128,18 @@ void LoadPicture(int slot, const char* path);
 // not positive or larger than kMaxStoredSide (the slot stays empty).
 bool CreateBlackPicture(int slot, int width, int height);
 
-// Width and height of the picture in the slot; 0 and 0 for an empty slot.
+// Width and height of the picture in the slot as the file declares them (they may exceed
+// kMaxStoredSide); 0 and 0 for an empty slot.
 void PictureSize(int slot, int* width, int* height);
 
-// Empties one slot / every slot.
+// Empties one slot / every slot. An access open on an emptied slot becomes an empty access.
 void FreePicture(int slot);
 void FreeAllPictures();
 
 // Pixel access: Begin ends any access still open and opens the slot (an empty slot gives an
 // empty access); ReadPixel returns the pixel at column x, row y (top-left is (0, 0)), or
-// kInvalidPixel outside the picture or in an empty access; End closes the access.
+// kInvalidPixel outside the picture, outside its kept top-left kMaxStoredSide x kMaxStoredSide
+// corner, or in an empty access; End closes the access. ReadPixel is a plain memory read.
 void BeginPixelAccess(int slot);
 PixelColor ReadPixel(int x, int y);
 void EndPixelAccess();

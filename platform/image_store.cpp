@@ -1,0 +1,189 @@
+// The image store: decoded pictures in numbered slots, and pixel access to one slot at a time.
+// Files are read through a seeking byte source, so only the headers and the kept rows of a
+// picture are ever read; a pixel read is a bounds check and one memory load.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/bmp_decode.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr PixelColor kBlack = 0x00000000u;
+
+// One filled slot: the declared size and the kept top-left pixels.
+struct StoredPicture {
+    int width = 0;  // declared size, reported by PictureSize
+    int height = 0;
+    int storedWidth = 0; // kept columns and rows, at most kMaxStoredSide each
+    int storedHeight = 0;
+    std::vector<PixelColor> pixels; // storedWidth per row, rows from the top
+};
+
+struct ImageStore {
+    std::map<int, StoredPicture> slots; // filled slots only
+    bool accessOpen = false;
+    int accessSlot = 0;
+    const PixelColor* accessPixels = nullptr; // the open slot's pixels; null in an empty access
+    int accessWidth = 0;                      // the open slot's kept extent; 0 in an empty access
+    int accessHeight = 0;
+} store;
+
+// Reads from the file descriptor the context points at; false on any short or failed read.
+bool ReadFileAt(const void* context, uint64_t offset, uint8_t* out, std::size_t count)
+{
+    const int descriptor = *static_cast<const int*>(context);
+    while (count > 0) {
+        const ssize_t got = pread(descriptor, out, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        out += got;
+        offset += static_cast<uint64_t>(got);
+        count -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Turns an open access on the slot into an empty one, so it never reads freed pixels.
+void DetachAccess(int slot)
+{
+    if (store.accessOpen && store.accessSlot == slot) {
+        store.accessPixels = nullptr;
+        store.accessWidth = 0;
+        store.accessHeight = 0;
+    }
+}
+
+// Opens a regular file for reading without blocking on devices or pipes; -1 when it cannot.
+int OpenRegularFile(const char* path, uint64_t* size)
+{
+    if (path == nullptr) {
+        return -1;
+    }
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        return -1;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+        close(descriptor);
+        return -1;
+    }
+    *size = static_cast<uint64_t>(status.st_size);
+    return descriptor;
+}
+
+} // namespace
+
+// Empties the slot first, so every failure below leaves it empty.
+void LoadPicture(int slot, const char* path)
+{
+    FreePicture(slot);
+    uint64_t size = 0;
+    const int descriptor = OpenRegularFile(path, &size);
+    if (descriptor < 0) {
+        return;
+    }
+    ByteSource source;
+    source.readAt = ReadFileAt;
+    source.context = &descriptor;
+    source.size = size;
+    uint8_t signature[2] = {0, 0};
+    BmpPicture picture;
+    const bool isBitmap = size >= 2 && ReadFileAt(&descriptor, 0, signature, 2) && signature[0] == 'B' && signature[1] == 'M';
+    const bool decoded = isBitmap && DecodeBmp(source, kMaxStoredSide, &picture).status == BmpStatus::kOk;
+    close(descriptor);
+    if (!decoded) {
+        return;
+    }
+    StoredPicture& stored = store.slots[slot];
+    stored.width = picture.form.width;
+    stored.height = picture.form.height;
+    stored.storedWidth = picture.storedWidth;
+    stored.storedHeight = picture.storedHeight;
+    stored.pixels = std::move(picture.pixels);
+}
+
+bool CreateBlackPicture(int slot, int width, int height)
+{
+    FreePicture(slot);
+    if (width <= 0 || height <= 0 || width > kMaxStoredSide || height > kMaxStoredSide) {
+        return false;
+    }
+    StoredPicture& stored = store.slots[slot];
+    stored.width = width;
+    stored.height = height;
+    stored.storedWidth = width;
+    stored.storedHeight = height;
+    stored.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kBlack);
+    return true;
+}
+
+void PictureSize(int slot, int* width, int* height)
+{
+    const auto found = store.slots.find(slot);
+    const bool filled = found != store.slots.end();
+    if (width != nullptr) {
+        *width = filled ? found->second.width : 0;
+    }
+    if (height != nullptr) {
+        *height = filled ? found->second.height : 0;
+    }
+}
+
+void FreePicture(int slot)
+{
+    DetachAccess(slot);
+    store.slots.erase(slot);
+}
+
+void FreeAllPictures()
+{
+    if (store.accessOpen) {
+        DetachAccess(store.accessSlot);
+    }
+    store.slots.clear();
+}
+
+void BeginPixelAccess(int slot)
+{
+    EndPixelAccess();
+    store.accessOpen = true;
+    store.accessSlot = slot;
+    const auto found = store.slots.find(slot);
+    if (found == store.slots.end()) {
+        return;
+    }
+    store.accessPixels = found->second.pixels.data();
+    store.accessWidth = found->second.storedWidth;
+    store.accessHeight = found->second.storedHeight;
+}
+
+// Outside the kept corner is outside the picture as far as reads go: kInvalidPixel.
+PixelColor ReadPixel(int x, int y)
+{
+    if (static_cast<unsigned>(x) < static_cast<unsigned>(store.accessWidth) &&
+        static_cast<unsigned>(y) < static_cast<unsigned>(store.accessHeight)) {
+        return store.accessPixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(store.accessWidth) +
+                                  static_cast<std::size_t>(x)];
+    }
+    return kInvalidPixel;
+}
+
+void EndPixelAccess()
+{
+    store.accessOpen = false;
+    store.accessPixels = nullptr;
+    store.accessWidth = 0;
+    store.accessHeight = 0;
+}

@@ -1,0 +1,130 @@
+// Reading the terrain maps: height.bmp and color.bmp pass one after the other through image
+// slot 0 and are read pixel by pixel, rows outer and columns inner, into HeightMap and ColorMap.
+#include "terrain/terrain.h"
+
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr uint32_t kChannelMask = 0xFFu; // one 8-bit channel of a PixelColor
+constexpr int kGreenShift = 8;           // PixelColor: 0x00BBGGRR
+constexpr int kBlueShift = 16;
+constexpr int kColorChannelBound = 2;    // ColorMap's third bound: red, green, blue
+constexpr int kRedChannel = 0;
+constexpr int kGreenChannel = 1;
+constexpr int kBlueChannel = 2;
+constexpr float kMapHalfExtent = kHalfExtent; // both half extents, in world units
+
+// The channels of a pixel read, as the map values they become (0xFFFFFFFF gives 255 each).
+float RedOf(PixelColor pixel)
+{
+    return static_cast<float>(pixel & kChannelMask);
+}
+
+float GreenOf(PixelColor pixel)
+{
+    return static_cast<float>((pixel >> kGreenShift) & kChannelMask);
+}
+
+float BlueOf(PixelColor pixel)
+{
+    return static_cast<float>((pixel >> kBlueShift) & kChannelMask);
+}
+
+// The number of entries an inclusive bound declares; 0 for a bound below 0.
+std::size_t Extent(int bound)
+{
+    return bound < 0 ? 0 : static_cast<std::size_t>(bound) + 1;
+}
+
+// True when the grid holds a whole map block of the given third extent.
+bool HoldsMapBlock(const FloatGrid& grid, int extent2)
+{
+    return grid.extent0 == kMapBound + 1 && grid.extent1 == kMapBound + 1 && grid.extent2 == extent2 &&
+           grid.cells.size() == Extent(kMapBound) * Extent(kMapBound) * static_cast<std::size_t>(extent2);
+}
+
+} // namespace
+
+// Two bounds give a third dimension of one entry.
+void CreateFloatGrid(FloatGrid& grid, int bound0, int bound1)
+{
+    CreateFloatGrid(grid, bound0, bound1, 0);
+}
+
+// The old block is released first; when the new block cannot be had, the grid is left empty
+// (all extents 0), so nothing can be written into it.
+void CreateFloatGrid(FloatGrid& grid, int bound0, int bound1, int bound2)
+{
+    grid.cells = std::vector<float>();
+    grid.extent0 = 0;
+    grid.extent1 = 0;
+    grid.extent2 = 0;
+    const std::size_t extent0 = Extent(bound0);
+    const std::size_t extent1 = Extent(bound1);
+    const std::size_t extent2 = Extent(bound2);
+    const std::size_t limit = std::numeric_limits<std::size_t>::max();
+    const std::size_t extentLimit = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    if (extent0 > extentLimit || extent1 > extentLimit || extent2 > extentLimit) {
+        return;
+    }
+    if ((extent1 != 0 && extent0 > limit / extent1) || (extent2 != 0 && extent0 * extent1 > limit / extent2)) {
+        return;
+    }
+    try {
+        grid.cells.assign(extent0 * extent1 * extent2, 0.0f);
+    } catch (const std::bad_alloc&) {
+        return;
+    } catch (const std::length_error&) {
+        return;
+    }
+    grid.extent0 = static_cast<int>(extent0);
+    grid.extent1 = static_cast<int>(extent1);
+    grid.extent2 = static_cast<int>(extent2);
+}
+
+// Steps in their fixed order; an unreadable picture leaves 255 in every cell of its grid, and
+// loading color.bmp releases the height picture whatever becomes of color.bmp.
+void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* colorPath)
+{
+    maps.halfExtentX = kMapHalfExtent;
+    maps.halfExtentY = kMapHalfExtent;
+
+    CreateFloatGrid(maps.HeightMap, kMapBound, kMapBound);
+    LoadPicture(kMapSlot, heightPath);
+    BeginPixelAccess(kMapSlot);
+    if (HoldsMapBlock(maps.HeightMap, 1)) {
+        for (int y = 0; y <= kMapBound; ++y) {
+            for (int x = 0; x <= kMapBound; ++x) {
+                maps.HeightMap(x, y) = RedOf(ReadPixel(x, y));
+            }
+        }
+    }
+    EndPixelAccess();
+
+    CreateFloatGrid(maps.ColorMap, kMapBound, kMapBound, kColorChannelBound);
+    LoadPicture(kMapSlot, colorPath);
+    BeginPixelAccess(kMapSlot);
+    if (HoldsMapBlock(maps.ColorMap, kColorChannelBound + 1)) {
+        for (int y = 0; y <= kMapBound; ++y) {
+            for (int x = 0; x <= kMapBound; ++x) {
+                const PixelColor pixel = ReadPixel(x, y);
+                maps.ColorMap(x, y, kRedChannel) = RedOf(pixel);
+                maps.ColorMap(x, y, kGreenChannel) = GreenOf(pixel);
+                maps.ColorMap(x, y, kBlueChannel) = BlueOf(pixel);
+            }
+        }
+    }
+    EndPixelAccess();
+}
+
+// The maps of the current directory.
+void LoadTerrainMaps(TerrainMaps& maps)
+{
+    LoadTerrainMapsFrom(maps, "height.bmp", "color.bmp");
+}
