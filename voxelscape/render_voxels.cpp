@@ -1,0 +1,124 @@
+// The voxel column renderer of voxelscape: one ray per screen column over the height map, each
+// column filled upward with point spans in map colours brightened with distance. Pure: maps and
+// camera in, SetColor and Plot out, nothing kept between frames.
+#include "voxelscape/render_voxels.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "gorsk/gorsk.h"
+
+namespace {
+
+// Every second column index is cast: 256 columns across the window.
+constexpr int kColumnStride = 2;
+// Screen x per unit of (halfExtentX - column index): 512 indices spread over 640 pixels.
+constexpr float kScreenXPerColumn = 1.25f;
+// Ray angle per unit of column index, radians: the fan is about 1.8 radians wide.
+constexpr float kAnglePerColumn = 0.00355f;
+// Steps of one world unit per ray: terrain farther than 199 units never shows.
+constexpr int kStepsPerRay = 199;
+// Occlusion row at the start of every column: the bottom edge of the 480-row projection.
+constexpr float kStartOcclusionY = 480.0f;
+// Projection numerator at horizon 0: height-0 ground reaches row 480 at distance 50.
+constexpr float kProjectionBase = 24000.0f;
+// Each unit of horizon lowers the numerator by this much, lifting the terrain on screen.
+constexpr float kProjectionPerHorizon = 100.0f;
+// Screen rows per unit of height at distance 1 when horizon is 0.
+constexpr float kHeightScaleBase = 40.0f;
+// Each unit of horizon adds this much to the height scale, stretching the terrain vertically.
+constexpr float kHeightScalePerHorizon = 0.25f;
+// Map channels run 0..255; SetColor takes 0..1.
+constexpr float kColorDivisor = 255.0f;
+// Channels below this are brightened with distance, so far terrain fades toward white.
+constexpr float kBrightenBelow = 0.9f;
+// Step j adds j / 500 to a channel below the threshold; no clamping, values may pass 1.0.
+constexpr float kBrightenDivisor = 500.0f;
+// Right clip edge in screen x: the column at exactly 640 is cast (and sets colours) but never drawn.
+constexpr float kScreenRight = 640.0f;
+// Left clip edge in screen x, and the top edge a sample must lie below to be drawn.
+constexpr float kScreenOrigin = 0.0f;
+// Occlusion rows 0..479 map onto window rows 0..449 (15/16): the bottom 30 rows keep the sky.
+constexpr float kRowScale = 0.9375f;
+// Every colour is opaque.
+constexpr float kOpaque = 1.0f;
+// One row above the previous sample: the span ends just short of what is already drawn.
+constexpr float kOneRow = 1.0f;
+// The last column index lies this far inside halfExtentX: columns -256 .. 254.
+constexpr float kLastColumnInset = 1.0f;
+
+// Nearest integer, halves to even (the default rounding mode, which nothing changes).
+int32_t RoundToInt(float value)
+{
+    return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// One channel scaled to 0..1 and, below the threshold, brightened by the step's distance.
+float BrightenedChannel(float mapValue, float brighten)
+{
+    float channel = mapValue / kColorDivisor;
+    if (channel < kBrightenBelow) {
+        channel = channel + brighten;
+    }
+    return channel;
+}
+
+} // namespace
+
+// Draws every column right to left as the column index grows; issues only SetColor and Plot.
+int RenderVoxels(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
+{
+    const float halfX = maps.halfExtentX;
+    const float halfY = maps.halfExtentY;
+    const float numerator = kProjectionBase - kProjectionPerHorizon * horizon;
+    const float heightScale = kHeightScalePerHorizon * horizon + kHeightScaleBase;
+    const int32_t firstColumn = RoundToInt(-halfX);
+    const int32_t lastColumn = RoundToInt(halfX - kLastColumnInset);
+
+    for (int32_t column = firstColumn; column <= lastColumn; column += kColumnStride) {
+        float occlusionY = kStartOcclusionY;
+        const float screenX = (halfX - static_cast<float>(column)) * kScreenXPerColumn;
+        const bool columnOnScreen = screenX > kScreenOrigin && screenX < kScreenRight;
+        const int32_t plotX = RoundToInt(screenX);
+        float rayX = cameraX;
+        float rayY = cameraY;
+        const float rayAngle = viewAngle + static_cast<float>(column) * kAnglePerColumn;
+        // sin and cos are taken in double and rounded to float as they are stored.
+        const float dirX = static_cast<float>(std::sin(static_cast<double>(rayAngle)));
+        const float dirY = static_cast<float>(std::cos(static_cast<double>(rayAngle)));
+
+        for (int32_t step = 1; step <= kStepsPerRay; ++step) {
+            rayX = rayX + dirX;
+            rayY = rayY + dirY;
+            // A ray that has left the square never re-enters it: no wrap-around.
+            if (!(rayX > -halfX && rayX < halfX && rayY > -halfY && rayY < halfY)) {
+                continue;
+            }
+            const int cellX = WorldToCell(rayX, halfX);
+            const int cellY = WorldToCell(rayY, halfY);
+            const float height = maps.HeightMap(cellX, cellY);
+            const float distance = static_cast<float>(step);
+            const float sampleY = numerator / distance - heightScale * height / distance;
+            // Strict: a sample exactly level with what the column shows stays hidden.
+            if (!(sampleY < occlusionY)) {
+                continue;
+            }
+            const float brighten = distance / kBrightenDivisor;
+            const float red = BrightenedChannel(maps.ColorMap(cellX, cellY, 0), brighten);
+            const float green = BrightenedChannel(maps.ColorMap(cellX, cellY, 1), brighten);
+            const float blue = BrightenedChannel(maps.ColorMap(cellX, cellY, 2), brighten);
+            SetColor(red, green, blue, kOpaque);
+            if (columnOnScreen && sampleY > kScreenOrigin) {
+                // A bound of exactly n + 0.5 rounds to even, which can skip or share one row;
+                // crossed bounds plot nothing.
+                const int32_t lastRow = RoundToInt(occlusionY - kOneRow);
+                for (int32_t row = RoundToInt(sampleY); row <= lastRow; ++row) {
+                    Plot(plotX, RoundToInt(static_cast<float>(row) * kRowScale));
+                }
+            }
+            // Even an undrawn sample (above the top edge) hides everything farther behind it.
+            occlusionY = sampleY;
+        }
+    }
+    return 0;
+}
