@@ -77,19 +77,31 @@ bool RunPaintscapeFrame()
     if (EscapePressed() != 0) {
         return false;
     }
-    state.horizon = kHorizon;
-    AdvanceFlight(state.flight);
+    StepPaintscapeFlight();
     DrawPaintscapeComposite();
     FinishFrame();
     return true;
 }
 
+// Horizon 30, then one step of flight.
+void StepPaintscapeFlight()
+{
+    state.horizon = kHorizon;
+    AdvanceFlight(state.flight);
+}
+
 // Landscape under the 512 x 512 projection, then the capture and the composite.
 void DrawPaintscapeComposite()
 {
+    DrawPaintscapeLandscape();
+    CompositeCapturedFrame();
+}
+
+// The 512 x 512 projection, then the landscape of the current flight.
+void DrawPaintscapeLandscape()
+{
     SetOrtho2D(kCaptureSide, kCaptureSide);
     RenderLandscape(state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle, state.horizon);
-    CompositeCapturedFrame();
 }
 
 // Captures the lower-left 512 x 512 pixels, then paints them over the cleared window once opaque

@@ -34,8 +34,16 @@ void SetUpPaintscapeScene();
 // One pass of the frame loop; false when Escape ended the loop (the cleared frame is not shown).
 bool RunPaintscapeFrame();
 
-// The landscape of the current flight position, captured and composited into the back buffer.
+// The frame's flight step: the fixed horizon, then one step along the path.
+void StepPaintscapeFlight();
+
+// The landscape of the current flight position, captured and composited into the back buffer:
+// DrawPaintscapeLandscape, then CompositeCapturedFrame.
 void DrawPaintscapeComposite();
+
+// The landscape of the current flight position plotted under the 512 x 512 projection (the
+// viewport stays the whole window); not yet captured.
+void DrawPaintscapeLandscape();
 
 // The window's lower-left 512 x 512 pixels captured into frameTexture and painted back over the
 // whole window: one opaque layer, five additive ones shifted toward the upper left.

@@ -57,14 +57,20 @@ bool RunVoxelscapeFrame()
     if (EscapePressed() != 0) {
         return false;
     }
-    state.horizon = static_cast<float>(ReadMouseY());
+    StepVoxelscapeFlight(ReadMouseY());
+    DrawVoxelscapeTerrain();
+    FinishFrame();
+    return true;
+}
+
+// Horizon from the mouse row, clamped above at 86, then one step of flight.
+void StepVoxelscapeFlight(int32_t mouseRow)
+{
+    state.horizon = static_cast<float>(mouseRow);
     if (state.horizon > kHighestHorizon) {
         state.horizon = kHighestHorizon;
     }
     AdvanceFlight(state.flight);
-    DrawVoxelscapeTerrain();
-    FinishFrame();
-    return true;
 }
 
 // The terrain for the current flight and horizon.

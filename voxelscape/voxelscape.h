@@ -2,6 +2,8 @@
 // and our companion tools call, so what they show is exactly what the program does.
 #pragma once
 
+#include <cstdint>
+
 #include "terrain/flight.h"
 #include "terrain/terrain.h"
 
@@ -30,6 +32,11 @@ void SetUpVoxelscapeScene();
 
 // One pass of the frame loop; false when Escape ended the loop (the cleared frame is not shown).
 bool RunVoxelscapeFrame();
+
+// The frame's flight step for the given mouse row (-1 when the cursor is outside the window): the
+// horizon from the row (rows below 86 give 86), then one step along the path. The frame loop
+// passes ReadMouseY(); tools pass a chosen row.
+void StepVoxelscapeFlight(int32_t mouseRow);
 
 // The terrain of the current flight position and horizon, drawn into the back buffer.
 void DrawVoxelscapeTerrain();
