@@ -62,12 +62,18 @@ void SetUpPaintscapeScene()
 {
     SetOrtho2D(kPaintWidth, kPaintHeight);
     LoadTerrainMaps(state.maps);
-    CreateBlackPicture(kWorkImageSlot, kCaptureSide, kCaptureSide);
-    state.frameTexture = TextureFromImage(kBlackKey, kScanRowsUp, kFilterLinear, kNoClamp);
+    state.frameTexture = CreateFrameTexture();
     state.flight.cameraX = 0.0f;
     state.flight.cameraY = 0.0f;
     ClearColor(kSkyRed, kSkyGreen, kSkyBlue, kSkyAlpha);
     PointSize(kPointSize);
+}
+
+// The black work image in slot 1000, then its texture: black keyed, rows bottom-up, linear.
+int32_t CreateFrameTexture()
+{
+    CreateBlackPicture(kWorkImageSlot, kCaptureSide, kCaptureSide);
+    return TextureFromImage(kBlackKey, kScanRowsUp, kFilterLinear, kNoClamp);
 }
 
 // Clear, Escape test, one step of flight, the composite, the frame's tail.

@@ -31,6 +31,10 @@ void StartPaintscape(int argc, char** argv);
 // camera at the centre, sky colour and point size. Requires a current OpenGL context.
 void SetUpPaintscapeScene();
 
+// The black 512 x 512 work image made in image slot 1000 and turned into a texture for the
+// frame captures; returns the texture's name (start-up step of SetUpPaintscapeScene).
+int32_t CreateFrameTexture();
+
 // One pass of the frame loop; false when Escape ended the loop (the cleared frame is not shown).
 bool RunPaintscapeFrame();
 
