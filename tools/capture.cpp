@@ -1,0 +1,247 @@
+// capture: renders chosen frames of voxelscape's or paintscape's flight over the maps of a folder,
+// off screen with no display needed, and writes a still as a PNG or a run of frames as an
+// animated WebP, pixel for pixel what the program's window shows in those frames.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "gorsk/gorsk.h"
+#include "tools/capture_image.h"
+#include "tools/capture_session.h"
+
+namespace {
+
+// Exit codes: written, failed while working, the command line was not understood.
+constexpr int kExitWritten = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+// The flight repeats every lap of this many frames.
+constexpr int kFramesPerLap = 360;
+// The highest frame number accepted: about 2,800 laps, a few seconds of flight steps.
+constexpr int kLastFrameAccepted = 1000000;
+// voxelscape's horizon comes from the mouse row: -1 off the window, else the row (at most 86).
+constexpr int kLowestMouseRow = -1;
+// Lossy quality and effort bounds of the WebP encoder.
+constexpr float kLowestQuality = 0.0f;
+constexpr float kHighestQuality = 100.0f;
+// The longest frame delay accepted, in milliseconds (a minute).
+constexpr int kLongestDelayMs = 60000;
+// Positional arguments: program, maps folder, output file.
+constexpr int kPositionalCount = 3;
+
+constexpr const char* kUsage =
+    "usage: capture PROGRAM MAPS OUTPUT.png [--frame N] [--horizon ROW]\n"
+    "       capture PROGRAM MAPS OUTPUT.webp --lap [--first N] [--last N] [--step N]\n"
+    "                                        [--delay MS] [--quality Q | --lossless] [--horizon ROW]\n"
+    "\n"
+    "Renders frames of PROGRAM's flight (voxelscape or paintscape) over height.bmp and color.bmp\n"
+    "of the folder MAPS, off screen, exactly as the program's window shows them. Frame N has\n"
+    "heading N (the flight repeats every 360 frames).\n"
+    "  --frame N      the frame of the still (default 1)\n"
+    "  --horizon ROW  voxelscape only: the mouse row that sets the horizon, -1 (mouse off the\n"
+    "                 window) or 0..86; lower rows give 86 as in the program (default 30)\n"
+    "  --lap          write frames --first..--last (default 1..360), every --step-th (default 1),\n"
+    "                 as an animated WebP that loops forever\n"
+    "  --delay MS     how long each frame of the animation is shown (default 40)\n"
+    "  --quality Q    lossy quality 0..100 (default 75)\n"
+    "  --lossless     lossless frames: every pixel as rendered\n";
+
+// What the command line asks for.
+struct Request {
+    Program program = Program::kVoxelscape;
+    std::string mapsFolder;
+    std::string output;
+    int frame = 1;
+    int mouseRow = kDefaultMouseRow;
+    bool horizonGiven = false;
+    bool lap = false;
+    int first = 1;
+    int last = kFramesPerLap;
+    int step = 1;
+    AnimationSettings animation;
+};
+
+// The whole text as a decimal integer; false for anything else.
+bool ParseInteger(const std::string& text, int* value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, *value);
+    return failure == std::errc() && stop == end && !text.empty();
+}
+
+// The whole text as a decimal number; false for anything else.
+bool ParseNumber(const std::string& text, float* value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, *value);
+    return failure == std::errc() && stop == end && !text.empty();
+}
+
+// Fills request from argv; false, with the reason in error, when anything is missing or wrong.
+bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
+{
+    std::string positional[kPositionalCount];
+    int positionalCount = 0;
+    bool lossySettingGiven = false;
+    bool lapSettingGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const std::string value = hasValue ? argv[i + 1] : "";
+        bool valid = true;
+        if (argument == "--lap") {
+            request->lap = true;
+            continue;
+        }
+        if (argument == "--lossless") {
+            request->animation.lossless = true;
+            lapSettingGiven = true;
+            continue;
+        }
+        if (argument.rfind("--", 0) != 0) {
+            if (positionalCount == kPositionalCount) {
+                *error = "unexpected argument: " + argument;
+                return false;
+            }
+            positional[positionalCount++] = argument;
+            continue;
+        }
+        if (!hasValue) {
+            *error = argument + " needs a value";
+            return false;
+        }
+        if (argument == "--frame") {
+            valid = ParseInteger(value, &request->frame) && request->frame >= 1 && request->frame <= kLastFrameAccepted;
+        } else if (argument == "--horizon") {
+            valid = ParseInteger(value, &request->mouseRow) && request->mouseRow >= kLowestMouseRow;
+            request->horizonGiven = true;
+        } else if (argument == "--first") {
+            valid = ParseInteger(value, &request->first) && request->first >= 1 && request->first <= kLastFrameAccepted;
+            lapSettingGiven = true;
+        } else if (argument == "--last") {
+            valid = ParseInteger(value, &request->last) && request->last >= 1 && request->last <= kLastFrameAccepted;
+            lapSettingGiven = true;
+        } else if (argument == "--step") {
+            valid = ParseInteger(value, &request->step) && request->step >= 1;
+            lapSettingGiven = true;
+        } else if (argument == "--delay") {
+            valid = ParseInteger(value, &request->animation.frameDelayMs) && request->animation.frameDelayMs >= 1 &&
+                    request->animation.frameDelayMs <= kLongestDelayMs;
+            lapSettingGiven = true;
+        } else if (argument == "--quality") {
+            valid = ParseNumber(value, &request->animation.quality) && request->animation.quality >= kLowestQuality &&
+                    request->animation.quality <= kHighestQuality;
+            lossySettingGiven = true;
+            lapSettingGiven = true;
+        } else {
+            *error = "unknown option: " + argument;
+            return false;
+        }
+        if (!valid) {
+            *error = "bad value for " + argument + ": " + value;
+            return false;
+        }
+        ++i;
+    }
+    if (positionalCount != kPositionalCount) {
+        *error = "PROGRAM, MAPS and OUTPUT are needed";
+        return false;
+    }
+    if (!ParseProgramName(positional[0], &request->program)) {
+        *error = "unknown program: " + positional[0] + " (voxelscape or paintscape)";
+        return false;
+    }
+    if (request->horizonGiven && request->program != Program::kVoxelscape) {
+        *error = "--horizon is voxelscape's: paintscape's horizon is always 30";
+        return false;
+    }
+    if (lapSettingGiven && !request->lap) {
+        *error = "--first, --last, --step, --delay, --quality and --lossless go with --lap";
+        return false;
+    }
+    if (request->lap && request->first > request->last) {
+        *error = "--first comes after --last";
+        return false;
+    }
+    if (lossySettingGiven && request->animation.lossless) {
+        *error = "--quality and --lossless exclude each other";
+        return false;
+    }
+    request->mapsFolder = positional[1];
+    std::error_code failure;
+    request->output = std::filesystem::absolute(positional[2], failure).string();
+    if (failure) {
+        *error = "bad output path: " + positional[2];
+        return false;
+    }
+    return true;
+}
+
+// Flight steps of frames before the given one, without drawing them.
+void SkipTo(const Request& request, int frame, int* nextFrame)
+{
+    for (; *nextFrame < frame; ++*nextFrame) {
+        StepProgramFlight(request.program, request.mouseRow);
+    }
+}
+
+// The requested frame, drawn, read back, presented, written as a PNG.
+bool WriteStill(const Request& request, std::string* error)
+{
+    int nextFrame = 1;
+    SkipTo(request, request.frame, &nextFrame);
+    DrawWholeFrame(request.program, request.mouseRow);
+    const RgbImage image = ReadBackFrame(request.program);
+    FinishFrame();
+    return WritePng(request.output, image, error);
+}
+
+// Frames first..last, every step-th drawn and added, the others flown past; then the file.
+bool WriteLap(const Request& request, std::string* error)
+{
+    Animation animation;
+    if (!BeginAnimation(animation, ProgramWidth(request.program), ProgramHeight(request.program), request.animation,
+                        error)) {
+        return false;
+    }
+    int nextFrame = 1;
+    for (int frame = request.first; frame <= request.last; frame += request.step) {
+        SkipTo(request, frame, &nextFrame);
+        DrawWholeFrame(request.program, request.mouseRow);
+        ++nextFrame;
+        const RgbImage image = ReadBackFrame(request.program);
+        FinishFrame();
+        if (!AddAnimationFrame(animation, image, error)) {
+            AbandonAnimation(animation);
+            return false;
+        }
+    }
+    return FinishAnimation(animation, request.output, error);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Request request;
+    std::string error;
+    if (!ParseRequest(argc, argv, &request, &error)) {
+        std::fprintf(stderr, "capture: %s\n\n%s", error.c_str(), kUsage);
+        return kExitUsage;
+    }
+    UseOffscreenVideo();
+    if (!StartProgramWithoutQuestion(request.program, request.mapsFolder, &error)) {
+        std::fprintf(stderr, "capture: %s\n", error.c_str());
+        RunEndSequence();
+        return kExitFailed;
+    }
+    const bool written = request.lap ? WriteLap(request, &error) : WriteStill(request, &error);
+    RunEndSequence();
+    if (!written) {
+        std::fprintf(stderr, "capture: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    return kExitWritten;
+}
