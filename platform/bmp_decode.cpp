@@ -35,6 +35,24 @@ constexpr uint32_t kRgb888Blue = 0x000000FFu;
 constexpr int kChannelBits = 8;                    // bits of each channel in a PixelColor
 constexpr int kGreenShift = 8;                     // PixelColor: 0x00BBGGRR
 constexpr int kBlueShift = 16;
+// Field offsets: in the file header, in the core header, and in the info header and its successors.
+constexpr std::size_t kPixelOffsetField = 10;
+constexpr std::size_t kCoreWidthField = 4;
+constexpr std::size_t kCoreHeightField = 6;
+constexpr std::size_t kCorePlanesField = 8;
+constexpr std::size_t kCoreBitsField = 10;
+constexpr std::size_t kWidthField = 4;
+constexpr std::size_t kHeightField = 8;
+constexpr std::size_t kPlanesField = 12;
+constexpr std::size_t kBitsField = 14;
+constexpr std::size_t kCompressionField = 16;
+constexpr std::size_t kColorsUsedField = 32;
+constexpr std::size_t kRedMaskField = 40;
+constexpr std::size_t kGreenMaskField = 44;
+constexpr std::size_t kBlueMaskField = 48;
+constexpr uint64_t kRowAlignBits = 32;             // rows are padded to whole 4-byte words
+constexpr uint64_t kRowAlignBytes = 4;
+constexpr uint64_t kByteBits = 8;
 constexpr std::size_t kStreamChunkBytes = 4096;    // RLE bytes fetched from the source at a time
 constexpr uint8_t kRleEscape = 0;                  // a zero count starts an escape
 constexpr uint8_t kRleEndOfLine = 0;
@@ -171,12 +189,12 @@ BmpResult CheckMasks(BmpForm& form, uint32_t red, uint32_t green, uint32_t blue)
 BmpResult ReadInfoFields(const uint8_t* header, BmpForm& form)
 {
     if (form.headerKind == BmpHeaderKind::kCore) {
-        form.width = LittleEndian16(header + 4);
-        form.height = LittleEndian16(header + 6);
-        if (LittleEndian16(header + 8) != 1) {
+        form.width = LittleEndian16(header + kCoreWidthField);
+        form.height = LittleEndian16(header + kCoreHeightField);
+        if (LittleEndian16(header + kCorePlanesField) != 1) {
             return Fail(BmpStatus::kMalformed, "planes is not 1");
         }
-        form.bitsPerPixel = LittleEndian16(header + 10);
+        form.bitsPerPixel = LittleEndian16(header + kCoreBitsField);
         form.compression = kBmpRgb;
         if (form.width == 0 || form.height == 0) {
             return Fail(BmpStatus::kMalformed, "width or height is zero");
@@ -186,13 +204,13 @@ BmpResult ReadInfoFields(const uint8_t* header, BmpForm& form)
         }
         return BmpResult{};
     }
-    const int32_t width = static_cast<int32_t>(LittleEndian32(header + 4));
-    const int32_t height = static_cast<int32_t>(LittleEndian32(header + 8));
-    if (LittleEndian16(header + 12) != 1) {
+    const int32_t width = static_cast<int32_t>(LittleEndian32(header + kWidthField));
+    const int32_t height = static_cast<int32_t>(LittleEndian32(header + kHeightField));
+    if (LittleEndian16(header + kPlanesField) != 1) {
         return Fail(BmpStatus::kMalformed, "planes is not 1");
     }
-    form.bitsPerPixel = LittleEndian16(header + 14);
-    form.compression = LittleEndian32(header + 16);
+    form.bitsPerPixel = LittleEndian16(header + kBitsField);
+    form.compression = LittleEndian32(header + kCompressionField);
     if (width <= 0) {
         return Fail(BmpStatus::kMalformed, "width is not positive");
     }
@@ -235,7 +253,8 @@ BmpResult ReadMasks(const ByteSource& source, const uint8_t* header, BmpForm& fo
         return CheckMasks(form, kRgb888Red, kRgb888Green, kRgb888Blue);
     }
     if (form.headerSize >= kInfoRgbHeaderBytes) {
-        return CheckMasks(form, LittleEndian32(header + 40), LittleEndian32(header + 44), LittleEndian32(header + 48));
+        return CheckMasks(form, LittleEndian32(header + kRedMaskField), LittleEndian32(header + kGreenMaskField),
+                          LittleEndian32(header + kBlueMaskField));
     }
     std::array<uint8_t, kRgbaMaskBytes> masks{};
     const std::size_t maskBytes = form.compression == kBmpAlphaBitfields ? kRgbaMaskBytes : kRgbMaskBytes;
@@ -254,7 +273,7 @@ BmpResult PlacePixels(const ByteSource& source, const uint8_t* header, uint32_t 
     uint64_t entries = 0;
     if (form.bitsPerPixel <= 8) {
         const uint64_t fullPalette = uint64_t{1} << form.bitsPerPixel;
-        const uint64_t colorsUsed = core ? 0 : LittleEndian32(header + 32);
+        const uint64_t colorsUsed = core ? 0 : LittleEndian32(header + kColorsUsedField);
         entries = colorsUsed == 0 ? fullPalette : std::min(colorsUsed, fullPalette);
     }
     if (pixelOffsetField != 0) {
@@ -276,8 +295,8 @@ BmpResult PlacePixels(const ByteSource& source, const uint8_t* header, uint32_t 
     }
     // Every row with its padding, except that the last row may end right after its pixels.
     const uint64_t rowBits = static_cast<uint64_t>(form.width) * static_cast<uint64_t>(form.bitsPerPixel);
-    const uint64_t stride = (rowBits + 31) / 32 * 4;
-    const uint64_t lastRowBytes = (rowBits + 7) / 8;
+    const uint64_t stride = (rowBits + kRowAlignBits - 1) / kRowAlignBits * kRowAlignBytes;
+    const uint64_t lastRowBytes = (rowBits + kByteBits - 1) / kByteBits;
     const uint64_t available = source.size - form.pixelOffset;
     const uint64_t rowsBeforeLast = static_cast<uint64_t>(form.height) - 1;
     if (lastRowBytes > available || (rowsBeforeLast > 0 && stride > (available - lastRowBytes) / rowsBeforeLast)) {
@@ -344,8 +363,8 @@ void ConvertRow(const DecodeJob& job, const uint8_t* row, int count, PixelColor*
 BmpResult DecodeRows(const ByteSource& source, DecodeJob& job)
 {
     const uint64_t bpp = static_cast<uint64_t>(job.form.bitsPerPixel);
-    const uint64_t stride = (static_cast<uint64_t>(job.form.width) * bpp + 31) / 32 * 4;
-    const std::size_t keptBytes = static_cast<std::size_t>((static_cast<uint64_t>(job.storedWidth) * bpp + 7) / 8);
+    const uint64_t stride = (static_cast<uint64_t>(job.form.width) * bpp + kRowAlignBits - 1) / kRowAlignBits * kRowAlignBytes;
+    const std::size_t keptBytes = static_cast<std::size_t>((static_cast<uint64_t>(job.storedWidth) * bpp + kByteBits - 1) / kByteBits);
     std::vector<uint8_t> row(keptBytes);
     for (int y = 0; y < job.storedHeight; ++y) {
         const uint64_t fileRow = job.form.topDown ? static_cast<uint64_t>(y) : static_cast<uint64_t>(job.form.height - 1 - y);
@@ -449,6 +468,7 @@ BmpResult DecodeRle(const ByteSource& source, DecodeJob& job)
 
 } // namespace
 
+// Reads past the end are refused by ReadBytes before they reach the buffer.
 ByteSource MemoryByteSource(const uint8_t* bytes, std::size_t count)
 {
     ByteSource source;
@@ -458,6 +478,7 @@ ByteSource MemoryByteSource(const uint8_t* bytes, std::size_t count)
     return source;
 }
 
+// A fixed lower-case word for every status.
 const char* BmpStatusName(BmpStatus status)
 {
     switch (status) {
@@ -475,6 +496,8 @@ const char* BmpStatusName(BmpStatus status)
     return "unknown";
 }
 
+// The signature first, then the header size, the fields, the masks and the pixel placement;
+// the first fault found is the one reported.
 BmpResult ReadBmpForm(const ByteSource& source, BmpForm* form)
 {
     std::array<uint8_t, kLeadBytes> lead{};
@@ -525,7 +548,7 @@ BmpResult ReadBmpForm(const ByteSource& source, BmpForm* form)
     if (result.status != BmpStatus::kOk) {
         return result;
     }
-    result = PlacePixels(source, header.data(), LittleEndian32(lead.data() + 10), paletteStart, read);
+    result = PlacePixels(source, header.data(), LittleEndian32(lead.data() + kPixelOffsetField), paletteStart, read);
     if (result.status != BmpStatus::kOk) {
         return result;
     }
@@ -533,6 +556,7 @@ BmpResult ReadBmpForm(const ByteSource& source, BmpForm* form)
     return BmpResult{};
 }
 
+// The picture is filled only once every kept pixel has been decoded.
 BmpResult DecodeBmp(const ByteSource& source, int maxSide, BmpPicture* picture)
 {
     *picture = BmpPicture{};

@@ -14,6 +14,7 @@
 //   last row) before its data end.
 // - RLE runs are clipped at the right edge; a stream that moves past the last row is complete.
 // - A top-down RLE stream (negative height) starts at the top row and moves downward.
+// - An RLE stream runs from the pixel offset to the end of the data; biSizeImage is not used.
 // - A palette count (clrUsed) above 2^bpp is cut to 2^bpp; a palette that the pixel offset cuts
 //   short keeps the entries before the offset.
 #pragma once
@@ -94,8 +95,8 @@ struct BmpPicture {
 // One word naming a status, for reports.
 const char* BmpStatusName(BmpStatus status);
 
-// Reads and checks the headers, masks and palette placement; fills form only on kOk. Never reads
-// more than the headers and masks.
+// Reads and checks the headers, masks and palette placement, and that an uncompressed pixel
+// array fits in the data; fills form only on kOk. Never reads more than the headers and masks.
 BmpResult ReadBmpForm(const ByteSource& source, BmpForm* form);
 
 // Decodes the picture, keeping its top-left maxSide x maxSide pixels (maxSide at least 1). On

@@ -26,6 +26,7 @@ struct StoredPicture {
     std::vector<PixelColor> pixels; // storedWidth per row, rows from the top
 };
 
+// The slots and the one pixel access.
 struct ImageStore {
     std::map<int, StoredPicture> slots; // filled slots only
     bool accessOpen = false;
@@ -114,6 +115,7 @@ void LoadPicture(int slot, const char* path)
     stored.pixels = std::move(picture.pixels);
 }
 
+// The slot is emptied even when the size is refused.
 bool CreateBlackPicture(int slot, int width, int height)
 {
     FreePicture(slot);
@@ -129,6 +131,7 @@ bool CreateBlackPicture(int slot, int width, int height)
     return true;
 }
 
+// The declared size, which may exceed the kept corner; null outputs are skipped.
 void PictureSize(int slot, int* width, int* height)
 {
     const auto found = store.slots.find(slot);
@@ -141,12 +144,14 @@ void PictureSize(int slot, int* width, int* height)
     }
 }
 
+// An access open on the slot reads nothing afterwards.
 void FreePicture(int slot)
 {
     DetachAccess(slot);
     store.slots.erase(slot);
 }
 
+// Every slot is empty afterwards; an open access reads nothing.
 void FreeAllPictures()
 {
     if (store.accessOpen) {
@@ -155,6 +160,7 @@ void FreeAllPictures()
     store.slots.clear();
 }
 
+// Any earlier access is ended; an empty slot gives an access that reads kInvalidPixel.
 void BeginPixelAccess(int slot)
 {
     EndPixelAccess();
@@ -180,6 +186,7 @@ PixelColor ReadPixel(int x, int y)
     return kInvalidPixel;
 }
 
+// Reads give kInvalidPixel until the next BeginPixelAccess.
 void EndPixelAccess()
 {
     store.accessOpen = false;

@@ -113,6 +113,7 @@ PixelAt Clipped(int width, int height, const PixelAt& pixelAt)
     return [=](int x, int y) { return x < width && y < height ? pixelAt(x, y) : kInvalidPixel; };
 }
 
+// One colour in every cell.
 PixelAt Everywhere(PixelColor color)
 {
     return [=](int, int) { return color; };
