@@ -1,0 +1,165 @@
+// The event queue on SDL2: one queued event taken per call without waiting, window events
+// recorded for the toolkit oldest first, a close request recorded and ignored, and Escape polled
+// with "down now or pressed since the last query" meaning.
+#include <SDL2/SDL.h>
+
+#include <deque>
+#include <new>
+
+#include "platform/platform.h"
+#include "platform/sdl_internal.h"
+
+namespace {
+
+// Poll result bits: the key is down now / it was pressed since the previous query.
+constexpr int32_t kEscapeDownNow = 0x8000;
+constexpr int32_t kEscapePressedSince = 0x0001;
+
+// Event kinds that never enter the queue, so a moving mouse cannot hold up the one event a frame.
+constexpr Uint32 kNeverQueued[] = {
+    SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_TEXTEDITING_EXT, SDL_FINGERMOTION,
+};
+
+struct EventState {
+    std::deque<int32_t> recorded; // window events waiting to be handed out, oldest first
+    bool escapePressed = false;   // set by the key watch, cleared by each query
+    bool watching = false;        // the key watch is installed
+} events;
+
+// Sees every event as SDL takes it from the desktop, before any queue, so a press and release
+// that arrive together still leave their mark.
+int SDLCALL WatchEscape(void* /*unused*/, SDL_Event* event)
+{
+    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_ESCAPE) {
+        events.escapePressed = true;
+    }
+    return 0;
+}
+
+// Appends one code; a code that finds no memory is dropped.
+void Record(int32_t code)
+{
+    try {
+        events.recorded.push_back(code);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// The recorded code for a window event, kWindowEventNone for those that are not recorded.
+int32_t WindowEventCode(Uint8 windowEvent)
+{
+    switch (windowEvent) {
+    case SDL_WINDOWEVENT_CLOSE:
+        return kWindowEventClose;
+    case SDL_WINDOWEVENT_MOVED:
+        return kWindowEventMove;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        return kWindowEventSize;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        return kWindowEventMinimise;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        return kWindowEventMaximise;
+    case SDL_WINDOWEVENT_RESTORED:
+        return kWindowEventRestore;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        return kWindowEventActivate;
+    case SDL_WINDOWEVENT_EXPOSED:
+        return kWindowEventRepaint;
+    default:
+        return kWindowEventNone;
+    }
+}
+
+// Records what the toolkit window is told. A close request or a quit is recorded and nothing
+// else happens: the window stays.
+void HandleEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT) {
+        Record(kWindowEventClose);
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT) {
+        return;
+    }
+    SDL_Window* window = ToolkitSdlWindow();
+    if (window == nullptr || event.window.windowID != SDL_GetWindowID(window)) {
+        return;
+    }
+    const int32_t code = WindowEventCode(event.window.event);
+    if (code != kWindowEventNone) {
+        Record(code);
+    }
+}
+
+} // namespace
+
+// Motion, wheel and text input stay out of the queue; Escape presses are watched from now on.
+void StartEventFiltering()
+{
+    for (const Uint32 kind : kNeverQueued) {
+        SDL_EventState(kind, SDL_IGNORE);
+    }
+    SDL_StopTextInput();
+    if (!events.watching) {
+        SDL_AddEventWatch(WatchEscape, nullptr);
+        events.watching = true;
+    }
+}
+
+// Nothing recorded, Escape not pressed.
+void ResetEvents()
+{
+    events.recorded.clear();
+    events.escapePressed = false;
+}
+
+// The list's memory is given back.
+void ReleaseEventMemory()
+{
+    std::deque<int32_t>().swap(events.recorded);
+}
+
+// Oldest recorded event first; false when none is recorded.
+bool TakeRecordedEvent(int32_t* code)
+{
+    if (events.recorded.empty()) {
+        return false;
+    }
+    *code = events.recorded.front();
+    events.recorded.pop_front();
+    return true;
+}
+
+// At most one event, never waiting; returns its SDL event type, 0 when none was queued.
+int32_t DispatchOneMessage()
+{
+    if (!VideoStarted()) {
+        return 0;
+    }
+    SDL_PumpEvents();
+    SDL_Event event;
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
+        return 0;
+    }
+    HandleEvent(event);
+    return static_cast<int32_t>(event.type);
+}
+
+// Non-zero when Escape is down now (anywhere on the desktop where the X server tells) or was
+// pressed since the previous call; clears the "pressed since" mark.
+int32_t PollEscapeKey()
+{
+    if (!VideoStarted()) {
+        return 0;
+    }
+    // Fetching what the desktop sent runs the watch; the events stay queued for the pump.
+    SDL_PumpEvents();
+    int32_t state = events.escapePressed ? kEscapePressedSince : 0;
+    events.escapePressed = false;
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    if (keys[SDL_GetScancodeFromKey(SDLK_ESCAPE)] != 0 || X11EscapeHeld(ToolkitSdlWindow())) {
+        state |= kEscapeDownNow;
+    }
+    return state;
+}

@@ -1,0 +1,50 @@
+// What the platform folder's own files share and nothing above it sees: starting SDL video, the
+// toolkit window, the event module's set-up and the Xlib helpers behind the window, the cursor
+// and the Escape key.
+#pragma once
+
+struct SDL_Window;
+
+// Starts SDL video once (hints first). Without any display it prints one line to stderr and
+// ends the process with exit code 1; afterwards every video call may be made.
+void StartVideo();
+
+// True once StartVideo has succeeded and until the process ends.
+bool VideoStarted();
+
+// The toolkit window, or null when none exists.
+SDL_Window* ToolkitSdlWindow();
+
+// Destroys the toolkit window if there is one (SDL restores the desktop's display mode with it).
+void DestroyToolkitWindow();
+
+// Keeps pointer motion, wheel and text input out of the queue and starts watching Escape.
+// Called once, right after video starts.
+void StartEventFiltering();
+
+// Forgets every recorded event and the Escape flag.
+void ResetEvents();
+
+// Gives back the memory of the recorded-event list.
+void ReleaseEventMemory();
+
+// ---------------------------------------------------------------------------------------------
+// Xlib helpers; each answers false when the window is not an X11 window.
+
+// True when the window lives on an X server.
+bool X11WindowOf(SDL_Window* window);
+
+// Replaces the window's Motif hints: title bar and border, moving only, so no close box.
+bool X11SetTitleBarWithoutCloseBox(SDL_Window* window);
+
+// Replaces the window's Motif hints: no frame and no title bar at all.
+bool X11SetFrameless(SDL_Window* window);
+
+// The pointer relative to the window's client area; false off X11 or on another screen.
+bool X11PointerPosition(SDL_Window* window, int* x, int* y);
+
+// The client area's current size as the X server holds it.
+bool X11ClientSize(SDL_Window* window, int* width, int* height);
+
+// True when the X server reports the Escape key down now, whichever window has the focus.
+bool X11EscapeHeld(SDL_Window* window);

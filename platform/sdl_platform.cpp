@@ -1,0 +1,149 @@
+// Start-up and end of the platform layer on SDL2: the program parameters, starting SDL video
+// with the hints this system relies on, the end sequence, the process exit and sleeping.
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/platform.h"
+#include "platform/sdl_internal.h"
+
+namespace {
+
+// Exit code of a run that found no display to open its window on.
+constexpr int kNoDisplayExitCode = 1;
+// Name used in the no-display line when argv[0] is missing.
+constexpr const char* kFallbackProgramName = "program";
+
+struct PlatformState {
+    std::string firstParameter;   // argv[1], or "" (PlatformInit)
+    std::string programName;      // argv[0] without its folder (PlatformInit)
+    bool videoStarted = false;    // SDL video is up (StartVideo)
+} platformState;
+
+// The last path component of argv[0], or a fallback name.
+std::string ProgramNameFrom(int argc, char** argv)
+{
+    if (argc < 1 || argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') {
+        return kFallbackProgramName;
+    }
+    const std::string path = argv[0];
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Hints that must be in force before SDL video starts.
+void SetVideoHints()
+{
+    // A close request is recorded and ignored: it must not turn into a quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // SIGINT and SIGTERM end the process as usual instead of becoming quit events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The full-screen window stays up when another window takes the focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
+// The desktops SDL may use, in order of preference: an X server where DISPLAY names one, a
+// Wayland compositor where WAYLAND_DISPLAY does. Empty when neither is set. SDL would otherwise
+// fall back to drawing off screen, where nobody sees the window or can press Escape in it.
+std::string ReachableDrivers()
+{
+    std::string drivers;
+    const char* x11Display = SDL_getenv("DISPLAY");
+    const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
+    if (x11Display != nullptr && x11Display[0] != '\0') {
+        drivers = "x11";
+    }
+    if (waylandDisplay != nullptr && waylandDisplay[0] != '\0') {
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    }
+    return drivers;
+}
+
+// The one line a run without a display prints, then the process ends with code 1.
+[[noreturn]] void ExitWithoutDisplay()
+{
+    std::fprintf(stderr, "%s: no display: set DISPLAY or run under an X server\n",
+                 platformState.programName.empty() ? kFallbackProgramName : platformState.programName.c_str());
+    std::exit(kNoDisplayExitCode);
+}
+
+} // namespace
+
+// Remembers argv[1] and the program name; empties the event list, the window and the images.
+void PlatformInit(int argc, char** argv)
+{
+    platformState.firstParameter = (argc > 1 && argv != nullptr && argv[1] != nullptr) ? argv[1] : "";
+    platformState.programName = ProgramNameFrom(argc, argv);
+    ResetEvents();
+    DestroyToolkitWindow();
+    FreeAllPictures();
+}
+
+// argv[1] exactly as the shell passed it, or "".
+const char* FirstProgramParameter()
+{
+    return platformState.firstParameter.c_str();
+}
+
+// SDL video is up after this returns; without a display the process has ended with code 1.
+void StartVideo()
+{
+    if (platformState.videoStarted) {
+        return;
+    }
+    SetVideoHints();
+    // A driver named in SDL_VIDEODRIVER is the user's choice and is left to SDL.
+    const char* chosenDriver = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosenDriver == nullptr || chosenDriver[0] == '\0') {
+        const std::string drivers = ReachableDrivers();
+        if (drivers.empty()) {
+            ExitWithoutDisplay();
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ExitWithoutDisplay();
+    }
+    platformState.videoStarted = true;
+    StartEventFiltering();
+}
+
+// True while SDL video is up.
+bool VideoStarted()
+{
+    return platformState.videoStarted;
+}
+
+// Files, libraries, windows, images, in that order; returns to the caller.
+void RunEndSequence()
+{
+    // Open files and loaded libraries come first. This layer holds neither: pictures are read
+    // whole and closed by the image store, and the OpenGL library is SDL's, which unloads it with
+    // the window. So the sequence proper starts at the windows.
+    DestroyToolkitWindow();
+    FreeAllPictures();
+}
+
+// The end sequence, the event list, SDL itself, then exit code 0.
+[[noreturn]] void EndProcess()
+{
+    RunEndSequence();
+    ReleaseEventMemory();
+    if (platformState.videoStarted) {
+        SDL_Quit();
+        platformState.videoStarted = false;
+    }
+    std::exit(EXIT_SUCCESS);
+}
+
+// Returns no earlier than the given number of milliseconds later.
+void SleepMilliseconds(int milliseconds)
+{
+    if (milliseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+}
