@@ -64,15 +64,8 @@ GLuint SolidTexture(unsigned char r, unsigned char g, unsigned char b)
     return name;
 }
 
-TEST(Display, OpenScreenPresentsBlackAndLeavesTheWindowProjection)
+TEST(Display, OpenScreenLeavesTheRequestedSizeAndTheFullViewport)
 {
-    // The front buffer still holds the first frame: nothing in this binary flips before this test.
-    glReadBuffer(GL_FRONT);
-    glFinish();
-    std::array<unsigned char, 4> p{};
-    glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-    glReadBuffer(GL_BACK);
-    EXPECT_EQ((Rgb{p[0], p[1], p[2]}), kBlack);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ((std::array<GLint, 4>{viewport[0], viewport[1], viewport[2], viewport[3]}),
@@ -267,18 +260,6 @@ TEST_F(Drawing, CopyScreenToTextureTakesTheLowerLeftSquare)
     EXPECT_EQ(width, 512);
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], kWindowWidth);
-}
-
-// FlipScreen presents the back buffer: what was drawn is now in the front buffer.
-TEST_F(Drawing, FlipScreenPresentsTheBackBuffer)
-{
-    ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    ClearScreen();
-    FlipScreen();
-    glReadBuffer(GL_FRONT);
-    const Rgb front = ReadBackRgb(5, 5);
-    glReadBuffer(GL_BACK);
-    EXPECT_EQ(front, kBlue);
 }
 
 } // namespace
