@@ -232,7 +232,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     UseOffscreenVideo();
-    if (!StartProgramWithoutQuestion(request.program, request.mapsFolder, &error)) {
+    if (!StartProgramWithoutQuestion(request.program, "capture", request.mapsFolder, &error)) {
         std::fprintf(stderr, "capture: %s\n", error.c_str());
         RunEndSequence();
         return kExitFailed;

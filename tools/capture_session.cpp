@@ -25,8 +25,6 @@ constexpr std::size_t kRgbBytes = 3;
 constexpr GLint kPackedRows = 1;
 // OpenGL's initial pack alignment, restored after each read.
 constexpr GLint kDefaultPackAlignment = 4;
-// The program name the platform sees: no "info" parameter, so no credit message.
-constexpr const char* kToolProgramName = "capture";
 
 } // namespace
 
@@ -69,14 +67,16 @@ void UseOffscreenVideo()
 }
 
 // Platform, toolkit, the windowed form, then the scene read from mapsFolder.
-bool StartProgramWithoutQuestion(Program program, const std::string& mapsFolder, std::string* error)
+bool StartProgramWithoutQuestion(Program program, const char* toolName, const std::string& mapsFolder,
+                                 std::string* error)
 {
     std::error_code failure;
     if (!std::filesystem::is_directory(mapsFolder, failure)) {
         *error = "maps folder not found: " + mapsFolder;
         return false;
     }
-    std::string programName = kToolProgramName;
+    // Only the tool's name: no "info" parameter, so no credit message.
+    std::string programName = toolName;
     char* arguments[] = {programName.data(), nullptr};
     PlatformInit(1, arguments);
     ToolkitInit();

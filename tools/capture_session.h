@@ -34,11 +34,13 @@ int ProgramHeight(Program program);
 // EGL): nothing is shown and no display is needed. Call before StartProgramWithoutQuestion.
 void UseOffscreenVideo();
 
-// The program's start-up with the question answered "windowed": platform, toolkit, its window
-// with a current OpenGL context, then its scene with height.bmp and color.bmp of mapsFolder (the
-// working directory is restored afterwards). False, with the reason in error, when mapsFolder is
-// not a folder or no window or context could be made.
-bool StartProgramWithoutQuestion(Program program, const std::string& mapsFolder, std::string* error);
+// The program's start-up with the question answered "windowed": platform (told toolName as the
+// program's name, and no parameter), toolkit, its window with a current OpenGL context, then its
+// scene with height.bmp and color.bmp of mapsFolder (the working directory is restored
+// afterwards). False, with the reason in error, when mapsFolder is not a folder or no window or
+// context could be made.
+bool StartProgramWithoutQuestion(Program program, const char* toolName, const std::string& mapsFolder,
+                                 std::string* error);
 
 // The flight step of one frame, as the program's frame takes it; voxelscape's horizon comes from
 // mouseRow (-1 outside the window, rows below 86 give 86), paintscape ignores it.

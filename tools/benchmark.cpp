@@ -1,0 +1,364 @@
+// benchmark: runs each program's start-up and laps of its own frames, each program in a process
+// of its own, and reports in one run a table for people and a JSON file for machines: start-up,
+// per-frame phases (median and 90th percentile), points, the batched bound and peak memory.
+// It reports; it does not judge.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "tools/benchmark_measure.h"
+#include "tools/capture_session.h"
+
+namespace {
+
+// Exit codes: reported, a program could not be measured, the command line was not understood.
+constexpr int kExitReported = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+// Bounds of the lap length and of the start-up repeats.
+constexpr int kMostFrames = 100000;
+constexpr int kMostRepeats = 1000;
+// kiB in a MiB.
+constexpr double kKibPerMib = 1024.0;
+// Width of the measure column of the table, and the indent of a measure under its heading.
+constexpr int kLabelWidth = 44;
+constexpr int kRowIndent = 2;
+// Shares are shown in per cent.
+constexpr double kPercent = 100.0;
+
+constexpr const char* kUsage =
+    "usage: benchmark --maps FOLDER [--json FILE] [--frames N] [--repeats N]\n"
+    "                 [--offscreen | --window] [--program voxelscape|paintscape]\n"
+    "\n"
+    "Runs each program's start-up (without the Fullscreen? question) and laps of N frames\n"
+    "(default 360) over the maps in FOLDER, prints a table and writes FILE (default\n"
+    "benchmark.json). --window uses a real window on $DISPLAY (the default when DISPLAY is set),\n"
+    "--offscreen an off-screen one. Start-up pieces are run --repeats times (default 15).\n";
+
+// What the command line asks for.
+struct Request {
+    BenchmarkSettings settings;
+    std::string mapsFolder;
+    std::string jsonPath = "benchmark.json";
+    std::vector<Program> programs = {Program::kVoxelscape, Program::kPaintscape};
+};
+
+// The whole text as a decimal integer in 1..most; false for anything else.
+bool ParseCount(const std::string& text, int most, int* value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, *value);
+    return failure == std::errc() && stop == end && !text.empty() && *value >= 1 && *value <= most;
+}
+
+// Fills request from argv; false, with the reason in error, when anything is missing or wrong.
+bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
+{
+    const char* display = std::getenv("DISPLAY");
+    request->settings.offscreen = display == nullptr || display[0] == '\0';
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--offscreen" || argument == "--window") {
+            request->settings.offscreen = argument == "--offscreen";
+            continue;
+        }
+        if (i + 1 >= argc) {
+            *error = argument + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        bool valid = true;
+        if (argument == "--maps") {
+            request->mapsFolder = value;
+        } else if (argument == "--json") {
+            request->jsonPath = value;
+        } else if (argument == "--frames") {
+            valid = ParseCount(value, kMostFrames, &request->settings.frames);
+        } else if (argument == "--repeats") {
+            valid = ParseCount(value, kMostRepeats, &request->settings.repeats);
+        } else if (argument == "--program") {
+            Program program = Program::kVoxelscape;
+            valid = ParseProgramName(value, &program);
+            request->programs = {program};
+        } else {
+            *error = "unknown option: " + argument;
+            return false;
+        }
+        if (!valid) {
+            *error = "bad value for " + argument + ": " + value;
+            return false;
+        }
+    }
+    if (request->mapsFolder.empty()) {
+        *error = "--maps is needed";
+        return false;
+    }
+    return true;
+}
+
+// Measures the program in a child process, so each program has its own window, context and
+// memory high-water mark; the figures come back through a pipe.
+ProgramFigures MeasureInChild(Program program, const BenchmarkSettings& settings)
+{
+    ProgramFigures figures;
+    int channel[2];
+    if (pipe(channel) != 0) {
+        std::snprintf(figures.failure, sizeof(figures.failure), "no pipe");
+        return figures;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const ProgramFigures measured = MeasureProgram(program, settings);
+        const bool sent = write(channel[1], &measured, sizeof(measured)) == static_cast<ssize_t>(sizeof(measured));
+        _exit(sent ? kExitReported : kExitFailed);
+    }
+    close(channel[1]);
+    std::size_t received = 0;
+    auto* bytes = reinterpret_cast<char*>(&figures);
+    while (child > 0 && received < sizeof(figures)) {
+        const ssize_t got = read(channel[0], bytes + received, sizeof(figures) - received);
+        if (got <= 0) {
+            break;
+        }
+        received += static_cast<std::size_t>(got);
+    }
+    close(channel[0]);
+    int status = 0;
+    if (child > 0) {
+        waitpid(child, &status, 0);
+    }
+    if (received != sizeof(figures)) {
+        figures = ProgramFigures{};
+        std::snprintf(figures.failure, sizeof(figures.failure), "the measuring process ended early");
+    }
+    return figures;
+}
+
+// The first "model name" of /proc/cpuinfo, or "unknown processor".
+std::string ProcessorName()
+{
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            const std::size_t colon = line.find(':');
+            if (colon != std::string::npos && colon + 2 <= line.size()) {
+                return line.substr(colon + 2);
+            }
+        }
+    }
+    return "unknown processor";
+}
+
+// One table row of median and 90th percentile per program; "-" where a figure does not apply.
+void PrintSpreadRow(const char* label, const std::vector<ProgramFigures>& all, Spread ProgramFigures::*field,
+                    bool paintscapeOnly, const std::vector<Program>& programs)
+{
+    std::printf("  %-*s", kLabelWidth - kRowIndent, label);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Spread& spread = all[i].*field;
+        if (paintscapeOnly && programs[i] != Program::kPaintscape) {
+            std::printf(" %10s %10s", "-", "-");
+        } else {
+            std::printf(" %10.3f %10.3f", spread.median, spread.p90);
+        }
+    }
+    std::printf("\n");
+}
+
+// One table row of a single figure per program.
+void PrintValueRow(const char* label, const std::vector<double>& values, const char* format)
+{
+    std::printf("  %-*s", kLabelWidth - kRowIndent, label);
+    for (const double value : values) {
+        char text[32];
+        std::snprintf(text, sizeof(text), format, value);
+        std::printf(" %21s", text);
+    }
+    std::printf("\n");
+}
+
+// The median of a spread over the median of another; 0 when the divisor is 0.
+double Ratio(double numerator, double denominator)
+{
+    return denominator > 0.0 ? numerator / denominator : 0.0;
+}
+
+// The human table: one column pair (median, p90) per program.
+void PrintTable(const Request& request, const std::vector<ProgramFigures>& all, const std::string& processor)
+{
+    const ProgramFigures& first = all.front();
+    std::printf("benchmark: %d frames per lap, %s; %s; %u CPUs (%s)\n", first.frames,
+                first.offscreen ? "off-screen window" : "real window", first.renderer,
+                std::thread::hardware_concurrency(), processor.c_str());
+    std::printf("%-*s", kLabelWidth, "");
+    for (const Program program : request.programs) {
+        std::printf(" %21s", ProgramName(program));
+    }
+    std::printf("\n%-*s", kLabelWidth, "milliseconds unless noted");
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        std::printf(" %10s %10s", "median", "p90");
+    }
+    std::printf("\nstart-up\n");
+    PrintSpreadRow("reading both maps into the grids", all, &ProgramFigures::mapReading, false, request.programs);
+    PrintSpreadRow("building the capture texture", all, &ProgramFigures::textureBuilding, true, request.programs);
+    std::vector<double> values;
+    for (const ProgramFigures& figures : all) {
+        values.push_back(figures.startupTotal);
+    }
+    PrintValueRow("total without the question (one run)", values, "%.1f");
+    std::printf("per frame\n");
+    PrintSpreadRow("renderer's own CPU (counting stand-ins)", all, &ProgramFigures::rendererCpu, false,
+                   request.programs);
+    PrintSpreadRow("issuing the drawing calls", all, &ProgramFigures::issue, false, request.programs);
+    PrintSpreadRow("until OpenGL has finished them", all, &ProgramFigures::glWork, false, request.programs);
+    PrintSpreadRow("capture and composite", all, &ProgramFigures::composite, true, request.programs);
+    PrintSpreadRow("buffer swap", all, &ProgramFigures::swap, false, request.programs);
+    PrintSpreadRow("whole frame, split by glFinish", all, &ProgramFigures::frameSplit, false, request.programs);
+    PrintSpreadRow("whole frame as the program runs it", all, &ProgramFigures::frame, false, request.programs);
+    values.clear();
+    for (const ProgramFigures& figures : all) {
+        values.push_back(figures.framesPerSecond);
+    }
+    PrintValueRow("frames per second (lap)", values, "%.1f");
+    PrintSpreadRow("points plotted (count)", all, &ProgramFigures::points, false, request.programs);
+    std::printf("batched bound: the same points from one vertex array in one call\n");
+    PrintSpreadRow("real point calls, issued and finished", all, &ProgramFigures::pointsDraw, false, request.programs);
+    PrintSpreadRow("one glDrawArrays, issued and finished", all, &ProgramFigures::batchedDraw, false,
+                   request.programs);
+    PrintSpreadRow("whole frame with the one call", all, &ProgramFigures::batchedFrame, false, request.programs);
+    values.clear();
+    for (const ProgramFigures& figures : all) {
+        values.push_back(Ratio(figures.pointsDraw.median, figures.batchedDraw.median));
+    }
+    PrintValueRow("real / batched, drawing the points (x)", values, "%.1f");
+    values.clear();
+    for (const ProgramFigures& figures : all) {
+        values.push_back(Ratio(figures.frameSplit.median, figures.batchedFrame.median));
+    }
+    PrintValueRow("real / batched, whole frame (x)", values, "%.2f");
+    std::printf("  %-*s", kLabelWidth - kRowIndent, "batched picture equals the real one");
+    for (const ProgramFigures& figures : all) {
+        std::printf(" %21s", figures.batchedSamePicture ? "yes" : "no");
+    }
+    std::printf("\n");
+    values.clear();
+    for (const ProgramFigures& figures : all) {
+        values.push_back(Ratio(figures.rendererCpu.median, figures.frame.median) * kPercent);
+    }
+    PrintValueRow("own code share of a frame (%)", values, "%.1f");
+    values.clear();
+    for (const ProgramFigures& figures : all) {
+        values.push_back(static_cast<double>(figures.peakResidentKib) / kKibPerMib);
+    }
+    PrintValueRow("peak resident memory (MiB)", values, "%.1f");
+}
+
+// A JSON string literal (the texts here need only quotes and backslashes escaped).
+std::string JsonString(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// {"median": m, "p90": p}
+std::string JsonSpread(const Spread& spread)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "{\"median\": %.4f, \"p90\": %.4f}", spread.median, spread.p90);
+    return text;
+}
+
+// A JSON number with enough digits for these figures.
+std::string JsonNumber(double value)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), "%.4f", value);
+    return text;
+}
+
+// The machine-readable report: the machine, then every figure of every program.
+bool WriteJson(const Request& request, const std::vector<ProgramFigures>& all, const std::string& processor)
+{
+    std::ofstream json(request.jsonPath);
+    const ProgramFigures& first = all.front();
+    json << "{\n  \"units\": \"milliseconds unless named otherwise\",\n";
+    json << "  \"machine\": {\"processor\": " << JsonString(processor)
+         << ", \"cpus\": " << std::thread::hardware_concurrency() << ", \"opengl\": " << JsonString(first.renderer)
+         << ", \"window\": " << JsonString(first.offscreen ? "off-screen" : "real") << "},\n";
+    json << "  \"frames_per_lap\": " << first.frames << ",\n  \"startup_repeats\": " << first.repeats << ",\n";
+    json << "  \"programs\": {\n";
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const ProgramFigures& f = all[i];
+        const bool paint = request.programs[i] == Program::kPaintscape;
+        json << "    " << JsonString(ProgramName(request.programs[i])) << ": {\n";
+        json << "      \"startup\": {\"map_reading\": " << JsonSpread(f.mapReading)
+             << ", \"texture_building\": " << (paint ? JsonSpread(f.textureBuilding) : "null")
+             << ", \"total_without_question\": " << JsonNumber(f.startupTotal) << "},\n";
+        json << "      \"frame\": {\"renderer_cpu\": " << JsonSpread(f.rendererCpu)
+             << ", \"issue\": " << JsonSpread(f.issue) << ", \"opengl_finish\": " << JsonSpread(f.glWork)
+             << ", \"capture_composite\": " << (paint ? JsonSpread(f.composite) : "null")
+             << ", \"swap\": " << JsonSpread(f.swap) << ", \"whole_split\": " << JsonSpread(f.frameSplit)
+             << ", \"whole\": " << JsonSpread(f.frame) << "},\n";
+        json << "      \"frames_per_second\": " << JsonNumber(f.framesPerSecond) << ",\n";
+        json << "      \"points_per_frame\": {\"median\": " << JsonNumber(f.points.median)
+             << ", \"p90\": " << JsonNumber(f.points.p90) << ", \"max\": " << f.pointsMax << "},\n";
+        json << "      \"batched\": {\"real_points_draw\": " << JsonSpread(f.pointsDraw)
+             << ", \"one_call_draw\": " << JsonSpread(f.batchedDraw)
+             << ", \"whole_split\": " << JsonSpread(f.batchedFrame)
+             << ", \"ratio_points_draw\": " << JsonNumber(Ratio(f.pointsDraw.median, f.batchedDraw.median))
+             << ", \"ratio_whole_frame\": " << JsonNumber(Ratio(f.frameSplit.median, f.batchedFrame.median))
+             << ", \"same_picture\": " << (f.batchedSamePicture ? "true" : "false") << "},\n";
+        json << "      \"own_code_share\": " << JsonNumber(Ratio(f.rendererCpu.median, f.frame.median)) << ",\n";
+        json << "      \"peak_resident_kib\": " << f.peakResidentKib << "\n";
+        json << "    }" << (i + 1 < all.size() ? "," : "") << "\n";
+    }
+    json << "  }\n}\n";
+    json.close();
+    return !json.fail();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Request request;
+    std::string error;
+    if (!ParseRequest(argc, argv, &request, &error)) {
+        std::fprintf(stderr, "benchmark: %s\n\n%s", error.c_str(), kUsage);
+        return kExitUsage;
+    }
+    request.settings.mapsFolder = request.mapsFolder.c_str();
+    std::vector<ProgramFigures> all;
+    for (const Program program : request.programs) {
+        all.push_back(MeasureInChild(program, request.settings));
+        if (!all.back().measured) {
+            std::fprintf(stderr, "benchmark: %s: %s\n", ProgramName(program), all.back().failure);
+            return kExitFailed;
+        }
+    }
+    const std::string processor = ProcessorName();
+    PrintTable(request, all, processor);
+    if (!WriteJson(request, all, processor)) {
+        std::fprintf(stderr, "benchmark: cannot write %s\n", request.jsonPath.c_str());
+        return kExitFailed;
+    }
+    std::printf("figures written to %s\n", request.jsonPath.c_str());
+    return kExitReported;
+}
