@@ -34,6 +34,8 @@ namespace {
 // How long a program may take to show its question, or to reach the chosen frame.
 constexpr auto kStartDeadline = std::chrono::seconds(30);
 constexpr auto kFrameDeadline = std::chrono::seconds(120);
+// How long xdotool may take to focus the question and press a key, in seconds.
+constexpr const char* kXdotoolLimit = "20";
 // How often the test looks again while it waits.
 constexpr auto kPollPause = std::chrono::milliseconds(20);
 // The first buffer swap is the black frame the window opens with; frame n is presented by swap
@@ -304,7 +306,10 @@ TEST_P(WindowMatch, ToolPictureEqualsTheProgramsWindow)
         question = FindTopWindow(display, c.title, 0, 0);
     }
     ASSERT_NE(question, 0u) << "the Fullscreen? question did not appear";
-    ASSERT_EQ(RunToEnd({"xdotool", "windowfocus", "--sync", std::to_string(question), "key", "Escape"}), 0);
+    // Escape answers No; the focus is given to the box first, as a click would.
+    ASSERT_EQ(RunToEnd({"timeout", kXdotoolLimit, "xdotool", "windowfocus", "--sync", std::to_string(question), "key",
+                        "Escape"}),
+              0);
 
     int status = 0;
     bool stopped = false;
