@@ -181,8 +181,9 @@ bool RunPlainLap(Program program, int frames, ProgramFigures& figures)
     return true;
 }
 
-// The frame split by glFinish: terrain issued, finished, capture and composite, swap. When
-// batched, the terrain is drawn from the recorded points of the same frame instead.
+// The frame split by glFinish: terrain issued, finished (the clear before it is finished with
+// it), capture and composite, swap. When batched, the terrain is drawn from the recorded points
+// of the same frame instead.
 // Returns false when Escape was pressed in the window.
 bool RunSplitLap(Program program, int frames, bool batched, ProgramFigures& figures)
 {
