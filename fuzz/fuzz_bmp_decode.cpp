@@ -1,0 +1,75 @@
+// libFuzzer entry for the Windows-bitmap reader: every input is decoded twice, keeping the
+// map-sized corner and a 3 x 3 corner, and the results are checked against each other and against
+// the header reader. Any broken promise aborts, so the fuzzer reports it as a crash.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/bmp_decode.h"
+
+namespace {
+
+// The small corner: clips every larger picture, so the clipping paths run on small inputs too.
+constexpr int kSmallSide = 3;
+
+// Stops the run when a promise of the reader does not hold.
+void Require(bool holds)
+{
+    if (!holds) {
+        std::abort();
+    }
+}
+
+// A refused decode leaves nothing; a kept one has its declared form and exactly its pixels.
+void CheckPicture(const BmpResult& result, const BmpPicture& picture, int side)
+{
+    if (result.status != BmpStatus::kOk) {
+        Require(picture.storedWidth == 0 && picture.storedHeight == 0 && picture.pixels.empty());
+        Require(result.reason != nullptr && result.reason[0] != '\0');
+        return;
+    }
+    Require(picture.form.width >= 1 && picture.form.height >= 1);
+    Require(picture.storedWidth == (picture.form.width < side ? picture.form.width : side));
+    Require(picture.storedHeight == (picture.form.height < side ? picture.form.height : side));
+    Require(picture.pixels.size() ==
+            static_cast<std::size_t>(picture.storedWidth) * static_cast<std::size_t>(picture.storedHeight));
+    for (PixelColor pixel : picture.pixels) {
+        Require((pixel & 0xFF000000u) == 0); // a decoded pixel never looks like kInvalidPixel
+    }
+}
+
+} // namespace
+
+// Both decodes agree on the outcome, and the small corner is the big one's top-left.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    const ByteSource source = MemoryByteSource(data, size);
+    BmpForm form;
+    const BmpResult formResult = ReadBmpForm(source, &form);
+
+    BmpPicture mapPicture;
+    const BmpResult mapResult = DecodeBmp(source, kMaxStoredSide, &mapPicture);
+    CheckPicture(mapResult, mapPicture, kMaxStoredSide);
+    BmpPicture smallPicture;
+    const BmpResult smallResult = DecodeBmp(source, kSmallSide, &smallPicture);
+    CheckPicture(smallResult, smallPicture, kSmallSide);
+
+    // A refusal by the header reader is the decoder's refusal; past it only the pixel data can fail.
+    if (formResult.status != BmpStatus::kOk) {
+        Require(mapResult.status == formResult.status);
+    } else if (mapResult.status == BmpStatus::kOk) {
+        Require(mapPicture.form.width == form.width && mapPicture.form.height == form.height);
+        Require(mapPicture.form.pixelOffset == form.pixelOffset && mapPicture.form.paletteSize == form.paletteSize);
+    }
+    Require(smallResult.status == mapResult.status);
+    if (mapResult.status == BmpStatus::kOk) {
+        for (int y = 0; y < smallPicture.storedHeight; ++y) {
+            for (int x = 0; x < smallPicture.storedWidth; ++x) {
+                const std::size_t small = static_cast<std::size_t>(y * smallPicture.storedWidth + x);
+                const std::size_t big = static_cast<std::size_t>(y * mapPicture.storedWidth + x);
+                Require(smallPicture.pixels[small] == mapPicture.pixels[big]);
+            }
+        }
+    }
+    return 0;
+}
