@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/bmp_decode.h"
+#include "platform/picture_load_report.h"
 #include "platform/platform.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct StoredPicture {
 // The slots and the one pixel access.
 struct ImageStore {
     std::map<int, StoredPicture> slots; // filled slots only
+    std::map<int, PictureLoadReport> loads; // the last LoadPicture into each slot, kept when freed
     bool accessOpen = false;
     int accessSlot = 0;
     const PixelColor* accessPixels = nullptr; // the open slot's pixels; null in an empty access
@@ -90,11 +92,16 @@ int OpenRegularFile(const char* path, uint64_t* size)
 void LoadPicture(int slot, const char* path)
 {
     FreePicture(slot);
+    PictureLoadReport& report = store.loads[slot];
+    report = PictureLoadReport{};
+    report.result = BmpResult{BmpStatus::kNotBitmap, "the file cannot be opened"};
     uint64_t size = 0;
     const int descriptor = OpenRegularFile(path, &size);
     if (descriptor < 0) {
         return;
     }
+    report.opened = true;
+    report.fileSize = size;
     ByteSource source;
     source.readAt = ReadFileAt;
     source.context = &descriptor;
@@ -102,11 +109,13 @@ void LoadPicture(int slot, const char* path)
     uint8_t signature[2] = {0, 0};
     BmpPicture picture;
     const bool isBitmap = size >= 2 && ReadFileAt(&descriptor, 0, signature, 2) && signature[0] == 'B' && signature[1] == 'M';
-    const bool decoded = isBitmap && DecodeBmp(source, kMaxStoredSide, &picture).status == BmpStatus::kOk;
+    report.result = isBitmap ? DecodeBmp(source, kMaxStoredSide, &picture)
+                             : BmpResult{BmpStatus::kNotBitmap, "the file does not begin with \"BM\""};
     close(descriptor);
-    if (!decoded) {
+    if (report.result.status != BmpStatus::kOk) {
         return;
     }
+    report.form = picture.form;
     StoredPicture& stored = store.slots[slot];
     stored.width = picture.form.width;
     stored.height = picture.form.height;
@@ -158,6 +167,17 @@ void FreeAllPictures()
         DetachAccess(store.accessSlot);
     }
     store.slots.clear();
+}
+
+// A copy of the record, so later loads cannot change what the caller holds.
+bool LastPictureLoad(int slot, PictureLoadReport* report)
+{
+    const auto found = store.loads.find(slot);
+    if (found == store.loads.end()) {
+        return false;
+    }
+    *report = found->second;
+    return true;
 }
 
 // Any earlier access is ended; an empty slot gives an access that reads kInvalidPixel.
