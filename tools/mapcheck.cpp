@@ -1,0 +1,167 @@
+// mapcheck: tells a user what voxelscape and paintscape will make of their height.bmp and
+// color.bmp, reading them through the programs' own loading code, and can write the resulting
+// grids as PNG images. The command line and its messages live here; the findings elsewhere.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "tools/mapcheck_png.h"
+#include "tools/mapcheck_report.h"
+
+namespace {
+
+constexpr int kExitUsage = 2; // a wrong command line or a PNG that cannot be written
+constexpr std::string_view kPngPrefix = "--png="; // the option with its folder in the same word
+
+const char kHelp[] =
+    "Usage: mapcheck [--png FOLDER] [FOLDER | HEIGHT.bmp COLOR.bmp]\n"
+    "\n"
+    "Checks the two pictures that voxelscape and paintscape fly over, height.bmp and\n"
+    "color.bmp, and tells what the programs will make of them. The pictures are read\n"
+    "by the same code the programs use, so what you see here is what they will draw.\n"
+    "\n"
+    "  mapcheck                    check height.bmp and color.bmp in this folder\n"
+    "  mapcheck maps               check maps/height.bmp and maps/color.bmp\n"
+    "  mapcheck hills.bmp paint.bmp\n"
+    "                              check any two pictures, the height map first\n"
+    "  --png FOLDER                also write FOLDER/height-grid.png (the heights as\n"
+    "                              grey, white is high) and FOLDER/color-grid.png (the\n"
+    "                              ground colours): the grids the programs will draw\n"
+    "  -h, --help                  show this help\n"
+    "\n"
+    "What the programs expect:\n"
+    "  - Windows bitmaps (.bmp) of 513 x 513 pixels. The map has 513 x 513 cells: a\n"
+    "    smaller picture leaves the value 255 past its right and bottom edges (a\n"
+    "    512 x 512 picture raises a wall along the far edges), and pixels past 513\n"
+    "    are ignored, not scaled.\n"
+    "  - height.bmp: the red channel is the height, 0 (low) to 255 (high); green and\n"
+    "    blue are ignored, so a greyscale picture works.\n"
+    "  - color.bmp: the colour of the ground in each cell.\n"
+    "  - A missing or unreadable height.bmp gives a flat terrain at height 255; a\n"
+    "    missing or unreadable color.bmp gives white ground.\n"
+    "\n"
+    "Exit status: 0 when both maps can be read (warnings may still be printed), 1 when\n"
+    "either cannot, 2 when the command line is wrong or a PNG cannot be written.\n";
+
+// What the command line asks for.
+struct Request {
+    bool help = false;
+    std::string pngFolder;          // "" when no PNG is wanted
+    std::vector<std::string> paths; // 0, 1 (a folder) or 2 (two pictures)
+    std::string error;              // a sentence for a wrong command line
+};
+
+// Reads the arguments; an error leaves a sentence saying what to type instead.
+Request ReadArguments(int argc, char** argv)
+{
+    Request request;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            request.paths.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "-h" || argument == "--help") {
+            request.help = true;
+        } else if (argument == "--png" && i + 1 < argc) {
+            request.pngFolder = argv[++i];
+        } else if (argument.starts_with(kPngPrefix) && argument.size() > kPngPrefix.size()) {
+            request.pngFolder = argument.substr(kPngPrefix.size());
+        } else if (argument == "--png" || argument == "--png=") {
+            request.error = "--png needs the folder to write the pictures into, for example: mapcheck --png out";
+        } else {
+            request.error = "unknown option '" + argument + "'";
+        }
+    }
+    if (request.error.empty() && request.paths.size() > 2) {
+        request.error = "too many names (" + std::to_string(request.paths.size()) +
+                        "): give one folder, or the height picture and then the colour picture";
+    }
+    return request;
+}
+
+// The two picture paths the request names; false with a sentence when a single name is no folder.
+bool MapPaths(const Request& request, std::string* heightPath, std::string* colorPath, std::string* error)
+{
+    if (request.paths.size() == 2) {
+        *heightPath = request.paths[0];
+        *colorPath = request.paths[1];
+        return true;
+    }
+    const std::filesystem::path folder = request.paths.empty() ? std::filesystem::path(".") : std::filesystem::path(request.paths[0]);
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(folder, ignored)) {
+        const bool exists = std::filesystem::exists(folder, ignored);
+        *error = exists ? "'" + folder.string() + "' is a file, not a folder. Give the folder that holds height.bmp "
+                                                  "and color.bmp, or both pictures: mapcheck HEIGHT.bmp COLOR.bmp"
+                        : "there is no folder '" + folder.string() + "'. Give the folder that holds height.bmp "
+                                                                     "and color.bmp, or both pictures: mapcheck HEIGHT.bmp COLOR.bmp";
+        return false;
+    }
+    const bool here = request.paths.empty();
+    *heightPath = here ? "height.bmp" : (folder / "height.bmp").string();
+    *colorPath = here ? "color.bmp" : (folder / "color.bmp").string();
+    return true;
+}
+
+// Writes both grid pictures into the folder, making it when needed; false with a sentence.
+bool WritePictures(const MapCheck& check, const std::string& folder, std::string* error)
+{
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+        *error = "cannot make the folder '" + folder + "' for the pictures: " + failure.message() +
+                 ". Choose a folder you can write to with --png.";
+        return false;
+    }
+    const std::string heightPicture = (std::filesystem::path(folder) / "height-grid.png").string();
+    const std::string colorPicture = (std::filesystem::path(folder) / "color-grid.png").string();
+    if (!WriteHeightGridPng(check.maps.HeightMap, heightPicture, error) ||
+        !WriteColorGridPng(check.maps.ColorMap, colorPicture, error)) {
+        *error += ". Choose a folder you can write to with --png.";
+        return false;
+    }
+    std::printf("pictures: %s (heights, white is high), %s (ground colours)\n", heightPicture.c_str(),
+                colorPicture.c_str());
+    return true;
+}
+
+// Prints a command-line error with the way to the help.
+int UsageError(const std::string& sentence)
+{
+    std::fprintf(stderr, "mapcheck: %s\nRun 'mapcheck --help' to see how to use it.\n", sentence.c_str());
+    return kExitUsage;
+}
+
+} // namespace
+
+// The report goes to standard output, command-line errors to standard error.
+int main(int argc, char** argv)
+{
+    const Request request = ReadArguments(argc, argv);
+    if (request.help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (!request.error.empty()) {
+        return UsageError(request.error);
+    }
+    std::string heightPath;
+    std::string colorPath;
+    std::string error;
+    if (!MapPaths(request, &heightPath, &colorPath, &error)) {
+        return UsageError(error);
+    }
+    MapCheck check;
+    CheckMaps(heightPath, colorPath, check);
+    std::fputs(FormatMapCheck(check).c_str(), stdout);
+    if (!request.pngFolder.empty() && !WritePictures(check, request.pngFolder, &error)) {
+        std::fprintf(stderr, "mapcheck: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    return MapCheckExitStatus(check);
+}

@@ -1,0 +1,66 @@
+// The map checker's findings: what the programs will make of a height map and a colour map, read
+// through the very loading code the programs use, and the plain words that explain it to a user
+// who brings their own terrain.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/picture_load_report.h"
+#include "terrain/terrain.h"
+
+// Which of the two maps a file is.
+enum class MapKind : uint8_t { kHeight, kColor };
+
+// Where a map file stands before any decoding.
+enum class MapFileState : uint8_t {
+    kReadable,   // a regular file the image store could open
+    kMissing,    // nothing at the path
+    kNotAFile,   // a folder, a device or a pipe
+    kUnreadable, // there, but it cannot be opened (permissions, say)
+};
+
+// Everything the checker found out about one map file.
+struct MapFileCheck {
+    MapKind kind = MapKind::kHeight;
+    std::string path;
+    MapFileState state = MapFileState::kMissing;
+    bool startsWithBm = false;
+    std::string lookalike;       // what the first bytes announce when they are not "BM" ("" when unknown)
+    PictureLoadReport load;      // the image store's record of loading the file
+    bool usable = false;         // the picture went into the grid
+    int coveredColumns = 0;      // picture columns and rows the grid reads: min(picture side, 513)
+    int coveredRows = 0;
+    // The grid as the programs see it, over all 513 x 513 cells.
+    float minimum = 0.0f;        // height map only
+    float maximum = 0.0f;
+    double mean = 0.0;
+    std::array<double, 3> meanColor{}; // colour map only: red, green, blue
+    // The height picture's channels over the pixels the grid reads (height map only).
+    bool grey = false;           // red, green and blue are equal in every pixel
+    bool redFlat = false;        // red is the same everywhere
+    bool greenOrBlueVary = false;
+    int flatRed = 0;             // that red value when redFlat
+    std::vector<std::string> warnings; // plain sentences, each saying what to do
+};
+
+// Both maps and the grids the programs would fly over.
+struct MapCheck {
+    MapFileCheck height;
+    MapFileCheck color;
+    TerrainMaps maps; // filled by LoadTerrainMapsFrom, exactly as at the programs' start-up
+};
+
+// Fills check.maps with LoadTerrainMapsFrom(heightPath, colorPath), then loads the height picture
+// once more through the image store to read its record and its green and blue channels. Uses
+// image slot 0 and leaves it empty.
+void CheckMaps(const std::string& heightPath, const std::string& colorPath, MapCheck& check);
+
+// The report: per map a few lines (file, form, what the grid reads, values, warnings), then one
+// line on the result. Ends with a newline.
+std::string FormatMapCheck(const MapCheck& check);
+
+// 0 when both maps are usable, 1 when either is not.
+int MapCheckExitStatus(const MapCheck& check);
