@@ -3,8 +3,10 @@
 // camera in, SetColor and Plot out, nothing kept between frames.
 #include "paintscape/render_landscape.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "gorsk/gorsk.h"
 
@@ -35,6 +37,8 @@ constexpr float kColorDivisor = 255.0f;
 // The plot guard: spans are drawn only for 0 < screen x < 512 and a top below row 0.
 constexpr float kGuardLow = 0.0f;
 constexpr float kGuardHigh = 512.0f;
+// The top given to a step outside the map square: below everything, never drawn.
+constexpr float kOutsideSquare = std::numeric_limits<float>::infinity();
 // Every colour is opaque.
 constexpr float kOpaque = 1.0f;
 // One row above the previous top: the span ends just short of what is already drawn.
@@ -60,6 +64,13 @@ int RenderLandscape(const TerrainMaps& maps, float cameraX, float cameraY, float
     const int32_t firstColumn = RoundToInt(-halfX);
     const int32_t lastColumn = RoundToInt(halfX - kLastColumnInset);
 
+    // The numerator over each step's distance is the same in every column: worked out once per
+    // frame with the very operation each step would repeat.
+    std::array<float, kStepsPerRay + 1> groundAtStep{};
+    for (int32_t step = 1; step <= kStepsPerRay; ++step) {
+        groundAtStep[static_cast<std::size_t>(step)] = numerator / static_cast<float>(step);
+    }
+
     for (int32_t column = firstColumn; column <= lastColumn; column += kColumnStride) {
         float occlusionY = kStartOcclusionY;
         const float screenX = (halfX - static_cast<float>(column)) * kScreenXPerColumn;
@@ -72,22 +83,36 @@ int RenderLandscape(const TerrainMaps& maps, float cameraX, float cameraY, float
         const float dirX = static_cast<float>(std::sin(static_cast<double>(rayAngle)));
         const float dirY = static_cast<float>(std::cos(static_cast<double>(rayAngle)));
 
+        // First the whole ray is cast, then its samples are tested front to back: the occlusion
+        // test then never waits on a height read or a division.
+        std::array<float, kStepsPerRay + 1> tops;
+        std::array<int, kStepsPerRay + 1> cellXs;
+        std::array<int, kStepsPerRay + 1> cellYs;
         for (int32_t step = 1; step <= kStepsPerRay; ++step) {
+            const std::size_t at = static_cast<std::size_t>(step);
             rayX = rayX + dirX;
             rayY = rayY + dirY;
-            // Steps outside the square draw nothing and leave occlusionY alone; the ray goes on.
+            // A step outside the square lies infinitely low, so the occlusion test drops it and
+            // occlusionY keeps its value; the ray goes on.
             if (!(rayX > -halfX && rayX < halfX && rayY > -halfY && rayY < halfY)) {
+                tops[at] = kOutsideSquare;
                 continue;
             }
-            const int cellX = WorldToCell(rayX, halfX);
-            const int cellY = WorldToCell(rayY, halfY);
-            const float height = maps.HeightMap(cellX, cellY);
-            const float distance = static_cast<float>(step);
-            const float top = numerator / distance - heightScale * height / distance;
+            cellXs[at] = WorldToCell(rayX, halfX);
+            cellYs[at] = WorldToCell(rayY, halfY);
+            const float height = maps.HeightMap(cellXs[at], cellYs[at]);
+            tops[at] = groundAtStep[at] - heightScale * height / static_cast<float>(step);
+        }
+
+        for (int32_t step = 1; step <= kStepsPerRay; ++step) {
+            const std::size_t at = static_cast<std::size_t>(step);
+            const float top = tops[at];
             // Strict: a top exactly level with what the column shows stays hidden.
             if (!(top < occlusionY)) {
                 continue;
             }
+            const int cellX = cellXs[at];
+            const int cellY = cellYs[at];
             SetColor(maps.ColorMap(cellX, cellY, 0) / kColorDivisor, maps.ColorMap(cellX, cellY, 1) / kColorDivisor,
                      maps.ColorMap(cellX, cellY, 2) / kColorDivisor, kOpaque);
             if (columnInGuard && top > kGuardLow) {

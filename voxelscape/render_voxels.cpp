@@ -3,8 +3,10 @@
 // camera in, SetColor and Plot out, nothing kept between frames.
 #include "voxelscape/render_voxels.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "gorsk/gorsk.h"
 
@@ -40,8 +42,12 @@ constexpr float kScreenRight = 640.0f;
 constexpr float kScreenOrigin = 0.0f;
 // Occlusion rows 0..479 map onto window rows 0..449 (15/16): the bottom 30 rows keep the sky.
 constexpr float kRowScale = 0.9375f;
+// The screen y given to a step outside the map square: below everything, never drawn.
+constexpr float kOutsideSquare = std::numeric_limits<float>::infinity();
 // Every colour is opaque.
 constexpr float kOpaque = 1.0f;
+// Occlusion rows a span can visit: a drawn sample lies below row 0 and spans end above row 480.
+constexpr int kOcclusionRows = 480;
 // One row above the previous sample: the span ends just short of what is already drawn.
 constexpr float kOneRow = 1.0f;
 // The last column index lies this far inside halfExtentX: columns -256 .. 254.
@@ -75,6 +81,20 @@ int RenderVoxels(const TerrainMaps& maps, float cameraX, float cameraY, float vi
     const int32_t firstColumn = RoundToInt(-halfX);
     const int32_t lastColumn = RoundToInt(halfX - kLastColumnInset);
 
+    // What every column shares, worked out once per frame with the very operations the steps
+    // would repeat: the numerator over each step's distance, each step's brightening and the
+    // window row of each occlusion row.
+    std::array<float, kStepsPerRay + 1> groundAtStep{};
+    std::array<float, kStepsPerRay + 1> brightenAtStep{};
+    for (int32_t step = 1; step <= kStepsPerRay; ++step) {
+        groundAtStep[static_cast<std::size_t>(step)] = numerator / static_cast<float>(step);
+        brightenAtStep[static_cast<std::size_t>(step)] = static_cast<float>(step) / kBrightenDivisor;
+    }
+    std::array<int32_t, kOcclusionRows> windowRow{};
+    for (int32_t row = 0; row < kOcclusionRows; ++row) {
+        windowRow[static_cast<std::size_t>(row)] = RoundToInt(static_cast<float>(row) * kRowScale);
+    }
+
     for (int32_t column = firstColumn; column <= lastColumn; column += kColumnStride) {
         float occlusionY = kStartOcclusionY;
         const float screenX = (halfX - static_cast<float>(column)) * kScreenXPerColumn;
@@ -87,33 +107,47 @@ int RenderVoxels(const TerrainMaps& maps, float cameraX, float cameraY, float vi
         const float dirX = static_cast<float>(std::sin(static_cast<double>(rayAngle)));
         const float dirY = static_cast<float>(std::cos(static_cast<double>(rayAngle)));
 
+        // First the whole ray is cast, then its samples are tested front to back: the occlusion
+        // test then never waits on a height read or a division.
+        std::array<float, kStepsPerRay + 1> sampleYs;
+        std::array<int, kStepsPerRay + 1> cellXs;
+        std::array<int, kStepsPerRay + 1> cellYs;
         for (int32_t step = 1; step <= kStepsPerRay; ++step) {
+            const std::size_t at = static_cast<std::size_t>(step);
             rayX = rayX + dirX;
             rayY = rayY + dirY;
-            // A ray that has left the square never re-enters it: no wrap-around.
+            // A step outside the square lies infinitely low, so the occlusion test drops it:
+            // no wrap-around, and a ray that has left never re-enters.
             if (!(rayX > -halfX && rayX < halfX && rayY > -halfY && rayY < halfY)) {
+                sampleYs[at] = kOutsideSquare;
                 continue;
             }
-            const int cellX = WorldToCell(rayX, halfX);
-            const int cellY = WorldToCell(rayY, halfY);
-            const float height = maps.HeightMap(cellX, cellY);
-            const float distance = static_cast<float>(step);
-            const float sampleY = numerator / distance - heightScale * height / distance;
+            cellXs[at] = WorldToCell(rayX, halfX);
+            cellYs[at] = WorldToCell(rayY, halfY);
+            const float height = maps.HeightMap(cellXs[at], cellYs[at]);
+            sampleYs[at] = groundAtStep[at] - heightScale * height / static_cast<float>(step);
+        }
+
+        for (int32_t step = 1; step <= kStepsPerRay; ++step) {
+            const std::size_t at = static_cast<std::size_t>(step);
+            const float sampleY = sampleYs[at];
             // Strict: a sample exactly level with what the column shows stays hidden.
             if (!(sampleY < occlusionY)) {
                 continue;
             }
-            const float brighten = distance / kBrightenDivisor;
+            const int cellX = cellXs[at];
+            const int cellY = cellYs[at];
+            const float brighten = brightenAtStep[at];
             const float red = BrightenedChannel(maps.ColorMap(cellX, cellY, 0), brighten);
             const float green = BrightenedChannel(maps.ColorMap(cellX, cellY, 1), brighten);
             const float blue = BrightenedChannel(maps.ColorMap(cellX, cellY, 2), brighten);
             SetColor(red, green, blue, kOpaque);
             if (columnOnScreen && sampleY > kScreenOrigin) {
                 // A bound of exactly n + 0.5 rounds to even, which can skip or share one row;
-                // crossed bounds plot nothing.
+                // crossed bounds plot nothing. Both bounds lie in 0..479.
                 const int32_t lastRow = RoundToInt(occlusionY - kOneRow);
                 for (int32_t row = RoundToInt(sampleY); row <= lastRow; ++row) {
-                    Plot(plotX, RoundToInt(static_cast<float>(row) * kRowScale));
+                    Plot(plotX, windowRow[static_cast<std::size_t>(row)]);
                 }
             }
             // Even an undrawn sample (above the top edge) hides everything farther behind it.
