@@ -46,7 +46,8 @@ constexpr float kRowScale = 0.9375f;
 constexpr float kOutsideSquare = std::numeric_limits<float>::infinity();
 // Every colour is opaque.
 constexpr float kOpaque = 1.0f;
-// Occlusion rows a span can visit: a drawn sample lies below row 0 and spans end above row 480.
+// Occlusion rows a span can visit, 0..479: a drawn sample has screen y above 0 and every span
+// ends one row short of an occlusionY of at most 480.
 constexpr int kOcclusionRows = 480;
 // One row above the previous sample: the span ends just short of what is already drawn.
 constexpr float kOneRow = 1.0f;
