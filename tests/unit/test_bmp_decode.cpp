@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/bmp_decode.h"
+#include "platform/picture_load_report.h"
 #include "platform/platform.h"
 #include "tests/fixtures/bmp_writer.h"
 
@@ -600,6 +601,43 @@ TEST_F(ImageStore, LargePicturesKeepTheirTopLeftCorner)
         EXPECT_EQ(ReadPixel(0, 513), kInvalidPixel);
         EndPixelAccess();
     }
+}
+
+TEST_F(ImageStore, LoadRecordFollowsTheLastLoadIntoEachSlot)
+{
+    PictureLoadReport report;
+    EXPECT_FALSE(LastPictureLoad(41, &report)); // never loaded
+    const std::vector<uint8_t> six = BuildBmp24(3, 2, kSix);
+    LoadPicture(41, Write("six.bmp", six).c_str());
+    ASSERT_TRUE(LastPictureLoad(41, &report));
+    EXPECT_TRUE(report.opened);
+    EXPECT_EQ(report.fileSize, six.size());
+    EXPECT_EQ(report.result.status, BmpStatus::kOk);
+    EXPECT_EQ(report.form.width, 3);
+    EXPECT_EQ(report.form.bitsPerPixel, 24);
+    FreePicture(41); // freeing keeps the record
+    ASSERT_TRUE(LastPictureLoad(41, &report));
+    EXPECT_EQ(report.form.height, 2);
+
+    struct RecordCase {
+        std::string path;
+        bool opened;
+        BmpStatus status;
+    };
+    const RecordCase cases[] = {
+        {directory + "/missing.bmp", false, BmpStatus::kNotBitmap},
+        {Write("text.bmp", {'h', 'i'}), true, BmpStatus::kNotBitmap},
+        {Write("rows.bmp", Cut(six, six.size() - 4)), true, BmpStatus::kTruncated},
+    };
+    for (const RecordCase& c : cases) {
+        SCOPED_TRACE(c.path);
+        LoadPicture(41, c.path.c_str());
+        ASSERT_TRUE(LastPictureLoad(41, &report));
+        EXPECT_EQ(report.opened, c.opened);
+        EXPECT_EQ(report.result.status, c.status);
+        EXPECT_NE(std::string(report.result.reason), "");
+    }
+    EXPECT_FALSE(LastPictureLoad(42, &report)); // other slots untouched
 }
 
 TEST_F(ImageStore, HugeRlePictureKeepsOnlyTheCorner)
