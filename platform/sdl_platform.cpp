@@ -128,15 +128,15 @@ void RunEndSequence()
     FreeAllPictures();
 }
 
-// The end sequence, the event list, SDL itself, then exit code 0.
+// The end sequence, the event list, then exit code 0.
 [[noreturn]] void EndProcess()
 {
     RunEndSequence();
     ReleaseEventMemory();
-    if (platformState.videoStarted) {
-        SDL_Quit();
-        platformState.videoStarted = false;
-    }
+    // SDL_Quit is left out on purpose: closing SDL's X connection tears down Mesa's software
+    // rasteriser while its context still lives (nothing deletes it), and that teardown can hang
+    // for good. The X server frees what the process held when its connection drops, and the
+    // desktop's display mode came back when the end sequence destroyed the window.
     std::exit(EXIT_SUCCESS);
 }
 
