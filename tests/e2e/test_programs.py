@@ -1,0 +1,335 @@
+"""End-to-end tests of a terrain program, driven in its own Xvfb server as a person would drive it:
+the credit box and the full-screen question, the two window forms, close requests, the mouse,
+Escape, and running with or without map files.
+
+The program comes from the environment: E2E_PROGRAM names a row of PROGRAMS, E2E_BINARY is the
+built program and E2E_MAKE_MAPS the sample-map generator.
+"""
+
+import os
+import re
+import subprocess
+import unittest
+
+import xdesk
+
+
+class Program:
+    """What a person sees of one program."""
+
+    def __init__(self, title, width, height, mouse_steers):
+        self.title = title
+        self.width = width
+        self.height = height
+        self.mouse_steers = mouse_steers  # the pointer's client row sets the horizon
+
+
+PROGRAMS = {
+    "voxelscape": Program("Voxel", 640, 480, mouse_steers=True),
+    "paintscape": Program("Brindlemark 100% shaderfree 100% non 3d ^^", 800, 600, mouse_steers=False),
+}
+
+NAME = os.environ.get("E2E_PROGRAM", "voxelscape")
+PROGRAM = PROGRAMS[NAME]
+BINARY = os.environ.get("E2E_BINARY", "")
+MAKE_MAPS = os.environ.get("E2E_MAKE_MAPS", "")
+
+# The caption of the credit box the parameter "info" brings up.
+CREDIT_CAPTION = "GKrequest"
+# The screen the windowed form is opened on unless a test needs another.
+DESKTOP_SIZE = (1024, 768)
+# Ground of a missing colour map.
+WHITE = (255, 255, 255)
+# Motif hint bits: which fields are set, the close function, the title decoration.
+MOTIF_FUNCTIONS_SET = 0x1
+MOTIF_DECORATIONS_SET = 0x2
+MOTIF_FUNCTION_CLOSE = 0x20
+MOTIF_DECORATION_TITLE = 0x8
+# Pointer moves in the burst that must not hold up Escape.
+MOTION_BURST = 3000
+# A client row that lies below the rows that steer: the horizon is at its highest there.
+STEERING_FLOOR_ROW = 300
+
+
+def motif_hints(text):
+    """The five numbers of a _MOTIF_WM_HINTS property as xprop prints it."""
+    return [int(value, 16) for value in re.findall(r"0x[0-9a-fA-F]+", text)]
+
+
+def top_white_row(picture):
+    """The first row holding a white pixel, or None."""
+    for y, row in enumerate(picture.rows):
+        if WHITE in row:
+            return y
+    return None
+
+
+class ProgramTest(unittest.TestCase):
+    """Starts desktops and runs and cleans every one of them up."""
+
+    def setUp(self):
+        if not BINARY or not MAKE_MAPS:
+            self.fail("E2E_BINARY and E2E_MAKE_MAPS must name the built program and map generator")
+
+    def desktop(self, width, height):
+        desktop = xdesk.Desktop(width, height)
+        self.addCleanup(desktop.stop)
+        return desktop
+
+    def run_program(self, desktop, arguments=(), maps=True):
+        run = xdesk.ProgramRun(desktop, BINARY, arguments, MAKE_MAPS if maps else None)
+        self.addCleanup(run.stop)
+        return run
+
+    def wait_box(self, desktop, run):
+        """The message box on screen, once there is exactly one."""
+        boxes = xdesk.wait_until(lambda: desktop.message_boxes() or not run.running())
+        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
+        self.assertIsInstance(boxes, list, "no message box appeared")
+        self.assertEqual(len(boxes), 1, boxes)
+        return boxes[0]
+
+    def answer_question(self, desktop, run, key):
+        """Answers the full-screen question with Return (Yes) or Escape (No)."""
+        box = self.wait_box(desktop, run)
+        self.assertEqual(box.name, PROGRAM.title)
+        desktop.key(key, box.window_id)
+
+    def wait_window(self, desktop, run):
+        """The program's window as it stands once it is shown (it exists, unmapped, a little
+        earlier, while it still gets its title and place)."""
+
+        def shown():
+            windows = desktop.program_windows(NAME)
+            return [w for w in windows if desktop.viewable(w.window_id)] or not run.running()
+
+        self.assertIsInstance(xdesk.wait_until(shown), list, "the program's window was never shown")
+        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
+        windows = desktop.program_windows(NAME)
+        self.assertEqual(len(windows), 1, windows)
+        return windows[0]
+
+    def wait_picture(self, desktop, window, condition, message):
+        """A screenshot of the window for which condition holds; fails after the timeout."""
+        found = []
+
+        def check():
+            picture = desktop.screenshot(window.window_id)
+            if picture is not None and condition(picture):
+                found.append(picture)
+                return True
+            return False
+
+        self.assertTrue(xdesk.wait_until(check), message)
+        return found[0]
+
+    def open_windowed(self, desktop, run):
+        """Answers No and waits for the window to show a drawn (not black) frame."""
+        self.answer_question(desktop, run, "Escape")
+        window = self.wait_window(desktop, run)
+        self.wait_picture(desktop, window, lambda picture: picture.colours() != {(0, 0, 0)},
+                          "the window never showed a drawn frame")
+        return window
+
+    def quit_with_escape(self, desktop, run):
+        desktop.key("Escape")
+        self.assertEqual(run.wait_exit(), 0, run.output())
+        self.assertEqual(desktop.program_windows(NAME), [])
+
+
+class CreditAndQuestionTest(ProgramTest):
+
+    def test_info_shows_credit_box_before_the_question(self):
+        desktop = self.desktop(*DESKTOP_SIZE)
+        run = self.run_program(desktop, ["info"])
+        credit = self.wait_box(desktop, run)
+        self.assertEqual(credit.name, CREDIT_CAPTION)
+        self.assertEqual(desktop.program_windows(NAME), [])
+        desktop.key("Return", credit.window_id)
+        question = xdesk.wait_until(
+            lambda: [box for box in desktop.message_boxes() if box.name == PROGRAM.title])
+        self.assertTrue(question, "the question did not follow the credit box")
+        desktop.key("Escape", question[0].window_id)
+        self.wait_window(desktop, run)
+        self.quit_with_escape(desktop, run)
+
+    def test_first_box_depends_on_first_parameter_exactly(self):
+        cases = [
+            (["info", "more"], CREDIT_CAPTION),
+            (["INFO"], PROGRAM.title),
+            (["Info"], PROGRAM.title),
+            (["information"], PROGRAM.title),
+            ([""], PROGRAM.title),
+            ([], PROGRAM.title),
+            (["more", "info"], PROGRAM.title),
+        ]
+        desktop = self.desktop(*DESKTOP_SIZE)
+        for arguments, first_caption in cases:
+            with self.subTest(arguments=arguments):
+                run = xdesk.ProgramRun(desktop, BINARY, arguments)
+                try:
+                    self.assertEqual(self.wait_box(desktop, run).name, first_caption)
+                finally:
+                    run.stop()
+                self.assertTrue(xdesk.wait_until(lambda: not desktop.message_boxes()))
+
+
+class WindowFormTest(ProgramTest):
+
+    def test_no_opens_a_centred_window_cut_to_the_screen(self):
+        width, height = PROGRAM.width, PROGRAM.height
+        # Screen size, then the client rectangle expected there (no frame on a bare X server).
+        cases = [
+            ((1024, 768), ((1024 - width) // 2, (768 - height) // 2, width, height)),
+            ((width - 40, height - 80), (0, 0, width - 40, height - 80)),
+            ((1024, height - 80), ((1024 - width) // 2, 0, width, height - 80)),
+        ]
+        for screen, (x, y, client_width, client_height) in cases:
+            with self.subTest(screen=screen):
+                desktop = xdesk.Desktop(*screen)
+                run = xdesk.ProgramRun(desktop, BINARY, [], MAKE_MAPS)
+                try:
+                    window = self.open_windowed(desktop, run)
+                    self.assertEqual(window.name, PROGRAM.title)
+                    self.assertEqual((window.x, window.y, window.width, window.height),
+                                     (x, y, client_width, client_height))
+                    self.quit_with_escape(desktop, run)
+                finally:
+                    run.stop()
+                    desktop.stop()
+
+    def test_windowed_form_has_a_title_bar_without_close_box_and_a_fixed_size(self):
+        desktop = self.desktop(*DESKTOP_SIZE)
+        run = self.run_program(desktop)
+        window = self.open_windowed(desktop, run)
+        flags, functions, decorations = motif_hints(desktop.property(window.window_id, "_MOTIF_WM_HINTS"))[:3]
+        self.assertTrue(flags & MOTIF_FUNCTIONS_SET and not functions & MOTIF_FUNCTION_CLOSE)
+        self.assertTrue(flags & MOTIF_DECORATIONS_SET and decorations & MOTIF_DECORATION_TITLE)
+        size_hints = desktop.tool("xprop", "-id", window.window_id, "WM_NORMAL_HINTS")
+        fixed = "%d by %d" % (PROGRAM.width, PROGRAM.height)
+        self.assertIn("minimum size: " + fixed, size_hints)
+        self.assertIn("maximum size: " + fixed, size_hints)
+        self.quit_with_escape(desktop, run)
+
+    def test_yes_on_a_screen_with_the_mode_opens_a_frameless_window_at_the_origin(self):
+        desktop = self.desktop(PROGRAM.width, PROGRAM.height)
+        run = self.run_program(desktop)
+        self.answer_question(desktop, run, "Return")
+        window = self.wait_window(desktop, run)
+        self.assertEqual((window.x, window.y, window.width, window.height),
+                         (0, 0, PROGRAM.width, PROGRAM.height))
+        flags, _functions, decorations = motif_hints(desktop.property(window.window_id, "_MOTIF_WM_HINTS"))[:3]
+        self.assertTrue(flags & MOTIF_DECORATIONS_SET)
+        self.assertEqual(decorations, 0)
+        self.wait_picture(desktop, window, lambda picture: picture.colours() != {(0, 0, 0)},
+                          "the full-screen window never showed a drawn frame")
+        self.quit_with_escape(desktop, run)
+
+    def test_yes_with_a_mode_the_screen_lacks_ends_at_once_without_window(self):
+        desktop = self.desktop(*DESKTOP_SIZE)
+        run = self.run_program(desktop)
+        self.answer_question(desktop, run, "Return")
+        seen = []
+
+        def ended():
+            seen.extend(desktop.program_windows(NAME))
+            return not run.running()
+
+        self.assertTrue(xdesk.wait_until(ended), "the program kept running")
+        self.assertEqual(run.wait_exit(), 0)
+        self.assertEqual(seen, [])
+        self.assertEqual(desktop.message_boxes(), [])
+        self.assertEqual(run.output(), "")
+
+
+class InputTest(ProgramTest):
+
+    def test_close_request_leaves_the_program_running(self):
+        desktop = self.desktop(*DESKTOP_SIZE)
+        run = self.run_program(desktop)
+        window = self.open_windowed(desktop, run)
+        desktop.request_close(window.window_id)
+        after = desktop.screenshot(window.window_id)
+        # The flight goes on: the picture keeps changing in the same window.
+        self.wait_picture(desktop, window, lambda picture: picture.rows != after.rows,
+                          "the picture stopped changing after the close request")
+        self.assertTrue(run.running())
+        self.assertEqual([w.window_id for w in desktop.program_windows(NAME)], [window.window_id])
+        self.quit_with_escape(desktop, run)
+
+    def test_pointer_row_steers_the_horizon(self):
+        if not PROGRAM.mouse_steers:
+            self.skipTest(NAME + " does not read the mouse")
+        desktop = self.desktop(*DESKTOP_SIZE)
+        # Without maps the ground is flat and white, so only the horizon changes the picture.
+        run = self.run_program(desktop, maps=False)
+        window = self.open_windowed(desktop, run)
+        desktop.move_pointer(window.x + window.width // 2, window.y + STEERING_FLOOR_ROW)
+        self.wait_picture(desktop, window, lambda picture: len(picture.colours()) == 1,
+                          "with the highest horizon the flat ground still showed")
+        desktop.move_pointer(0, 0)
+        outside = self.wait_picture(desktop, window, lambda picture: top_white_row(picture) is not None,
+                                    "with the pointer outside the window no ground showed")
+        desktop.move_pointer(window.x + window.width // 2, window.y + 40)
+        self.wait_picture(desktop, window,
+                          lambda picture: (top_white_row(picture) or window.height) < top_white_row(outside),
+                          "the pointer on row 40 did not raise the far edge of the ground")
+        self.quit_with_escape(desktop, run)
+
+    def test_motion_burst_does_not_hold_up_escape(self):
+        desktop = self.desktop(*DESKTOP_SIZE)
+        run = self.run_program(desktop)
+        window = self.open_windowed(desktop, run)
+        moves = []
+        for i in range(MOTION_BURST):
+            moves += ["mousemove", str(window.x + i % window.width), str(window.y + (7 * i) % window.height)]
+        subprocess.run(["xdotool"] + moves, env=desktop.environment(), check=True, timeout=60)
+        self.quit_with_escape(desktop, run)
+
+    def test_escape_ends_the_program_with_exit_code_0(self):
+        def tap(desktop):
+            desktop.key("Escape")
+
+        def hold_while_no_window_has_focus(desktop):
+            desktop.drop_keyboard_focus()
+            desktop.tool("xdotool", "keydown", "Escape")
+            self.addCleanup(desktop.tool, "xdotool", "keyup", "Escape")
+
+        for press in (tap, hold_while_no_window_has_focus):
+            with self.subTest(press=press.__name__):
+                desktop = xdesk.Desktop(*DESKTOP_SIZE)
+                self.addCleanup(desktop.stop)
+                run = xdesk.ProgramRun(desktop, BINARY, [], MAKE_MAPS)
+                self.addCleanup(run.stop)
+                self.open_windowed(desktop, run)
+                press(desktop)
+                self.assertEqual(run.wait_exit(), 0, run.output())
+                self.assertEqual(desktop.program_windows(NAME), [])
+
+
+class MapsTest(ProgramTest):
+
+    def test_runs_with_and_without_maps(self):
+        for maps in (False, True):
+            with self.subTest(maps=maps):
+                desktop = xdesk.Desktop(*DESKTOP_SIZE)
+                self.addCleanup(desktop.stop)
+                run = xdesk.ProgramRun(desktop, BINARY, [], MAKE_MAPS if maps else None)
+                self.addCleanup(run.stop)
+                desktop.move_pointer(0, 0)
+                window = self.open_windowed(desktop, run)
+                # The rows at the very bottom always keep the clear colour.
+                sky = desktop.screenshot(window.window_id).pixel(0, window.height - 1)
+                if maps:
+                    self.wait_picture(desktop, window, lambda picture: len(picture.colours() - {sky, WHITE}) > 0,
+                                      "the maps' colours never showed")
+                else:
+                    picture = self.wait_picture(desktop, window, lambda picture: WHITE in picture.colours(),
+                                                "no white ground showed without maps")
+                    if PROGRAM.mouse_steers:
+                        self.assertEqual(picture.colours(), {sky, WHITE})
+                self.quit_with_escape(desktop, run)
+
+
+if __name__ == "__main__":
+    unittest.main()

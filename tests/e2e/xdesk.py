@@ -1,0 +1,305 @@
+"""A private X desktop for end-to-end tests: an Xvfb server of a chosen size, the program under
+test started in a temporary folder, and what a person would see and do there (top-level windows,
+message boxes, screenshots, keys, the pointer, a window-manager close request).
+
+Standard library only; the X tools used are Xvfb, xwininfo, xprop, xdotool and xwd.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+# How long to wait for things that normally take well under a second (a server, a window).
+STARTUP_SECONDS = 20.0
+# How often conditions are polled while waiting.
+POLL_SECONDS = 0.05
+
+
+def wait_until(condition, timeout=STARTUP_SECONDS, interval=POLL_SECONDS):
+    """Calls condition until it returns something true and returns that; None on timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(interval)
+
+
+class TopWindow:
+    """One child of the root window as xwininfo lists it."""
+
+    def __init__(self, window_id, name, window_class, x, y, width, height):
+        self.window_id = window_id
+        self.name = name
+        self.window_class = window_class  # "" for a window without WM_CLASS (SDL's message boxes)
+        self.x = x
+        self.y = y
+        self.width = width
+        self.height = height
+
+    def __repr__(self):
+        return "TopWindow(%s %r class=%r %dx%d+%d+%d)" % (
+            self.window_id, self.name, self.window_class, self.width, self.height, self.x, self.y)
+
+
+# A line of `xwininfo -root -children`: id, name (or "(has no name)"), class, size, absolute origin.
+_CHILD_LINE = re.compile(
+    r'^\s*(0x[0-9a-fA-F]+) (?:"(.*)"|\(has no name\)): \((.*)\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$')
+
+
+class Screenshot:
+    """Pixels of one window as xwd wrote them; pixel(x, y) gives (red, green, blue)."""
+
+    def __init__(self, width, height, rows):
+        self.width = width
+        self.height = height
+        self.rows = rows  # list of rows, each a list of (red, green, blue)
+
+    def pixel(self, x, y):
+        return self.rows[y][x]
+
+    def colours(self):
+        """The set of distinct colours in the picture."""
+        found = set()
+        for row in self.rows:
+            found.update(row)
+        return found
+
+    def count(self, colour):
+        return sum(row.count(colour) for row in self.rows)
+
+
+def _mask_shift(mask):
+    shift = 0
+    while mask and not mask & 1:
+        mask >>= 1
+        shift += 1
+    return shift
+
+
+def parse_xwd(data):
+    """Decodes a TrueColor XWD dump of 24 or 32 bits per pixel (what Xvfb at depth 24 gives)."""
+    header = struct.unpack(">25I", data[:100])
+    (header_size, _version, _pixmap_format, _depth, width, height, _xoffset, byte_order, _unit,
+     _bit_order, _pad, bits_per_pixel, bytes_per_line, _visual_class, red_mask, green_mask,
+     blue_mask, _bits_per_rgb, _colormap_entries, colour_count) = header[:20]
+    if bits_per_pixel not in (24, 32):
+        raise ValueError("unsupported xwd pixel size %d" % bits_per_pixel)
+    offset = header_size + 12 * colour_count
+    bytes_per_pixel = bits_per_pixel // 8
+    order = "little" if byte_order == 0 else "big"
+    shifts = (_mask_shift(red_mask), _mask_shift(green_mask), _mask_shift(blue_mask))
+    standard = (bits_per_pixel == 32 and order == "little" and
+                (red_mask, green_mask, blue_mask) == (0xFF0000, 0xFF00, 0xFF))
+    rows = []
+    for y in range(height):
+        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * bytes_per_pixel]
+        if standard:
+            # Blue, green, red, unused: one byte each.
+            rows.append(list(zip(line[2::4], line[1::4], line[0::4])))
+            continue
+        row = []
+        for x in range(width):
+            value = int.from_bytes(line[x * bytes_per_pixel:(x + 1) * bytes_per_pixel], order)
+            row.append(((value & red_mask) >> shifts[0], (value & green_mask) >> shifts[1],
+                        (value & blue_mask) >> shifts[2]))
+        rows.append(row)
+    return Screenshot(width, height, rows)
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    # Xlib's XEvent is 24 longs long.
+    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+# Xlib's event type number of a ClientMessage.
+_CLIENT_MESSAGE = 33
+
+
+def _xlib():
+    lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    lib.XOpenDisplay.restype = ctypes.c_void_p
+    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    lib.XInternAtom.restype = ctypes.c_ulong
+    lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return lib
+
+
+class Desktop:
+    """An Xvfb server of the given size, used through the X command-line tools."""
+
+    def __init__(self, width, height, depth=24):
+        self.width = width
+        self.height = height
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
+             "-nolisten", "tcp", "-noreset", "+extension", "GLX"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            # Xvfb writes the display number and a newline once it accepts clients.
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def stop(self):
+        if self.server.poll() is None:
+            self.server.terminate()
+            try:
+                self.server.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait()
+
+    def environment(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def tool(self, *arguments):
+        """Runs an X tool on this display and returns its standard output as text."""
+        done = subprocess.run(list(arguments), env=self.environment(), capture_output=True, text=True,
+                              timeout=STARTUP_SECONDS)
+        return done.stdout
+
+    def top_windows(self):
+        windows = []
+        for line in self.tool("xwininfo", "-root", "-children").splitlines():
+            match = _CHILD_LINE.match(line)
+            if match:
+                window_id, name, window_class, width, height, x, y = match.groups()
+                windows.append(TopWindow(window_id, name or "", window_class.strip(), int(x), int(y),
+                                         int(width), int(height)))
+        return windows
+
+    def message_boxes(self):
+        """SDL's message boxes: top-level windows that carry a name but no WM_CLASS."""
+        return [w for w in self.top_windows() if w.name and not w.window_class]
+
+    def program_windows(self, name):
+        """Top-level windows whose WM_CLASS names the program."""
+        return [w for w in self.top_windows() if name in w.window_class]
+
+    def viewable(self, window_id):
+        """True once the window is mapped and all its ancestors are."""
+        return "Map State: IsViewable" in self.tool("xwininfo", "-id", window_id)
+
+    def property(self, window_id, name):
+        """The value part of one property as xprop prints it, or "" when it is not set."""
+        text = self.tool("xprop", "-id", window_id, name)
+        return text.split("=", 1)[1].strip() if "=" in text else ""
+
+    def screenshot(self, window_id):
+        data = subprocess.run(["xwd", "-silent", "-id", window_id], env=self.environment(),
+                              capture_output=True, timeout=STARTUP_SECONDS).stdout
+        return parse_xwd(data) if len(data) > 100 else None
+
+    def key(self, key_name, window_id=None):
+        """Taps a key: into the focused window through XTEST, or sent to the given window."""
+        if window_id is None:
+            self.tool("xdotool", "key", key_name)
+        else:
+            self.tool("xdotool", "key", "--window", window_id, key_name)
+
+    def move_pointer(self, x, y):
+        self.tool("xdotool", "mousemove", str(x), str(y))
+
+    def _with_connection(self, action):
+        xlib = _xlib()
+        connection = xlib.XOpenDisplay(self.display.encode())
+        if not connection:
+            raise RuntimeError("cannot open " + self.display)
+        try:
+            action(xlib, connection)
+            xlib.XSync(connection, 0)
+        finally:
+            xlib.XCloseDisplay(connection)
+
+    def drop_keyboard_focus(self):
+        """No window has the keyboard focus any more: key events reach no client at all."""
+        # Focus window None, reverting to None, at CurrentTime.
+        self._with_connection(lambda xlib, connection: xlib.XSetInputFocus(connection, 0, 0, 0))
+
+    def request_close(self, window_id):
+        """What a window manager's close button does: a WM_DELETE_WINDOW client message."""
+        def send(xlib, connection):
+            event = _XEvent()
+            event.client.type = _CLIENT_MESSAGE
+            event.client.window = int(window_id, 16)
+            event.client.message_type = xlib.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+            event.client.format = 32
+            event.client.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+            event.client.data[1] = 0  # CurrentTime
+            if not xlib.XSendEvent(connection, int(window_id, 16), 0, 0, ctypes.byref(event)):
+                raise RuntimeError("XSendEvent failed")
+
+        self._with_connection(send)
+
+
+class ProgramRun:
+    """One run of a program on a desktop, in a temporary folder holding the sample maps or none."""
+
+    def __init__(self, desktop, binary, arguments=(), maps_tool=None):
+        self.desktop = desktop
+        self.folder = tempfile.mkdtemp(prefix="e2e-")
+        if maps_tool:
+            subprocess.run([maps_tool, self.folder], check=True, capture_output=True, timeout=60)
+        self.output_path = os.path.join(self.folder, "output.txt")
+        with open(self.output_path, "wb") as output:
+            self.process = subprocess.Popen([binary] + list(arguments), cwd=self.folder,
+                                            env=desktop.environment(), stdout=output,
+                                            stderr=subprocess.STDOUT, start_new_session=True)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=STARTUP_SECONDS):
+        """The exit code, or None when the process is still running after timeout seconds."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def output(self):
+        with open(self.output_path, "rb") as output:
+            return output.read().decode(errors="replace")
+
+    def stop(self):
+        """Ends the process (and anything it started in its session) and removes the folder."""
+        if self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
