@@ -218,7 +218,7 @@ void PrintTable(const Request& request, const std::vector<ProgramFigures>& all, 
     }
     PrintValueRow("total without the question (one run)", values, "%.1f");
     std::printf("per frame\n");
-    PrintSpreadRow("renderer's own CPU (counting stand-ins)", all, &ProgramFigures::rendererCpu, false,
+    PrintSpreadRow("renderer's own CPU time (counting stand-ins)", all, &ProgramFigures::rendererCpu, false,
                    request.programs);
     PrintSpreadRow("issuing the drawing calls", all, &ProgramFigures::issue, false, request.programs);
     PrintSpreadRow("until OpenGL has finished them", all, &ProgramFigures::glWork, false, request.programs);

@@ -5,6 +5,7 @@
 #include "tools/benchmark_measure.h"
 
 #include <GL/gl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,8 +29,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds in a second.
+// Milliseconds in a second, nanoseconds in a millisecond.
 constexpr double kMsPerSecond = 1000.0;
+constexpr double kNsPerMs = 1.0e6;
 // The share of a sorted sample at or below its 90th percentile.
 constexpr double kNinetiethShare = 0.9;
 // paintscape plots its landscape into a square of this many units (its SetOrtho2D before the
@@ -47,6 +49,15 @@ constexpr const char* kPeakResidentLabel = "VmHWM:";
 double Milliseconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The CPU time this thread has used, in milliseconds: unlike the clock on the wall it does not
+// grow while other processes have the processor.
+double ThreadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * kMsPerSecond + static_cast<double>(now.tv_nsec) / kNsPerMs;
 }
 
 // The median (mean of the middle two for an even count) and the nearest-rank 90th percentile.
@@ -247,16 +258,17 @@ bool RunSplitLap(Program program, int frames, bool batched, ProgramFigures& figu
     return true;
 }
 
-// The renderer alone with counting stand-ins over a lap of the program's own flight steps.
+// The renderer alone with counting stand-ins over a lap of the program's own flight steps,
+// timed in CPU time of this thread.
 void RunCountingLap(Program program, int frames, ProgramFigures& figures)
 {
     std::vector<double> cpu;
     std::vector<double> points;
     for (int i = 0; i < frames; ++i) {
         StepProgramFlight(program, kDefaultMouseRow);
-        const Clock::time_point start = Clock::now();
+        const double start = ThreadCpuMilliseconds();
         const int64_t plotted = CountFrame(program, nullptr);
-        cpu.push_back(Milliseconds(start, Clock::now()));
+        cpu.push_back(ThreadCpuMilliseconds() - start);
         points.push_back(static_cast<double>(plotted));
         figures.pointsMax = std::max(figures.pointsMax, plotted);
     }

@@ -30,7 +30,7 @@ struct ProgramFigures {
     Spread frame;
     double framesPerSecond = 0.0; // frames of the plain lap over its duration
     // The frame split by glFinish into its phases.
-    Spread rendererCpu;          // the renderer with counting stand-ins: our own ray-casting
+    Spread rendererCpu;          // the renderer with counting stand-ins (thread CPU time): our own ray-casting
     Spread issue;                // the renderer with the real drawing calls, until they return
     Spread glWork;               // from there until OpenGL has finished them
     Spread composite;            // paintscape: capture and composite, finished
