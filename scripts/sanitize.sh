@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the unit tests and the map checker with AddressSanitizer and UndefinedBehaviorSanitizer
+# (GORSK_SANITIZE=ON) into build-asan, runs the unit tests, then the checker on the sample maps,
+# on missing maps and on broken and renamed pictures. Any sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${ASAN_BUILD_DIR:-build-asan}
+cmake -S . -B "$build_dir" -DGORSK_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" -j 2 --target unit_tests mapcheck make_sample_maps >/dev/null
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+"$build_dir/tests/unit_tests" --gtest_brief=1
+
+# The checker on maps of every kind; each run must end with the exit status it promises.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mapcheck=$(pwd)/$build_dir/tools/mapcheck
+mkdir -p "$work/sound" "$work/none" "$work/broken"
+"$build_dir/tools/make_sample_maps" "$work/sound"
+head -c 70000 "$work/sound/height.bmp" >"$work/broken/height.bmp"        # cut in the pixel rows
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' >"$work/broken/color.bmp"          # a PNG renamed
+expect() {
+  local want=$1
+  shift
+  local got=0
+  "$mapcheck" "$@" >"$work/out.txt" 2>&1 || got=$?
+  if [ "$got" -ne "$want" ]; then
+    cat "$work/out.txt"
+    echo "sanitize: mapcheck $* ended with $got, not $want" >&2
+    exit 1
+  fi
+}
+expect 0 "$work/sound" --png "$work/pictures"
+expect 1 "$work/none"
+expect 1 "$work/broken"
+expect 1 "$work/sound/height.bmp" "$work/broken/color.bmp"
+expect 2 --no-such-option
+expect 0 --help
+echo "sanitize: unit tests and map checker clean under AddressSanitizer and UndefinedBehaviorSanitizer"
