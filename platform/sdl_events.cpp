@@ -155,7 +155,9 @@ int32_t PollEscapeKey()
     }
     // Fetching what the desktop sent runs the watch; the events stay queued for the pump.
     SDL_PumpEvents();
-    int32_t state = events.escapePressed ? kEscapePressedSince : 0;
+    // Both marks are read and cleared: SDL's only covers presses that reach the focused window.
+    const bool pressedOnDesktop = X11EscapePressedSince(ToolkitSdlWindow());
+    int32_t state = (events.escapePressed || pressedOnDesktop) ? kEscapePressedSince : 0;
     events.escapePressed = false;
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     if (keys[SDL_GetScancodeFromKey(SDLK_ESCAPE)] != 0 || X11EscapeHeld(ToolkitSdlWindow())) {

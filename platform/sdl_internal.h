@@ -48,3 +48,9 @@ bool X11ClientSize(SDL_Window* window, int* width, int* height);
 
 // True when the X server reports the Escape key down now, whichever window has the focus.
 bool X11EscapeHeld(SDL_Window* window);
+
+// Starts noticing Escape presses anywhere on the window's X server; true while that works.
+bool X11WatchEscapePresses(SDL_Window* window);
+
+// True when Escape went down anywhere on the X server since the previous call.
+bool X11EscapePressedSince(SDL_Window* window);

@@ -217,6 +217,7 @@ WindowHandle CreateToolkitWindow(const char* title, int width, int height, bool 
     RequestFrameBuffer();
     windowState.window = fullScreen ? CreateFullScreenForm(title, width, height)
                                     : CreateWindowedForm(title, width, height);
+    X11WatchEscapePresses(windowState.window);
     return windowState.window;
 }
 

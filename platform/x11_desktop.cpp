@@ -1,11 +1,13 @@
-// The few things SDL2 does not do well enough on an X server, done with Xlib on SDL's own
-// connection: a title bar without a close box, the live pointer position, the client size and
-// the Escape key's state whichever window has the focus.
+// The few things SDL2 does not do well enough on an X server, done with Xlib: a title bar
+// without a close box, the live pointer position, the client size, and the Escape key, down or
+// pressed, whichever window has the focus.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
+#include <dlfcn.h>
 
 #include "platform/sdl_internal.h"
 
@@ -25,6 +27,26 @@ constexpr int kFormat32 = 32;
 // Key states come as a bit array, eight keycodes per byte.
 constexpr int kKeymapBytes = 32;
 constexpr int kKeysPerByte = 8;
+
+// The X Input library, loaded at run time as SDL loads it, and the version asked of the server
+// (raw events reach every client that asks from 2.1 on).
+constexpr const char* kXInputLibrary = "libXi.so.6";
+constexpr const char* kXInputExtension = "XInputExtension";
+constexpr int kXInputMajor = 2;
+constexpr int kXInputMinor = 2;
+
+using XIQueryVersionProc = Status (*)(Display*, int*, int*);
+using XISelectEventsProc = int (*)(Display*, Window, XIEventMask*, int);
+
+// Key presses seen on a connection of our own, which asks for the server's raw key events:
+// those come whatever window has the focus, so a tap is noticed even when both its press and
+// its release fall between two queries.
+struct KeyWatch {
+    Display* display = nullptr; // the watching connection; null until it is open
+    int extensionOpcode = 0;    // X Input's major opcode on that connection
+    KeyCode escape = 0;         // Escape's keycode on this server
+    bool tried = false;         // opening has been attempted; it is attempted once
+} keyWatch;
 
 // SDL's X connection and the window's X id.
 struct X11Target {
@@ -62,6 +84,47 @@ bool WriteMotifHints(SDL_Window* window, unsigned long flags, unsigned long func
     XChangeProperty(target.display, target.window, hintsAtom, hintsAtom, kFormat32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(hints), kMotifHintsFields);
     XFlush(target.display);
+    return true;
+}
+
+// Opens the watching connection on the server of the given connection; false when the server or
+// the library lacks X Input 2.
+bool OpenKeyWatch(Display* server)
+{
+    keyWatch.tried = true;
+    // Never closed: X Input's hooks for decoding its events live in the library.
+    void* library = dlopen(kXInputLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        return false;
+    }
+    const auto queryVersion = reinterpret_cast<XIQueryVersionProc>(dlsym(library, "XIQueryVersion"));
+    const auto selectEvents = reinterpret_cast<XISelectEventsProc>(dlsym(library, "XISelectEvents"));
+    if (queryVersion == nullptr || selectEvents == nullptr) {
+        return false;
+    }
+    Display* display = XOpenDisplay(DisplayString(server));
+    if (display == nullptr) {
+        return false;
+    }
+    int firstEvent = 0;
+    int firstError = 0;
+    int major = kXInputMajor;
+    int minor = kXInputMinor;
+    if (XQueryExtension(display, kXInputExtension, &keyWatch.extensionOpcode, &firstEvent, &firstError) == False ||
+        queryVersion(display, &major, &minor) != Success) {
+        XCloseDisplay(display);
+        return false;
+    }
+    unsigned char bits[XIMaskLen(XI_RawKeyPress)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XIEventMask mask;
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    selectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XFlush(display);
+    keyWatch.display = display;
+    keyWatch.escape = XKeysymToKeycode(display, XK_Escape);
     return true;
 }
 
@@ -148,4 +211,38 @@ bool X11EscapeHeld(SDL_Window* window)
     char keys[kKeymapBytes] = {};
     XQueryKeymap(target.display, keys);
     return (keys[escape / kKeysPerByte] & (1 << (escape % kKeysPerByte))) != 0;
+}
+
+// From now on Escape presses anywhere on the window's X server are noticed.
+bool X11WatchEscapePresses(SDL_Window* window)
+{
+    X11Target target;
+    if (!keyWatch.tried && FindX11Target(window, &target)) {
+        OpenKeyWatch(target.display);
+    }
+    return keyWatch.display != nullptr;
+}
+
+// True when Escape went down anywhere on the X server since the previous call.
+bool X11EscapePressedSince(SDL_Window* window)
+{
+    if (!X11WatchEscapePresses(window)) {
+        return false;
+    }
+    bool pressed = false;
+    while (XPending(keyWatch.display) > 0) {
+        XEvent event;
+        XNextEvent(keyWatch.display, &event);
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->type != GenericEvent || cookie->extension != keyWatch.extensionOpcode ||
+            XGetEventData(keyWatch.display, cookie) == False) {
+            continue;
+        }
+        if (cookie->evtype == XI_RawKeyPress && keyWatch.escape != 0 &&
+            static_cast<const XIRawEvent*>(cookie->data)->detail == keyWatch.escape) {
+            pressed = true;
+        }
+        XFreeEventData(keyWatch.display, cookie);
+    }
+    return pressed;
 }

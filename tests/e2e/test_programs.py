@@ -290,12 +290,16 @@ class InputTest(ProgramTest):
         def tap(desktop):
             desktop.key("Escape")
 
+        def tap_while_no_window_has_focus(desktop):
+            desktop.drop_keyboard_focus()
+            desktop.key("Escape")
+
         def hold_while_no_window_has_focus(desktop):
             desktop.drop_keyboard_focus()
             desktop.tool("xdotool", "keydown", "Escape")
             self.addCleanup(desktop.tool, "xdotool", "keyup", "Escape")
 
-        for press in (tap, hold_while_no_window_has_focus):
+        for press in (tap, tap_while_no_window_has_focus, hold_while_no_window_has_focus):
             with self.subTest(press=press.__name__):
                 desktop = xdesk.Desktop(*DESKTOP_SIZE)
                 self.addCleanup(desktop.stop)
