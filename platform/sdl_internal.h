@@ -40,6 +40,12 @@ bool X11SetTitleBarWithoutCloseBox(SDL_Window* window);
 // Replaces the window's Motif hints: no frame and no title bar at all.
 bool X11SetFrameless(SDL_Window* window);
 
+// The frame a window manager put around the shown window; false when there is none to be had.
+bool X11FrameExtents(SDL_Window* window, int* left, int* right, int* top, int* bottom);
+
+// Moves the window so that its frame's top-left corner lies at (x, y) on the screen.
+bool X11MoveFrame(SDL_Window* window, int x, int y);
+
 // The pointer relative to the window's client area; false off X11 or on another screen.
 bool X11PointerPosition(SDL_Window* window, int* x, int* y);
 

@@ -68,14 +68,13 @@ ClientPlacement PlaceWindowed(int width, int height, const FrameExtents& frame, 
     return placement;
 }
 
-// The frame the desktop has put around the window; all zero when there is none or it is unknown.
-FrameExtents ReadFrameExtents(SDL_Window* window)
+// The frame the desktop has put around the shown window; false when it has none or does not say.
+bool FindFrameExtents(SDL_Window* window, FrameExtents* frame)
 {
-    FrameExtents frame;
-    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) {
-        return FrameExtents{};
+    if (X11WindowOf(window)) {
+        return X11FrameExtents(window, &frame->left, &frame->right, &frame->top, &frame->bottom);
     }
-    return frame;
+    return SDL_GetWindowBordersSize(window, &frame->top, &frame->left, &frame->bottom, &frame->right) == 0;
 }
 
 // The frame buffer every window of this system asks for; must precede window creation.
@@ -105,11 +104,15 @@ SDL_Window* CreateWindowedForm(const char* title, int width, int height)
     X11SetTitleBarWithoutCloseBox(window);
     SDL_ShowWindow(window);
     // The frame is known only once the desktop has framed the shown window; place it again then.
-    const ClientPlacement placement = PlaceWindowed(width, height, ReadFrameExtents(window), screen);
+    FrameExtents frame;
+    if (!FindFrameExtents(window, &frame)) {
+        return window;
+    }
+    const ClientPlacement placement = PlaceWindowed(width, height, frame, screen);
     if (placement.width != guess.width || placement.height != guess.height) {
         SDL_SetWindowSize(window, placement.width, placement.height);
     }
-    if (placement.x != guess.x || placement.y != guess.y) {
+    if (!X11MoveFrame(window, placement.x - frame.left, placement.y - frame.top)) {
         SDL_SetWindowPosition(window, placement.x, placement.y);
     }
     return window;

@@ -9,6 +9,9 @@
 #include <X11/keysym.h>
 #include <dlfcn.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/sdl_internal.h"
 
 namespace {
@@ -24,6 +27,12 @@ constexpr unsigned long kMotifDecorationTitle = 1UL << 3;
 constexpr int kMotifHintsFields = 5;
 // Xlib passes format-32 property items as longs.
 constexpr int kFormat32 = 32;
+// _NET_FRAME_EXTENTS holds left, right, top and bottom.
+constexpr long kFrameExtentFields = 4;
+// How long a window manager gets to tell the frame it put around a new window, and how often
+// the property is looked at meanwhile.
+constexpr int kFrameWaitMilliseconds = 500;
+constexpr int kFramePollMilliseconds = 5;
 // Key states come as a bit array, eight keycodes per byte.
 constexpr int kKeymapBytes = 32;
 constexpr int kKeysPerByte = 8;
@@ -85,6 +94,49 @@ bool WriteMotifHints(SDL_Window* window, unsigned long flags, unsigned long func
                     reinterpret_cast<const unsigned char*>(hints), kMotifHintsFields);
     XFlush(target.display);
     return true;
+}
+
+// True when a window manager that follows the desktop conventions runs on the server.
+bool WindowManagerRuns(const X11Target& target)
+{
+    const Atom check = XInternAtom(target.display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(target.display, DefaultRootWindow(target.display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &remaining, &data);
+    const bool runs = status == Success && type == XA_WINDOW && count == 1;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return runs;
+}
+
+// Reads _NET_FRAME_EXTENTS of the window; false while it is not set.
+bool ReadFrameExtents(const X11Target& target, long extents[kFrameExtentFields])
+{
+    const Atom property = XInternAtom(target.display, "_NET_FRAME_EXTENTS", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(target.display, target.window, property, 0, kFrameExtentFields, False,
+                                          XA_CARDINAL, &type, &format, &count, &remaining, &data);
+    const bool found = status == Success && type == XA_CARDINAL && format == kFormat32 &&
+                       count == static_cast<unsigned long>(kFrameExtentFields);
+    if (found) {
+        const long* values = reinterpret_cast<const long*>(data);
+        for (long i = 0; i < kFrameExtentFields; ++i) {
+            extents[i] = values[i];
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return found;
 }
 
 // Opens the watching connection on the server of the given connection; false when the server or
@@ -149,6 +201,41 @@ bool X11SetTitleBarWithoutCloseBox(SDL_Window* window)
 bool X11SetFrameless(SDL_Window* window)
 {
     return WriteMotifHints(window, kMotifHintsDecorations, 0, 0);
+}
+
+// The frame the window manager put around the shown window, waiting a little for it to say;
+// false at once when no window manager runs (then there is no frame), or when it never says.
+bool X11FrameExtents(SDL_Window* window, int* left, int* right, int* top, int* bottom)
+{
+    X11Target target;
+    if (!FindX11Target(window, &target) || !WindowManagerRuns(target)) {
+        return false;
+    }
+    long extents[kFrameExtentFields] = {};
+    for (int waited = 0; !ReadFrameExtents(target, extents); waited += kFramePollMilliseconds) {
+        if (waited >= kFrameWaitMilliseconds) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kFramePollMilliseconds));
+    }
+    *left = static_cast<int>(extents[0]);
+    *right = static_cast<int>(extents[1]);
+    *top = static_cast<int>(extents[2]);
+    *bottom = static_cast<int>(extents[3]);
+    return true;
+}
+
+// Asks for the window's frame to start at (x, y): a move request of a framed window names the
+// frame's top-left corner (north-west gravity).
+bool X11MoveFrame(SDL_Window* window, int x, int y)
+{
+    X11Target target;
+    if (!FindX11Target(window, &target)) {
+        return false;
+    }
+    XMoveWindow(target.display, target.window, x, y);
+    XFlush(target.display);
+    return true;
 }
 
 // The pointer as the X server sees it now, relative to the window's top-left client corner.

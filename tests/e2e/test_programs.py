@@ -8,6 +8,7 @@ built program and E2E_MAKE_MAPS the sample-map generator.
 
 import os
 import re
+import shutil
 import subprocess
 import unittest
 
@@ -47,6 +48,8 @@ MOTIF_FUNCTION_CLOSE = 0x20
 MOTIF_DECORATION_TITLE = 0x8
 # Pointer moves in the burst that must not hold up Escape.
 MOTION_BURST = 3000
+# A window manager that frames windows and says so in _NET_FRAME_EXTENTS.
+WINDOW_MANAGER = "openbox"
 # A client row that lies below the rows that steer: the horizon is at its highest there.
 STEERING_FLOOR_ROW = 300
 
@@ -197,6 +200,29 @@ class WindowFormTest(ProgramTest):
                 finally:
                     run.stop()
                     desktop.stop()
+
+    def test_no_centres_the_framed_window_under_a_window_manager(self):
+        if shutil.which(WINDOW_MANAGER) is None:
+            self.skipTest(WINDOW_MANAGER + " is not installed")
+        for screen in [(1024, 768), (PROGRAM.width - 40, PROGRAM.height - 80)]:
+            with self.subTest(screen=screen):
+                desktop = xdesk.Desktop(*screen)
+                self.addCleanup(desktop.stop)
+                self.assertTrue(desktop.start_window_manager(WINDOW_MANAGER), "the window manager did not start")
+                run = xdesk.ProgramRun(desktop, BINARY, [], MAKE_MAPS)
+                self.addCleanup(run.stop)
+                window = self.open_windowed(desktop, run)
+                left, right, top, bottom = [int(value) for value in re.findall(
+                    r"\d+", desktop.property(window.window_id, "_NET_FRAME_EXTENTS"))]
+                # The outer rectangle, frame included, is cut to the screen and centred on it.
+                outer_width = min(PROGRAM.width + left + right, screen[0])
+                outer_height = min(PROGRAM.height + top + bottom, screen[1])
+                expected = ((screen[0] - outer_width) // 2 + left, (screen[1] - outer_height) // 2 + top,
+                            outer_width - left - right, outer_height - top - bottom)
+                placed = xdesk.wait_until(lambda: [w for w in desktop.program_windows(NAME)
+                                                   if (w.x, w.y, w.width, w.height) == expected])
+                self.assertTrue(placed, "expected %r, got %r" % (expected, desktop.program_windows(NAME)))
+                self.quit_with_escape(desktop, run)
 
     def test_windowed_form_has_a_title_bar_without_close_box_and_a_fixed_size(self):
         desktop = self.desktop(*DESKTOP_SIZE)

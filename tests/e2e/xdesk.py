@@ -34,8 +34,9 @@ def wait_until(condition, timeout=STARTUP_SECONDS, interval=POLL_SECONDS):
         time.sleep(interval)
 
 
-class TopWindow:
-    """One child of the root window as xwininfo lists it."""
+class ListedWindow:
+    """One window of the tree as xwininfo lists it: a child of the root window, or of a window
+    manager's frame."""
 
     def __init__(self, window_id, name, window_class, x, y, width, height):
         self.window_id = window_id
@@ -47,11 +48,11 @@ class TopWindow:
         self.height = height
 
     def __repr__(self):
-        return "TopWindow(%s %r class=%r %dx%d+%d+%d)" % (
+        return "ListedWindow(%s %r class=%r %dx%d+%d+%d)" % (
             self.window_id, self.name, self.window_class, self.width, self.height, self.x, self.y)
 
 
-# A line of `xwininfo -root -children`: id, name (or "(has no name)"), class, size, absolute origin.
+# A line of `xwininfo -root -tree`: id, name (or "(has no name)"), class, size, absolute origin.
 _CHILD_LINE = re.compile(
     r'^\s*(0x[0-9a-fA-F]+) (?:"(.*)"|\(has no name\)): \((.*)\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$')
 
@@ -171,7 +172,17 @@ class Desktop:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number.decode().strip()
 
+    def start_window_manager(self, command):
+        """Starts a window manager; True once it has announced itself on the root window."""
+        self.window_manager = subprocess.Popen([command], env=self.environment(), stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL, start_new_session=True)
+        return bool(wait_until(lambda: "window id" in self.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")))
+
     def stop(self):
+        manager = getattr(self, "window_manager", None)
+        if manager is not None and manager.poll() is None:
+            manager.kill()
+            manager.wait()
         if self.server.poll() is None:
             self.server.terminate()
             try:
@@ -192,23 +203,25 @@ class Desktop:
                               timeout=STARTUP_SECONDS)
         return done.stdout
 
-    def top_windows(self):
+    def message_boxes(self):
+        """SDL's message boxes: windows that carry a name but no WM_CLASS, at the top or one level
+        down (inside a window manager's frame)."""
+        return [w for w in self.windows() if w.name and not w.window_class]
+
+    def windows(self):
+        """Every window of the tree, children of frames included."""
         windows = []
-        for line in self.tool("xwininfo", "-root", "-children").splitlines():
+        for line in self.tool("xwininfo", "-root", "-tree").splitlines():
             match = _CHILD_LINE.match(line)
             if match:
                 window_id, name, window_class, width, height, x, y = match.groups()
-                windows.append(TopWindow(window_id, name or "", window_class.strip(), int(x), int(y),
+                windows.append(ListedWindow(window_id, name or "", window_class.strip(), int(x), int(y),
                                          int(width), int(height)))
         return windows
 
-    def message_boxes(self):
-        """SDL's message boxes: top-level windows that carry a name but no WM_CLASS."""
-        return [w for w in self.top_windows() if w.name and not w.window_class]
-
     def program_windows(self, name):
-        """Top-level windows whose WM_CLASS names the program."""
-        return [w for w in self.top_windows() if name in w.window_class]
+        """Windows whose WM_CLASS names the program (inside a frame where a window manager runs)."""
+        return [w for w in self.windows() if name in w.window_class]
 
     def viewable(self, window_id):
         """True once the window is mapped and all its ancestors are."""
