@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -131,6 +132,13 @@ struct FlatCase {
     std::vector<int32_t> missingRows; // ... except these
     std::size_t pointsPerColumn;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FlatCase& flat, std::ostream* out)
+{
+    *out << flat.name;
+}
+
 
 const FlatCase kFlatCases[] = {
     // Step 50 projects to exactly 480.0 and stays hidden; occlusion rows 121..479 without 187
