@@ -8,7 +8,7 @@ case "${1:-}" in
   voxelscape|paintscape) program=$1; shift ;;
 esac
 bash scripts/setup.sh
-bash scripts/build.sh
+bash scripts/build.sh "$program" make_sample_maps
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display (DISPLAY is not set): start $program from a desktop session or under an X server such as Xvfb" >&2
   exit 1
