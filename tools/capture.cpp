@@ -3,6 +3,7 @@
 // animated WebP, pixel for pixel what the program's window shows in those frames.
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -225,6 +226,12 @@ bool WriteLap(const Request& request, std::string* error)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     Request request;
     std::string error;
     if (!ParseRequest(argc, argv, &request, &error)) {
