@@ -4,32 +4,17 @@
 #include "voxelscape/render_voxels.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "gorsk/gorsk.h"
+#include "terrain/column_ray.h"
 
 namespace {
 
-// Every second column index is cast: 256 columns across the window.
-constexpr int kColumnStride = 2;
 // Screen x per unit of (halfExtentX - column index): 512 indices spread over 640 pixels.
 constexpr float kScreenXPerColumn = 1.25f;
 // Ray angle per unit of column index, radians: the fan is about 1.8 radians wide.
 constexpr float kAnglePerColumn = 0.00355f;
-// Steps of one world unit per ray: terrain farther than 199 units never shows.
-constexpr int kStepsPerRay = 199;
-// Occlusion row at the start of every column: the bottom edge of the 480-row projection.
-constexpr float kStartOcclusionY = 480.0f;
-// Projection numerator at horizon 0: height-0 ground reaches row 480 at distance 50.
-constexpr float kProjectionBase = 24000.0f;
-// Each unit of horizon lowers the numerator by this much, lifting the terrain on screen.
-constexpr float kProjectionPerHorizon = 100.0f;
-// Screen rows per unit of height at distance 1 when horizon is 0.
-constexpr float kHeightScaleBase = 40.0f;
-// Each unit of horizon adds this much to the height scale, stretching the terrain vertically.
-constexpr float kHeightScalePerHorizon = 0.25f;
 // Map channels run 0..255; SetColor takes 0..1.
 constexpr float kColorDivisor = 255.0f;
 // Channels below this are brightened with distance, so far terrain fades toward white.
@@ -42,8 +27,6 @@ constexpr float kScreenRight = 640.0f;
 constexpr float kScreenOrigin = 0.0f;
 // Occlusion rows 0..479 map onto window rows 0..449 (15/16): the bottom 30 rows keep the sky.
 constexpr float kRowScale = 0.9375f;
-// The screen y given to a step outside the map square: below everything, never drawn.
-constexpr float kOutsideSquare = std::numeric_limits<float>::infinity();
 // Every colour is opaque.
 constexpr float kOpaque = 1.0f;
 // Occlusion rows a span can visit, 0..479: a drawn sample has screen y above 0 and every span
@@ -51,14 +34,6 @@ constexpr float kOpaque = 1.0f;
 constexpr int kOcclusionRows = 480;
 // One row above the previous sample: the span ends just short of what is already drawn.
 constexpr float kOneRow = 1.0f;
-// The last column index lies this far inside halfExtentX: columns -256 .. 254.
-constexpr float kLastColumnInset = 1.0f;
-
-// Nearest integer, halves to even (the default rounding mode, which nothing changes).
-int32_t RoundToInt(float value)
-{
-    return static_cast<int32_t>(std::nearbyint(value));
-}
 
 // One channel scaled to 0..1 and, below the threshold, brightened by the step's distance.
 float BrightenedChannel(float mapValue, float brighten)
@@ -75,20 +50,13 @@ float BrightenedChannel(float mapValue, float brighten)
 // Draws every column right to left as the column index grows; issues only SetColor and Plot.
 int RenderVoxels(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
 {
-    const float halfX = maps.halfExtentX;
-    const float halfY = maps.halfExtentY;
-    const float numerator = kProjectionBase - kProjectionPerHorizon * horizon;
-    const float heightScale = kHeightScalePerHorizon * horizon + kHeightScaleBase;
-    const int32_t firstColumn = RoundToInt(-halfX);
-    const int32_t lastColumn = RoundToInt(halfX - kLastColumnInset);
+    const ColumnProjection projection = ProjectionForHorizon(horizon);
+    const int32_t lastColumn = LastColumn(maps);
 
     // What every column shares, worked out once per frame with the very operations the steps
-    // would repeat: the numerator over each step's distance, each step's brightening and the
-    // window row of each occlusion row.
-    std::array<float, kStepsPerRay + 1> groundAtStep{};
+    // would repeat: each step's brightening and the window row of each occlusion row.
     std::array<float, kStepsPerRay + 1> brightenAtStep{};
     for (int32_t step = 1; step <= kStepsPerRay; ++step) {
-        groundAtStep[static_cast<std::size_t>(step)] = numerator / static_cast<float>(step);
         brightenAtStep[static_cast<std::size_t>(step)] = static_cast<float>(step) / kBrightenDivisor;
     }
     std::array<int32_t, kOcclusionRows> windowRow{};
@@ -96,48 +64,23 @@ int RenderVoxels(const TerrainMaps& maps, float cameraX, float cameraY, float vi
         windowRow[static_cast<std::size_t>(row)] = RoundToInt(static_cast<float>(row) * kRowScale);
     }
 
-    for (int32_t column = firstColumn; column <= lastColumn; column += kColumnStride) {
+    ColumnRay ray;
+    for (int32_t column = FirstColumn(maps); column <= lastColumn; column += kColumnStride) {
         float occlusionY = kStartOcclusionY;
-        const float screenX = (halfX - static_cast<float>(column)) * kScreenXPerColumn;
+        const float screenX = (maps.halfExtentX - static_cast<float>(column)) * kScreenXPerColumn;
         const bool columnOnScreen = screenX > kScreenOrigin && screenX < kScreenRight;
         const int32_t plotX = RoundToInt(screenX);
-        float rayX = cameraX;
-        float rayY = cameraY;
-        const float rayAngle = viewAngle + static_cast<float>(column) * kAnglePerColumn;
-        // sin and cos are taken in double and rounded to float as they are stored.
-        const float dirX = static_cast<float>(std::sin(static_cast<double>(rayAngle)));
-        const float dirY = static_cast<float>(std::cos(static_cast<double>(rayAngle)));
-
-        // First the whole ray is cast, then its samples are tested front to back: the occlusion
-        // test then never waits on a height read or a division.
-        std::array<float, kStepsPerRay + 1> sampleYs;
-        std::array<int, kStepsPerRay + 1> cellXs;
-        std::array<int, kStepsPerRay + 1> cellYs;
-        for (int32_t step = 1; step <= kStepsPerRay; ++step) {
-            const std::size_t at = static_cast<std::size_t>(step);
-            rayX = rayX + dirX;
-            rayY = rayY + dirY;
-            // A step outside the square lies infinitely low, so the occlusion test drops it:
-            // no wrap-around, and a ray that has left never re-enters.
-            if (!(rayX > -halfX && rayX < halfX && rayY > -halfY && rayY < halfY)) {
-                sampleYs[at] = kOutsideSquare;
-                continue;
-            }
-            cellXs[at] = WorldToCell(rayX, halfX);
-            cellYs[at] = WorldToCell(rayY, halfY);
-            const float height = maps.HeightMap(cellXs[at], cellYs[at]);
-            sampleYs[at] = groundAtStep[at] - heightScale * height / static_cast<float>(step);
-        }
+        CastColumnRay(maps, projection, cameraX, cameraY, viewAngle + static_cast<float>(column) * kAnglePerColumn, ray);
 
         for (int32_t step = 1; step <= kStepsPerRay; ++step) {
             const std::size_t at = static_cast<std::size_t>(step);
-            const float sampleY = sampleYs[at];
+            const float sampleY = ray.sampleY[at];
             // Strict: a sample exactly level with what the column shows stays hidden.
             if (!(sampleY < occlusionY)) {
                 continue;
             }
-            const int cellX = cellXs[at];
-            const int cellY = cellYs[at];
+            const int cellX = ray.cellX[at];
+            const int cellY = ray.cellY[at];
             const float brighten = brightenAtStep[at];
             const float red = BrightenedChannel(maps.ColorMap(cellX, cellY, 0), brighten);
             const float green = BrightenedChannel(maps.ColorMap(cellX, cellY, 1), brighten);
