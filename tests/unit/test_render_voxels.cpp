@@ -11,58 +11,14 @@
 #include <vector>
 
 #include "terrain/terrain.h"
+#include "tests/fakes/map_scenes.h"
 #include "tests/fakes/recording_draw.h"
 #include "voxelscape/render_voxels.h"
 
 namespace {
 
-using Rgb = std::array<float, 3>;
-
-constexpr int kCells = kMapBound + 1;
 // The screen x of column index 0, the one whose ray runs exactly along the view angle.
 constexpr int32_t kCentreColumnX = 320;
-// The 32-bit float nearest pi / 2: looking toward growing world x.
-constexpr float kLookAlongX = 1.5707964f;
-// With the camera here and view angle 0, the centre ray's step j lies over cell (256, 256 + j),
-// and no other column's ray touches that cell from step 71 on.
-constexpr float kRayCameraX = 0.5f;
-constexpr float kRayCameraY = 0.5f;
-constexpr int kCentreCell = 256;
-
-// A 513 x 513 map of one height and one colour, half extents 256.
-TerrainMaps FlatMaps(float height, Rgb color)
-{
-    TerrainMaps maps;
-    maps.halfExtentX = kHalfExtent;
-    maps.halfExtentY = kHalfExtent;
-    maps.HeightMap.extent0 = kCells;
-    maps.HeightMap.extent1 = kCells;
-    maps.HeightMap.extent2 = 1;
-    maps.HeightMap.cells.assign(static_cast<std::size_t>(kCells) * kCells, height);
-    maps.ColorMap.extent0 = kCells;
-    maps.ColorMap.extent1 = kCells;
-    maps.ColorMap.extent2 = 3;
-    maps.ColorMap.cells.resize(static_cast<std::size_t>(kCells) * kCells * 3);
-    for (std::size_t i = 0; i < maps.ColorMap.cells.size(); ++i) {
-        maps.ColorMap.cells[i] = color[i % 3];
-    }
-    return maps;
-}
-
-void SetCell(TerrainMaps& maps, int x, int y, float height, Rgb color)
-{
-    maps.HeightMap(x, y) = height;
-    for (int c = 0; c < 3; ++c) {
-        maps.ColorMap(x, y, c) = color[static_cast<std::size_t>(c)];
-    }
-}
-
-// The cell that step j of the centre ray samples, for the camera at (kRayCameraX, kRayCameraY).
-void SetCentreRayCell(TerrainMaps& maps, int step, float height, Rgb color)
-{
-    SetCell(maps, kCentreCell, kCentreCell + step, height, color);
-}
-
 const DrawRecord& Draw(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
 {
     ClearDrawRecord();
@@ -70,53 +26,8 @@ const DrawRecord& Draw(const TerrainMaps& maps, float cameraX, float cameraY, fl
     return RecordedDraws();
 }
 
-std::set<int32_t> RowSet(const std::vector<RecordedPlot>& plots)
-{
-    std::set<int32_t> rows;
-    for (const RecordedPlot& plot : plots) {
-        rows.insert(plot.y);
-    }
-    return rows;
-}
-
-std::set<int32_t> RowRange(int32_t first, int32_t last, const std::vector<int32_t>& missing)
-{
-    std::set<int32_t> rows;
-    for (int32_t row = first; row <= last; ++row) {
-        rows.insert(row);
-    }
-    for (int32_t row : missing) {
-        rows.erase(row);
-    }
-    return rows;
-}
-
-// Full-intensity channels mark the special cells: distance brightening never reaches exactly 1.0
-// from a channel of 0 within 199 steps.
-int CountColors(const DrawRecord& record, std::size_t channel)
-{
-    int count = 0;
-    for (const RecordedColor& color : record.colors) {
-        const std::array<float, 3> rgb{color.red, color.green, color.blue};
-        count += rgb[channel] == 1.0f ? 1 : 0;
-    }
-    return count;
-}
-
-int CountPlots(const std::vector<RecordedPlot>& plots, std::size_t channel)
-{
-    int count = 0;
-    for (const RecordedPlot& plot : plots) {
-        const std::array<float, 3> rgb{plot.color.red, plot.color.green, plot.color.blue};
-        count += rgb[channel] == 1.0f ? 1 : 0;
-    }
-    return count;
-}
-
-constexpr Rgb kBlack{0.0f, 0.0f, 0.0f};
-constexpr Rgb kRed{255.0f, 0.0f, 0.0f};
-constexpr Rgb kGreen{0.0f, 255.0f, 0.0f};
-constexpr Rgb kBlue{0.0f, 0.0f, 255.0f};
+// The centre ray's cells from step 71 on lie on no other column's ray: a cell marked there shows
+// in the centre column alone.
 
 // Flat maps, camera at the centre. On black ground the blue channel of a colour is step / 500,
 // so the first colour of a column shows its first drawn step.
@@ -337,7 +248,7 @@ TEST(RenderVoxels, RaysThatLeaveTheSquareDrawNothingFromTheOppositeEdge)
     // ray leaves at step 26, the outermost rays (0.62 units of x per step) at step 42.
     TerrainMaps maps = FlatMaps(255.0f, kRed);
     for (int x = 0; x < 128; ++x) {
-        for (int y = 0; y < kCells; ++y) {
+        for (int y = 0; y < kMapCells; ++y) {
             SetCell(maps, x, y, 255.0f, kGreen);
         }
     }
