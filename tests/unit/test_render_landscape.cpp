@@ -21,6 +21,8 @@ namespace {
 constexpr int32_t kCentreColumnX = 205;
 // The horizon paintscape always passes.
 constexpr float kHorizon = 30.0f;
+
+// One frame drawn into a fresh record.
 const DrawRecord& Draw(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
 {
     ClearDrawRecord();

@@ -19,6 +19,8 @@ namespace {
 
 // The screen x of column index 0, the one whose ray runs exactly along the view angle.
 constexpr int32_t kCentreColumnX = 320;
+
+// One frame drawn into a fresh record.
 const DrawRecord& Draw(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
 {
     ClearDrawRecord();
