@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libx11-dev libpng-dev libwebp-dev
-  libgtest-dev
+  libgtest-dev clang libclang-rt-dev
   xvfb xdotool x11-utils x11-apps openbox python3
 )
 
