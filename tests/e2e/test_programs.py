@@ -39,6 +39,8 @@ MAKE_MAPS = os.environ.get("E2E_MAKE_MAPS", "")
 CREDIT_CAPTION = "GKrequest"
 # The screen the windowed form is opened on unless a test needs another.
 DESKTOP_SIZE = (1024, 768)
+# How long a key pressed in a message box may take to close it before it is pressed again.
+KEY_RETRY_SECONDS = 2.0
 # Ground of a missing colour map.
 WHITE = (255, 255, 255)
 # Motif hint bits: which fields are set, the close function, the title decoration.
@@ -92,11 +94,29 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(len(boxes), 1, boxes)
         return boxes[0]
 
+    def answer_box(self, desktop, box, key):
+        """Presses key in the box once it is on screen, and again, as a person would, while the
+        box stays (a box still being mapped, under a busy window manager, can miss a key)."""
+        xdesk.wait_until(lambda: desktop.viewable(box.window_id))
+
+        def gone():
+            # The next box may get the same window id: the caption tells them apart.
+            return all((other.window_id, other.name) != (box.window_id, box.name)
+                       for other in desktop.message_boxes())
+
+        def answered():
+            if gone():
+                return True
+            desktop.key(key, box.window_id)
+            return xdesk.wait_until(gone, timeout=KEY_RETRY_SECONDS)
+
+        self.assertTrue(xdesk.wait_until(answered), "the box did not take " + key)
+
     def answer_question(self, desktop, run, key):
         """Answers the full-screen question with Return (Yes) or Escape (No)."""
         box = self.wait_box(desktop, run)
         self.assertEqual(box.name, PROGRAM.title)
-        desktop.key(key, box.window_id)
+        self.answer_box(desktop, box, key)
 
     def wait_window(self, desktop, run):
         """The program's window as it stands once it is shown (it exists, unmapped, a little
@@ -148,11 +168,11 @@ class CreditAndQuestionTest(ProgramTest):
         credit = self.wait_box(desktop, run)
         self.assertEqual(credit.name, CREDIT_CAPTION)
         self.assertEqual(desktop.program_windows(NAME), [])
-        desktop.key("Return", credit.window_id)
+        self.answer_box(desktop, credit, "Return")
         question = xdesk.wait_until(
             lambda: [box for box in desktop.message_boxes() if box.name == PROGRAM.title])
         self.assertTrue(question, "the question did not follow the credit box")
-        desktop.key("Escape", question[0].window_id)
+        self.answer_box(desktop, question[0], "Escape")
         self.wait_window(desktop, run)
         self.quit_with_escape(desktop, run)
 
