@@ -17,8 +17,8 @@
 #include "terrain/terrain.h"
 #include "tests/fixtures/bmp_writer.h"
 #include "tests/fixtures/temp_dir.h"
-#include "tools/mapcheck_png.h"
-#include "tools/mapcheck_report.h"
+#include "tools/mapcheck/png.h"
+#include "tools/mapcheck/report.h"
 
 namespace {
 

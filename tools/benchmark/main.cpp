@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "tools/benchmark_measure.h"
-#include "tools/capture_session.h"
+#include "tools/benchmark/measure.h"
+#include "tools/capture/session.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // through its own procedures; only the split lap adds glFinish between the phases so each phase's
 // OpenGL work is charged to it, and the batched lap swaps the renderer's point calls for one
 // vertex-array draw of the same points.
-#include "tools/benchmark_measure.h"
+#include "tools/benchmark/measure.h"
 
 #include <GL/gl.h>
 #include <time.h>
@@ -22,7 +22,7 @@
 
 #include "gorsk/gorsk.h"
 #include "paintscape/paintscape.h"
-#include "tools/benchmark_counting.h"
+#include "tools/benchmark/counting.h"
 #include "voxelscape/voxelscape.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "tools/mapcheck_png.h"
-#include "tools/mapcheck_report.h"
+#include "tools/mapcheck/png.h"
+#include "tools/mapcheck/report.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/platform.h"
-#include "platform/sdl_internal.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Runs the programs' own start-up and frame procedures for the companion tools and reads the
 // finished frame back. The order of every step is the program's; only the question is skipped
 // (the windowed form is opened) and the Escape test is left to the caller.
-#include "tools/capture_session.h"
+#include "tools/capture/session.h"
 
 #include <GL/gl.h>
 #include <unistd.h>

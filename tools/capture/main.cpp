@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "gorsk/gorsk.h"
-#include "tools/capture_image.h"
-#include "tools/capture_session.h"
+#include "tools/capture/image.h"
+#include "tools/capture/session.h"
 
 namespace {
 

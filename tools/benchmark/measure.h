@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tools/capture_session.h"
+#include "tools/capture/session.h"
 
 // The median and 90th percentile of one figure over a lap (or over repeated runs).
 struct Spread {

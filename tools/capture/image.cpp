@@ -1,6 +1,6 @@
 // Still frames go through libpng's simplified writer; animations through libwebp's animation
 // encoder, each frame imported as RGB and given the same display time.
-#include "tools/capture_image.h"
+#include "tools/capture/image.h"
 
 #include <png.h>
 #include <webp/encode.h>

@@ -1,6 +1,6 @@
 // The map checker's pictures: grids turned into 8-bit PNG images through libpng's simplified
 // writing interface, one image row per picture row, so the image looks like the map picture.
-#include "tools/mapcheck_png.h"
+#include "tools/mapcheck/png.h"
 
 #include <png.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/capture_session.h"
+#include "tools/capture/session.h"
 
 // Writes the picture as an 8-bit RGB PNG; false, with the reason in error, when it cannot.
 bool WritePng(const std::string& path, const RgbImage& image, std::string* error);

@@ -1,7 +1,7 @@
 // The map checker's findings: the grids come from LoadTerrainMapsFrom, the file's form and the
 // reader's verdict from the image store's load record; this file only looks at them and puts
 // what it sees into words.
-#include "tools/mapcheck_report.h"
+#include "tools/mapcheck/report.h"
 
 #include <sys/stat.h>
 

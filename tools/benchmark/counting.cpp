@@ -1,6 +1,6 @@
 // The benchmark's stand-ins for SetColor and Plot. They live in their own file so the renderer
 // copies call them through an ordinary out-of-line call, as they call the toolkit's.
-#include "tools/benchmark_counting.h"
+#include "tools/benchmark/counting.h"
 
 namespace {
 
