@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -51,15 +52,22 @@ std::vector<uint8_t> GreyRamp(int width, int height)
     return Picture(width, height, [](int x, int) { return Grey(static_cast<uint32_t>(x % 256)); });
 }
 
-// What one map file of a case is: absent, a folder, or the given bytes.
+// The pictures of a table of cases, kept apart from the rows: GCC 12 takes the destruction of a
+// braced table whose rows own vectors for a use after free (-O3) or a read of an uninitialised
+// member (-O2), both false positives that stop a build with warnings as errors.
+using PicturePool = std::deque<std::vector<uint8_t>>;
+
+// What one map file of a case is: absent, a folder, or bytes held in the case table's pool.
 struct MapFile {
     enum { kAbsent, kFolder, kBytes } kind = kAbsent;
-    std::vector<uint8_t> bytes{};
+    const std::vector<uint8_t>* bytes = nullptr;
 };
 
-MapFile Bytes(std::vector<uint8_t> bytes)
+// A file of the given bytes, kept in the pool (a deque: earlier entries never move).
+MapFile Bytes(PicturePool& pool, std::vector<uint8_t> bytes)
 {
-    return MapFile{MapFile::kBytes, std::move(bytes)};
+    pool.push_back(std::move(bytes));
+    return MapFile{MapFile::kBytes, &pool.back()};
 }
 
 // Puts the file at path as the case describes it.
@@ -68,7 +76,7 @@ void Place(const MapFile& file, const std::string& path)
     if (file.kind == MapFile::kFolder) {
         std::filesystem::create_directory(path);
     } else if (file.kind == MapFile::kBytes) {
-        ASSERT_TRUE(WriteFileBytes(path, file.bytes));
+        ASSERT_TRUE(WriteFileBytes(path, *file.bytes));
     }
 }
 
@@ -104,9 +112,10 @@ struct CheckCase {
     const char* verdict;
 };
 
-std::vector<CheckCase> CheckCases()
+// The cases; their pictures go into the pool, which must outlive them.
+std::vector<CheckCase> CheckCases(PicturePool& pool)
 {
-    const MapFile sound = Bytes(GreyRamp(kSide, kSide));
+    const MapFile sound = Bytes(pool, GreyRamp(kSide, kSide));
     const std::vector<uint8_t> pngHead = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     std::vector<uint8_t> cut = GreyRamp(kSide, kSide);
     cut.resize(cut.size() / 2);
@@ -116,35 +125,35 @@ std::vector<CheckCase> CheckCases()
          "result: the height map is not usable, 1 warning"},
         {"no color.bmp", sound, {}, true, false, {}, {"was not found", "white ground"}, "result: the colour map is not usable"},
         {"neither map", {}, {}, false, false, {"flat terrain"}, {"white ground"}, "result: neither map is usable, 2 warnings"},
-        {"512 x 512 pictures", Bytes(GreyRamp(512, 512)), Bytes(GreyRamp(512, 512)), true, true,
+        {"512 x 512 pictures", Bytes(pool, GreyRamp(512, 512)), Bytes(pool, GreyRamp(512, 512)), true, true,
          {"512 x 512, one pixel short", "column 512 and row 512 read as 255", "a wall at height 255", "Make the picture 513 x 513"},
          {"one pixel short", "a white band"}, "both maps are usable, 2 warnings"},
-        {"a picture smaller than the map", Bytes(GreyRamp(100, 40)), sound, true, true,
+        {"a picture smaller than the map", Bytes(pool, GreyRamp(100, 40)), sound, true, true,
          {"100 x 40, smaller than the 513 x 513 map", "columns 100-512 (past its right edge)", "rows 40-512 (past its bottom edge)"}, {},
          "both maps are usable, 1 warning"},
-        {"a picture narrower only", Bytes(GreyRamp(300, kSide)), sound, true, true, {"columns 300-512 (past its right edge) read as 255"}, {},
+        {"a picture narrower only", Bytes(pool, GreyRamp(300, kSide)), sound, true, true, {"columns 300-512 (past its right edge) read as 255"}, {},
          "1 warning"},
-        {"a larger picture is cut, not warned about", Bytes(GreyRamp(600, 520)), Bytes(GreyRamp(kSide, 700)), true, true, {}, {},
+        {"a larger picture is cut, not warned about", Bytes(pool, GreyRamp(600, 520)), Bytes(pool, GreyRamp(kSide, 700)), true, true, {}, {},
          "0 warnings"},
         {"red flat while green and blue vary",
-         Bytes(Picture(kSide, kSide, [](int x, int y) { return 7u | (static_cast<uint32_t>(x % 256) << 8) | (static_cast<uint32_t>(y % 256) << 16); })),
+         Bytes(pool, Picture(kSide, kSide, [](int x, int y) { return 7u | (static_cast<uint32_t>(x % 256) << 8) | (static_cast<uint32_t>(y % 256) << 16); })),
          sound, true, true, {"red channel is 7 in every pixel while green or blue vary", "flat at height 7", "red channel"}, {}, "1 warning"},
-        {"one grey level everywhere", Bytes(Picture(kSide, kSide, [](int, int) { return Grey(90); })), sound, true, true,
+        {"one grey level everywhere", Bytes(pool, Picture(kSide, kSide, [](int, int) { return Grey(90); })), sound, true, true,
          {"same red value (90)", "flat at height 90"}, {}, "1 warning"},
         {"only the grid's last cell differs: not flat",
-         Bytes(Picture(kSide, kSide, [](int x, int y) { return Grey(x == kMapBound && y == kMapBound ? 91 : 90); })), sound, true, true, {}, {},
+         Bytes(pool, Picture(kSide, kSide, [](int x, int y) { return Grey(x == kMapBound && y == kMapBound ? 91 : 90); })), sound, true, true, {}, {},
          "0 warnings"},
         {"differences past the grid do not count",
-         Bytes(Picture(600, 600, [](int x, int y) { return Grey(x > kMapBound || y > kMapBound ? 91 : 90); })), sound, true, true,
+         Bytes(pool, Picture(600, 600, [](int x, int y) { return Grey(x > kMapBound || y > kMapBound ? 91 : 90); })), sound, true, true,
          {"flat at height 90"}, {}, "1 warning"},
-        {"a PNG renamed to .bmp", Bytes(pngHead), sound, false, true, {"is a PNG picture, not a Windows bitmap", "flat terrain"}, {},
+        {"a PNG renamed to .bmp", Bytes(pool, pngHead), sound, false, true, {"is a PNG picture, not a Windows bitmap", "flat terrain"}, {},
          "the height map is not usable"},
-        {"a JPEG renamed to .bmp", sound, Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'}), true, false, {},
+        {"a JPEG renamed to .bmp", sound, Bytes(pool, {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'}), true, false, {},
          {"is a JPEG picture", "white ground"}, "the colour map is not usable"},
-        {"text that is no picture", Bytes({'h', 'e', 'l', 'l', 'o'}), sound, false, true, {"does not begin with the letters \"BM\""}, {},
+        {"text that is no picture", Bytes(pool, {'h', 'e', 'l', 'l', 'o'}), sound, false, true, {"does not begin with the letters \"BM\""}, {},
          "not usable"},
-        {"an empty file", Bytes({}), sound, false, true, {"is empty"}, {}, "not usable"},
-        {"a bitmap cut in half", Bytes(cut), sound, false, true, {"cannot be read", "the pixel rows run past the end of the file (truncated)"},
+        {"an empty file", Bytes(pool, {}), sound, false, true, {"is empty"}, {}, "not usable"},
+        {"a bitmap cut in half", Bytes(pool, cut), sound, false, true, {"cannot be read", "the pixel rows run past the end of the file (truncated)"},
          {}, "not usable"},
         {"a folder named height.bmp", MapFile{MapFile::kFolder}, sound, false, true, {"is a folder or a device"}, {}, "not usable"},
     };
@@ -165,7 +174,8 @@ protected:
 TEST_F(MapCheckTest, FindingsForEveryKindOfMap)
 {
     int round = 0;
-    for (const CheckCase& c : CheckCases()) {
+    PicturePool pictures;
+    for (const CheckCase& c : CheckCases(pictures)) {
         SCOPED_TRACE(c.name);
         const std::string folder = scratch.File("case" + std::to_string(round++));
         std::filesystem::create_directory(folder);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kMapSide = kMapBound + 1;  // cells along each axis of both grids
 constexpr int kShortSide = kMapSide - 1; // the side people expect (512) that leaves a wall of 255
-constexpr float kOutsideValue = 255.0f;  // what every channel reads past a picture's edge
+constexpr int kOutsideValue = 255;       // what every channel reads past a picture's edge
 constexpr uint32_t kChannelMask = 0xFFu; // one 8-bit channel of a PixelColor
 constexpr int kGreenShift = 8;           // PixelColor: 0x00BBGGRR
 constexpr int kBlueShift = 16;
@@ -226,9 +226,10 @@ void AddPictureWarnings(MapFileCheck& file)
     const bool heightMap = file.kind == MapKind::kHeight;
     if (width == kShortSide && height == kShortSide) {
         file.warnings.push_back(Format(
-            "the picture is %d x %d, one pixel short of the %d x %d map: column %d and row %d read as 255, "
+            "the picture is %d x %d, one pixel short of the %d x %d map: column %d and row %d read as %d, "
             "%s along the far right and bottom edges. Make the picture %d x %d.",
-            width, height, kMapSide, kMapSide, kMapBound, kMapBound, EdgeLook(file.kind), kMapSide, kMapSide));
+            width, height, kMapSide, kMapSide, kMapBound, kMapBound, kOutsideValue, EdgeLook(file.kind), kMapSide,
+            kMapSide));
     } else if (width < kMapSide || height < kMapSide) {
         std::string edges;
         if (width < kMapSide) {
@@ -237,10 +238,10 @@ void AddPictureWarnings(MapFileCheck& file)
         if (height < kMapSide) {
             edges += Format("%srows %d-%d (past its bottom edge)", edges.empty() ? "" : " and ", height, kMapBound);
         }
-        file.warnings.push_back(Format("the picture is %d x %d, smaller than the %d x %d map: %s read as 255, %s. "
+        file.warnings.push_back(Format("the picture is %d x %d, smaller than the %d x %d map: %s read as %d, %s. "
                                        "Scale the picture to %d x %d.",
-                                       width, height, kMapSide, kMapSide, edges.c_str(), EdgeLook(file.kind),
-                                       kMapSide, kMapSide));
+                                       width, height, kMapSide, kMapSide, edges.c_str(), kOutsideValue,
+                                       EdgeLook(file.kind), kMapSide, kMapSide));
     }
     if (heightMap && file.redFlat && file.greenOrBlueVary) {
         file.warnings.push_back(Format(
@@ -318,8 +319,8 @@ std::string AxisLine(const char* axis, const char* edge, int pictureSide)
         return Format("  %s: %d in the picture; the grid reads the first %d, the rest is ignored (not scaled)\n", axis,
                       pictureSide, kMapSide);
     }
-    return Format("  %s: %d in the picture; the grid reads all of them, and %s %d-%d read 255 (past the picture's %s edge)\n",
-                  axis, pictureSide, axis, pictureSide, kMapBound, edge);
+    return Format("  %s: %d in the picture; the grid reads all of them, and %s %d-%d read %d (past the picture's %s edge)\n",
+                  axis, pictureSide, axis, pictureSide, kMapBound, kOutsideValue, edge);
 }
 
 // The lines of one map's section.
@@ -352,7 +353,7 @@ std::string FormatFile(const MapFileCheck& file, const char* title)
         text += AxisLine("columns", "right", form.width);
         text += AxisLine("rows", "bottom", form.height);
     } else {
-        text += Format("  grid: 255 in every cell, so the programs draw %s\n", FallbackWorld(file.kind));
+        text += Format("  grid: %d in every cell, so the programs draw %s\n", kOutsideValue, FallbackWorld(file.kind));
     }
     if (file.kind == MapKind::kHeight) {
         text += Format("  heights: min %.0f, max %.0f, mean %.1f over all %d x %d cells\n", file.minimum, file.maximum,

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds every target in the configurations besides the everyday one, warnings as errors, and
+# runs each one's unit tests: GCC Release (-O3) and clang. The OpenGL and end-to-end suites run
+# once, in the everyday configuration (scripts/test.sh).
+# Usage: scripts/build-matrix.sh [gcc-release|clang ...] (default: both)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+configurations=("$@")
+[ ${#configurations[@]} -gt 0 ] || configurations=(gcc-release clang)
+
+for configuration in "${configurations[@]}"; do
+  case "$configuration" in
+    gcc-release) compiler=g++ build_type=Release ;;
+    clang) compiler=clang++ build_type=RelWithDebInfo ;;
+    *) echo "build-matrix: unknown configuration '$configuration' (gcc-release or clang)" >&2; exit 2 ;;
+  esac
+  build_dir=build-$configuration
+  started=$SECONDS
+  echo "build-matrix: $configuration ($compiler, $build_type) in $build_dir"
+  cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$build_type" \
+    -DGORSK_WERROR=ON >/dev/null
+  cmake --build "$build_dir" -j 2 >"$build_dir/build.log" 2>&1 || { cat "$build_dir/build.log"; exit 1; }
+  "$build_dir/tests/unit_tests" --gtest_brief=1
+  echo "build-matrix: $configuration built and unit-tested in $((SECONDS - started)) s"
+done
