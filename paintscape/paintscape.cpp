@@ -2,6 +2,7 @@
 // captured into a texture and painted back as one opaque and five faint, shifted layers.
 #include "paintscape/paintscape.h"
 
+#include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
 #include "paintscape/render_landscape.h"
 
@@ -39,6 +40,22 @@ constexpr float kLayerAlpha = 0.25f;
 
 PaintscapeState state;
 
+// What --help prints.
+constexpr const char* kHelpText =
+    "Usage: paintscape [info | --help | --version]\n"
+    "\n"
+    "Flies a camera along a closed path over a terrain in an 800 x 600 window, drawn from\n"
+    "height.bmp (red channel = height) and color.bmp in the folder it is started in.\n"
+    "The landscape is painted as soft, bright watercolour layers.\n"
+    "It asks \"Fullscreen?\" first; only Escape ends it (the window's close box is ignored).\n"
+    "\n"
+    "  info       show the toolkit's credit message first\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n"
+    "\n"
+    "Only the first parameter is read; every other one is ignored. A missing map gives flat or\n"
+    "white ground; mapcheck tells what the programs make of a folder's maps.\n";
+
 } // namespace
 
 // The program's state.
@@ -47,11 +64,12 @@ PaintscapeState& Paintscape()
     return state;
 }
 
-// Platform, credit message, question and window, then the scene.
+// Platform, --help or --version (which end here), credit message, question and window, then the scene.
 void StartPaintscape(int argc, char** argv)
 {
     state = PaintscapeState{};
     PlatformInit(argc, argv);
+    AnswerHelpOrVersion("paintscape", kHelpText);
     ToolkitInit();
     OpenScreen(kPaintWidth, kPaintHeight, kFullScreenDepth, kPaintTitle);
     SetUpPaintscapeScene();

@@ -2,6 +2,7 @@
 // the camera flies its closed path and the mouse row steers the horizon.
 #include "voxelscape/voxelscape.h"
 
+#include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
 #include "voxelscape/render_voxels.h"
 
@@ -21,6 +22,22 @@ constexpr float kHighestHorizon = 86.0f;
 
 VoxelscapeState state;
 
+// What --help prints.
+constexpr const char* kHelpText =
+    "Usage: voxelscape [info | --help | --version]\n"
+    "\n"
+    "Flies a camera along a closed path over a terrain in a 640 x 480 window, drawn from\n"
+    "height.bmp (red channel = height) and color.bmp in the folder it is started in.\n"
+    "The row of the mouse pointer in the top 87 rows of the window steers the horizon.\n"
+    "It asks \"Fullscreen?\" first; only Escape ends it (the window's close box is ignored).\n"
+    "\n"
+    "  info       show the toolkit's credit message first\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n"
+    "\n"
+    "Only the first parameter is read; every other one is ignored. A missing map gives flat or\n"
+    "white ground; mapcheck tells what the programs make of a folder's maps.\n";
+
 } // namespace
 
 // The program's state.
@@ -29,11 +46,12 @@ VoxelscapeState& Voxelscape()
     return state;
 }
 
-// Platform, credit message, question and window, then the scene.
+// Platform, --help or --version (which end here), credit message, question and window, then the scene.
 void StartVoxelscape(int argc, char** argv)
 {
     state = VoxelscapeState{};
     PlatformInit(argc, argv);
+    AnswerHelpOrVersion("voxelscape", kHelpText);
     ToolkitInit();
     OpenScreen(kVoxelWidth, kVoxelHeight, kFullScreenDepth, kVoxelTitle);
     SetUpVoxelscapeScene();

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "gorsk_version.h"
 #include "tools/benchmark/measure.h"
 #include "tools/capture/session.h"
 
@@ -342,6 +343,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("benchmark %s\n", kGorskVersion);
             return 0;
         }
     }

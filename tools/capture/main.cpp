@@ -1,7 +1,12 @@
 // capture: renders chosen frames of voxelscape's or paintscape's flight over the maps of a folder,
 // off screen with no display needed, and writes a still as a PNG or a run of frames as an
 // animated WebP, pixel for pixel what the program's window shows in those frames.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +14,7 @@
 #include <system_error>
 
 #include "gorsk/gorsk.h"
+#include "gorsk_version.h"
 #include "tools/capture/image.h"
 #include "tools/capture/session.h"
 
@@ -31,6 +37,9 @@ constexpr float kHighestQuality = 100.0f;
 constexpr int kLongestDelayMs = 60000;
 // Positional arguments: program, maps folder, output file.
 constexpr int kPositionalCount = 3;
+// The output name's ending chooses the format: a PNG still or an animated WebP lap.
+constexpr const char* kStillEnding = ".png";
+constexpr const char* kLapEnding = ".webp";
 
 constexpr const char* kUsage =
     "usage: capture PROGRAM MAPS OUTPUT.png [--frame N] [--horizon ROW]\n"
@@ -47,7 +56,13 @@ constexpr const char* kUsage =
     "                 as an animated WebP that loops forever\n"
     "  --delay MS     how long each frame of the animation is shown (default 40)\n"
     "  --quality Q    lossy quality 0..100 (default 75)\n"
-    "  --lossless     lossless frames: every pixel as rendered\n";
+    "  --lossless     lossless frames: every pixel as rendered\n"
+    "  --help         show this help\n"
+    "  --version      show the version\n"
+    "\n"
+    "The output name says the format: .png for a still, .webp with --lap. On a terminal --lap\n"
+    "shows its progress: frames done of the total and the time left.\n"
+    "Exit status: 0 written, 1 failed while rendering or writing, 2 wrong command line.\n";
 
 // What the command line asks for.
 struct Request {
@@ -78,6 +93,16 @@ bool ParseNumber(const std::string& text, float* value)
     const char* end = text.data() + text.size();
     const auto [stop, failure] = std::from_chars(text.data(), end, *value);
     return failure == std::errc() && stop == end && !text.empty();
+}
+
+// True when the name ends in the given ending, letters in any case.
+bool EndsWith(const std::string& name, const std::string& ending)
+{
+    if (name.size() < ending.size()) {
+        return false;
+    }
+    return std::equal(ending.begin(), ending.end(), name.end() - static_cast<std::ptrdiff_t>(ending.size()),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 // Fills request from argv; false, with the reason in error, when anything is missing or wrong.
@@ -170,6 +195,17 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         *error = "--quality and --lossless exclude each other";
         return false;
     }
+    const std::string& outputName = positional[2];
+    if (request->lap && !EndsWith(outputName, kLapEnding)) {
+        *error = "a lap is written as animated WebP: name the output *" + std::string(kLapEnding) + ", not " + outputName;
+        return false;
+    }
+    if (!request->lap && !EndsWith(outputName, kStillEnding)) {
+        *error = EndsWith(outputName, kLapEnding)
+                     ? "a .webp output is a lap: add --lap, or name the still *" + std::string(kStillEnding)
+                     : "a still is written as PNG: name the output *" + std::string(kStillEnding) + ", not " + outputName;
+        return false;
+    }
     request->mapsFolder = positional[1];
     std::error_code failure;
     request->output = std::filesystem::absolute(positional[2], failure).string();
@@ -199,6 +235,48 @@ bool WriteStill(const Request& request, std::string* error)
     return WritePng(request.output, image, error);
 }
 
+// Shows, on a terminal only, how far a lap has got: one line rewritten in place after each frame.
+struct LapProgress {
+    bool shown = false;                            // standard error is a terminal
+    int total = 0;                                 // frames the lap draws
+    int done = 0;                                  // frames drawn so far
+    std::chrono::steady_clock::time_point started; // when the first frame began
+};
+
+// Progress for a lap of total frames; silent unless standard error is a terminal.
+LapProgress BeginLapProgress(int total)
+{
+    LapProgress progress;
+    progress.shown = isatty(STDERR_FILENO) != 0;
+    progress.total = total;
+    progress.started = std::chrono::steady_clock::now();
+    return progress;
+}
+
+// One more frame done: "frame K of N, about S s left", the time left from the mean so far.
+void StepLapProgress(LapProgress& progress)
+{
+    ++progress.done;
+    if (!progress.shown) {
+        return;
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - progress.started).count();
+    const double left = elapsed / progress.done * (progress.total - progress.done);
+    std::fprintf(stderr, "\rcapture: frame %d of %d, about %.0f s left   ", progress.done, progress.total, left);
+    if (progress.done == progress.total) {
+        std::fputs("\n", stderr);
+    }
+    std::fflush(stderr);
+}
+
+// Ends the progress line early (a failure follows on a line of its own).
+void AbandonLapProgress(const LapProgress& progress)
+{
+    if (progress.shown && progress.done > 0 && progress.done < progress.total) {
+        std::fputs("\n", stderr);
+    }
+}
+
 // Frames first..last, every step-th drawn and added, the others flown past; then the file.
 bool WriteLap(const Request& request, std::string* error)
 {
@@ -207,6 +285,7 @@ bool WriteLap(const Request& request, std::string* error)
                         error)) {
         return false;
     }
+    LapProgress progress = BeginLapProgress((request.last - request.first) / request.step + 1);
     int nextFrame = 1;
     for (int frame = request.first; frame <= request.last; frame += request.step) {
         SkipTo(request, frame, &nextFrame);
@@ -215,9 +294,11 @@ bool WriteLap(const Request& request, std::string* error)
         const RgbImage image = ReadBackFrame(request.program);
         FinishFrame();
         if (!AddAnimationFrame(animation, image, error)) {
+            AbandonLapProgress(progress);
             AbandonAnimation(animation);
             return false;
         }
+        StepLapProgress(progress);
     }
     return FinishAnimation(animation, request.output, error);
 }
@@ -229,6 +310,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("capture %s\n", kGorskVersion);
             return 0;
         }
     }

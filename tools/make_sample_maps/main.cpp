@@ -5,8 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "gorsk_version.h"
 
 namespace {
 
@@ -35,6 +39,23 @@ constexpr double kLightZ = 1.2;
 constexpr double kAmbient = 0.45;
 // Vertical exaggeration of the normals, so small hills still catch the light.
 constexpr double kNormalScale = 1.5;
+// Exit codes: written, a file or the folder could not be written, the command line was wrong.
+constexpr int kExitWritten = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kHelp =
+    "Usage: make_sample_maps [FOLDER]\n"
+    "\n"
+    "Writes the sample maps voxelscape and paintscape fly over, FOLDER/height.bmp and\n"
+    "FOLDER/color.bmp (513 x 513 Windows bitmaps of an island landscape), into FOLDER\n"
+    "(default: this folder), making the folder if it is missing. The same files every run.\n"
+    "\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n"
+    "\n"
+    "Exit status: 0 written, 1 a file could not be written, 2 wrong command line.\n";
+
 // Bytes of the BMP file header and of the info header.
 constexpr uint32_t kFileHeaderBytes = 14;
 constexpr uint32_t kInfoHeaderBytes = 40;
@@ -207,12 +228,56 @@ bool WriteBmp(const std::string& path, const std::vector<Rgb>& pixels)
     return std::fclose(file) == 0 && written;
 }
 
+// The output folder from the command line, or the exit code to end with at once (help, version
+// and command-line errors are answered here).
+bool ReadFolder(int argc, char** argv, std::string* folder, int* exitCode)
+{
+    *folder = ".";
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kHelp, stdout);
+            *exitCode = kExitWritten;
+            return false;
+        }
+        if (argument == "--version") {
+            std::printf("make_sample_maps %s\n", kGorskVersion);
+            *exitCode = kExitWritten;
+            return false;
+        }
+        if (argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "make_sample_maps: unknown option '%s'\nRun 'make_sample_maps --help' to see how to use it.\n",
+                         argument.c_str());
+            *exitCode = kExitUsage;
+            return false;
+        }
+        if (++positional > 1) {
+            std::fprintf(stderr, "make_sample_maps: give one folder, not '%s' as well\n", argument.c_str());
+            *exitCode = kExitUsage;
+            return false;
+        }
+        *folder = argument;
+    }
+    return true;
+}
+
 } // namespace
 
 // Usage: make_sample_maps [FOLDER]; writes FOLDER/height.bmp and FOLDER/color.bmp.
 int main(int argc, char** argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : ".";
+    std::string folder;
+    int exitCode = kExitWritten;
+    if (!ReadFolder(argc, argv, &folder, &exitCode)) {
+        return exitCode;
+    }
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+        std::fprintf(stderr, "make_sample_maps: cannot make the folder %s: %s\n", folder.c_str(), failure.message().c_str());
+        return kExitFailed;
+    }
     const std::vector<int> heights = MakeHeights();
     std::vector<Rgb> grey(heights.size());
     for (std::size_t i = 0; i < heights.size(); ++i) {
@@ -223,8 +288,8 @@ int main(int argc, char** argv)
         const std::string path = folder + "/" + name;
         if (!WriteBmp(path, *pixels)) {
             std::fprintf(stderr, "make_sample_maps: cannot write %s\n", path.c_str());
-            return 1;
+            return kExitFailed;
         }
     }
-    return 0;
+    return kExitWritten;
 }

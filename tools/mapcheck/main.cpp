@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "gorsk_version.h"
 #include "tools/mapcheck/png.h"
 #include "tools/mapcheck/report.h"
 
@@ -31,6 +32,7 @@ const char kHelp[] =
     "                              grey, white is high) and FOLDER/color-grid.png (the\n"
     "                              ground colours): the grids the programs will draw\n"
     "  -h, --help                  show this help\n"
+    "  --version                   show the version\n"
     "\n"
     "What the programs expect:\n"
     "  - Windows bitmaps (.bmp) of 513 x 513 pixels. The map has 513 x 513 cells: a\n"
@@ -49,6 +51,7 @@ const char kHelp[] =
 // What the command line asks for.
 struct Request {
     bool help = false;
+    bool version = false;
     std::string pngFolder;          // "" when no PNG is wanted
     std::vector<std::string> paths; // 0, 1 (a folder) or 2 (two pictures)
     std::string error;              // a sentence for a wrong command line
@@ -67,6 +70,8 @@ Request ReadArguments(int argc, char** argv)
             optionsEnded = true;
         } else if (argument == "-h" || argument == "--help") {
             request.help = true;
+        } else if (argument == "--version") {
+            request.version = true;
         } else if (argument == "--png" && i + 1 < argc) {
             request.pngFolder = argv[++i];
         } else if (argument.starts_with(kPngPrefix) && argument.size() > kPngPrefix.size()) {
@@ -145,6 +150,10 @@ int main(int argc, char** argv)
     const Request request = ReadArguments(argc, argv);
     if (request.help) {
         std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (request.version) {
+        std::printf("mapcheck %s\n", kGorskVersion);
         return 0;
     }
     if (!request.error.empty()) {

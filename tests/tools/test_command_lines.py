@@ -1,0 +1,138 @@
+"""The command lines of both programs and every tool: --help and --version answer on standard output
+with exit code 0 and need no display; the programs ignore every parameter after the first;
+make_sample_maps makes its folder; capture takes the format from the output name and shows a lap's
+progress on a terminal only.
+
+The built files come from the environment (VOXELSCAPE, PAINTSCAPE, MAPCHECK, CAPTURE, BENCHMARK,
+MAKE_SAMPLE_MAPS) and the version from PROJECT_VERSION.
+"""
+
+import os
+import pty
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+VERSION = os.environ.get("PROJECT_VERSION", "")
+BINARIES = {name: os.environ.get(name.upper(), "")
+            for name in ("voxelscape", "paintscape", "mapcheck", "capture", "benchmark", "make_sample_maps")}
+# Generous bound for one run: a lap of a few frames rendered off screen on a busy machine.
+RUN_SECONDS = 120
+# Exit code of a command line a tool does not understand.
+USAGE_EXIT = 2
+
+
+def without_display():
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+class CommandLineTest(unittest.TestCase):
+
+    def setUp(self):
+        missing = [name for name, path in BINARIES.items() if not path]
+        if missing or not VERSION:
+            self.fail("the environment must name every built program and PROJECT_VERSION: " + ", ".join(missing))
+        self.folder = tempfile.mkdtemp(prefix="command-lines-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def run_tool(self, name, *arguments):
+        return subprocess.run([BINARIES[name]] + list(arguments), cwd=self.folder, env=without_display(),
+                              capture_output=True, text=True, timeout=RUN_SECONDS)
+
+    def test_help_and_version_on_standard_output_without_a_display(self):
+        for name in BINARIES:
+            with self.subTest(name=name, option="--help"):
+                done = self.run_tool(name, "--help")
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
+                self.assertRegex(done.stdout.splitlines()[0], r"^[Uu]sage: " + name + r"\b")
+                if name != "benchmark":  # its help text belongs to the benchmark's own rework
+                    self.assertIn("--version", done.stdout)
+            with self.subTest(name=name, option="--version"):
+                done = self.run_tool(name, "--version")
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "%s %s\n" % (name, VERSION), ""))
+        # Nothing was written where they ran.
+        self.assertEqual(os.listdir(self.folder), [])
+
+    def test_programs_read_only_their_first_parameter(self):
+        cases = [
+            (["--help", "more"], 0, "Usage: "),
+            (["--version", "--help"], 0, VERSION),
+            # Past the first parameter --help is an ignored word: the program goes on to need a display.
+            (["more", "--help"], 1, ""),
+            (["info", "--version"], 1, ""),
+        ]
+        for name in ("voxelscape", "paintscape"):
+            for arguments, code, shown in cases:
+                with self.subTest(name=name, arguments=arguments):
+                    done = self.run_tool(name, *arguments)
+                    self.assertEqual(done.returncode, code, done.stderr)
+                    self.assertIn(shown, done.stdout)
+                    if code != 0:
+                        self.assertEqual(done.stdout, "")
+                        self.assertIn("no display", done.stderr)
+
+    def test_make_sample_maps_makes_its_folder_and_no_folder_named_after_an_option(self):
+        done = self.run_tool("make_sample_maps", "new/deeper")
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        self.assertEqual(sorted(os.listdir(os.path.join(self.folder, "new", "deeper"))), ["color.bmp", "height.bmp"])
+        for arguments in (["--help"], ["--bogus"], ["one", "two"]):
+            with self.subTest(arguments=arguments):
+                self.run_tool("make_sample_maps", *arguments)
+                self.assertEqual(os.listdir(self.folder), ["new"])
+        self.assertEqual(self.run_tool("make_sample_maps", "--bogus").returncode, USAGE_EXIT)
+        self.assertEqual(self.run_tool("make_sample_maps", "one", "two").returncode, USAGE_EXIT)
+
+    def test_capture_takes_the_format_from_the_output_name(self):
+        self.assertEqual(self.run_tool("make_sample_maps", "maps").returncode, 0)
+        cases = [
+            (["x.webp"], "add --lap"),
+            (["x.png", "--lap"], "name the output *.webp"),
+            (["x.jpg"], "name the output *.png"),
+            (["x", "--lap"], "name the output *.webp"),
+        ]
+        for arguments, phrase in cases:
+            with self.subTest(arguments=arguments):
+                done = self.run_tool("capture", "voxelscape", "maps", *arguments)
+                self.assertEqual(done.returncode, USAGE_EXIT)
+                self.assertIn(phrase, done.stderr)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["maps"])
+        # Any letter case of the right ending is accepted.
+        done = self.run_tool("capture", "voxelscape", "maps", "still.PNG", "--frame", "2")
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        with open(os.path.join(self.folder, "still.PNG"), "rb") as still:
+            self.assertEqual(still.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_capture_lap_shows_progress_on_a_terminal_only(self):
+        self.assertEqual(self.run_tool("make_sample_maps", "maps").returncode, 0)
+        lap = ["voxelscape", "maps", "lap.webp", "--lap", "--first", "1", "--last", "7", "--step", "2"]
+        quiet = self.run_tool("capture", *lap)
+        self.assertEqual((quiet.returncode, quiet.stderr), (0, ""))
+
+        controller, terminal = pty.openpty()
+        with open(os.devnull, "wb") as nowhere:
+            process = subprocess.Popen([BINARIES["capture"]] + lap, cwd=self.folder, env=without_display(),
+                                       stdout=nowhere, stderr=terminal)
+        os.close(terminal)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(controller, 4096)
+            except OSError:  # the terminal's other end closed: the tool has ended
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(controller)
+        self.assertEqual(process.wait(timeout=RUN_SECONDS), 0)
+        text = shown.decode(errors="replace")
+        for done in range(1, 5):
+            self.assertRegex(text, r"frame %d of 4, about \d+ s left" % done)
+        self.assertTrue(text.rstrip(" ").endswith("\n"), repr(text))
+
+
+if __name__ == "__main__":
+    unittest.main()
