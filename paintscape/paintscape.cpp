@@ -75,11 +75,12 @@ void StartPaintscape(int argc, char** argv)
     SetUpPaintscapeScene();
 }
 
-// Projection, maps, work image and texture, camera, sky and point size, in that order.
+// Projection, maps (saying which are missing), work image and texture, camera, sky and point size, in that order.
 void SetUpPaintscapeScene()
 {
     SetOrtho2D(kPaintWidth, kPaintHeight);
     LoadTerrainMaps(state.maps);
+    TellMissingMaps();
     state.frameTexture = CreateFrameTexture();
     state.flight.cameraX = 0.0f;
     state.flight.cameraY = 0.0f;

@@ -20,6 +20,9 @@ void PlatformInit(int argc, char** argv);
 // The first program parameter (argv[1]), or "" when there is none.
 const char* FirstProgramParameter();
 
+// The program's name as messages on standard error begin with it: argv[0] without its folder.
+const char* ProgramName();
+
 // Releases, in this order, open files, loaded libraries, windows (the toolkit window is
 // destroyed) and images. Returns to its caller; the process keeps running.
 void RunEndSequence();

@@ -3,9 +3,12 @@
 #include "terrain/terrain.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/platform.h"
 
@@ -19,6 +22,8 @@ constexpr int kRedChannel = 0;
 constexpr int kGreenChannel = 1;
 constexpr int kBlueChannel = 2;
 constexpr float kMapHalfExtent = kHalfExtent; // both half extents, in world units
+constexpr const char* kHeightFile = "height.bmp";
+constexpr const char* kColorFile = "color.bmp";
 
 // The channels of a pixel read, as the map values they become (0xFFFFFFFF gives 255 each).
 float RedOf(PixelColor pixel)
@@ -126,5 +131,27 @@ void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* 
 // The maps of the current directory.
 void LoadTerrainMaps(TerrainMaps& maps)
 {
-    LoadTerrainMapsFrom(maps, "height.bmp", "color.bmp");
+    LoadTerrainMapsFrom(maps, kHeightFile, kColorFile);
+}
+
+// One line per missing file; a folder that cannot be named is shown as ".".
+void TellMissingMaps()
+{
+    struct MapFile {
+        const char* name;
+        const char* ground; // what the programs draw without it
+    };
+    const MapFile files[] = {
+        {kHeightFile, "the ground is flat at height 255"},
+        {kColorFile, "the ground is white"},
+    };
+    std::error_code failure;
+    const std::filesystem::path here = std::filesystem::current_path(failure);
+    const char* folder = failure || here.empty() ? "." : here.c_str();
+    for (const MapFile& file : files) {
+        if (!std::filesystem::exists(file.name, failure)) {
+            std::fprintf(stderr, "%s: %s is missing in %s, so %s (run 'mapcheck %s' to check the maps)\n",
+                         ProgramName(), file.name, folder, file.ground, folder);
+        }
+    }
 }

@@ -60,3 +60,8 @@ void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* 
 
 // LoadTerrainMapsFrom with "height.bmp" and "color.bmp" of the current directory.
 void LoadTerrainMaps(TerrainMaps& maps);
+
+// For each of height.bmp and color.bmp missing from the current directory, one line on standard
+// error: which file is missing in which folder, what the ground becomes, and to run mapcheck.
+// Says nothing when both are there. Changes nothing.
+void TellMissingMaps();

@@ -57,11 +57,12 @@ void StartVoxelscape(int argc, char** argv)
     SetUpVoxelscapeScene();
 }
 
-// Projection, maps, camera, sky and point size, in that order.
+// Projection, maps (saying which are missing), camera, sky and point size, in that order.
 void SetUpVoxelscapeScene()
 {
     SetOrtho2D(kVoxelWidth, kVoxelHeight);
     LoadTerrainMaps(state.maps);
+    TellMissingMaps();
     state.flight.cameraX = 0.0f;
     state.flight.cameraY = 0.0f;
     ClearColor(kSkyRed, kSkyGreen, kSkyBlue, kSkyAlpha);

@@ -66,8 +66,26 @@ std::string ReachableDrivers()
 // The one line a run without a display prints, then the process ends with code 1.
 [[noreturn]] void ExitWithoutDisplay()
 {
-    std::fprintf(stderr, "%s: no display: set DISPLAY or run under an X server\n",
-                 platformState.programName.empty() ? kFallbackProgramName : platformState.programName.c_str());
+    std::fprintf(stderr, "%s: no display: set DISPLAY or run under an X server\n", ProgramName());
+    std::exit(kNoDisplayExitCode);
+}
+
+// The one line a run prints whose display is named but does not answer (no X server there, or
+// one that refuses this client), then the process ends with code 1.
+[[noreturn]] void ExitDisplayUnreachable(const std::string& drivers)
+{
+    const char* x11Display = SDL_getenv("DISPLAY");
+    const char* waylandDisplay = SDL_getenv("WAYLAND_DISPLAY");
+    std::string named;
+    if (drivers.find("x11") != std::string::npos && x11Display != nullptr) {
+        named = std::string("X display ") + x11Display + " named by DISPLAY";
+    }
+    if (drivers.find("wayland") != std::string::npos && waylandDisplay != nullptr) {
+        named += (named.empty() ? "" : " or ") + std::string("Wayland display ") + waylandDisplay + " named by WAYLAND_DISPLAY";
+    }
+    // SDL's own words here ("x11 not available") say less than this line does.
+    std::fprintf(stderr, "%s: cannot open the %s: nothing answers there, or it refuses this user\n",
+                 ProgramName(), named.c_str());
     std::exit(kNoDisplayExitCode);
 }
 
@@ -89,6 +107,12 @@ const char* FirstProgramParameter()
     return platformState.firstParameter.c_str();
 }
 
+// argv[0] without its folder, or a stand-in name when there was none.
+const char* ProgramName()
+{
+    return platformState.programName.empty() ? kFallbackProgramName : platformState.programName.c_str();
+}
+
 // SDL video is up after this returns; without a display the process has ended with code 1.
 void StartVideo()
 {
@@ -106,7 +130,13 @@ void StartVideo()
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        ExitWithoutDisplay();
+        // A driver the user chose that fails is reported in SDL's own words.
+        if (chosenDriver != nullptr && chosenDriver[0] != '\0') {
+            std::fprintf(stderr, "%s: cannot start the %s video driver (SDL_VIDEODRIVER): %s\n", ProgramName(),
+                         chosenDriver, SDL_GetError());
+            std::exit(kNoDisplayExitCode);
+        }
+        ExitDisplayUnreachable(ReachableDrivers());
     }
     platformState.videoStarted = true;
     StartEventFiltering();

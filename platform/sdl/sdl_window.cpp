@@ -3,6 +3,12 @@
 // and the client size.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -154,6 +160,30 @@ int ShowBox(const char* text, const char* caption, const SDL_MessageBoxButtonDat
     return chosen;
 }
 
+// The primary display's modes as "W x H at B bits per pixel", each size and depth once, in the
+// display's order; "none" when it lists none. Bits per pixel count whole bytes, as the match does.
+std::string ListedModes()
+{
+    std::vector<std::pair<std::pair<int, int>, int>> seen;
+    std::string text;
+    const int modeCount = SDL_GetNumDisplayModes(kPrimaryDisplay);
+    for (int i = 0; i < modeCount; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(kPrimaryDisplay, i, &mode) != 0) {
+            continue;
+        }
+        const int bits = static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * kBitsPerByte;
+        const std::pair<std::pair<int, int>, int> key{{mode.w, mode.h}, bits};
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+            continue;
+        }
+        seen.push_back(key);
+        text += (text.empty() ? "" : ", ") + std::to_string(mode.w) + " x " + std::to_string(mode.h) + " at " +
+                std::to_string(bits) + " bits per pixel";
+    }
+    return text.empty() ? "none" : text;
+}
+
 } // namespace
 
 // Returns once the one-button box is confirmed or dismissed (or could not be shown).
@@ -175,7 +205,8 @@ bool AskYesNo(const char* text, const char* caption)
     return ShowBox(text, caption, buttons, SDL_arraysize(buttons)) == kButtonYes;
 }
 
-// Accepts only a mode the primary display lists with exactly this size and bytes per pixel.
+// Accepts only a mode the primary display lists with exactly this size and bytes per pixel; on a
+// refusal says on standard error, in one line, which mode was looked for and which the display has.
 bool SetDisplayMode(int width, int height, int bitsPerPixel)
 {
     StartVideo();
@@ -204,6 +235,10 @@ bool SetDisplayMode(int width, int height, int bitsPerPixel)
         if (sameRefresh) {
             break;
         }
+    }
+    if (!windowState.fullScreenModeChosen) {
+        std::fprintf(stderr, "%s: no full-screen mode %d x %d at %d bits per pixel; the display has %s\n",
+                     ProgramName(), width, height, bitsPerPixel, ListedModes().c_str());
     }
     return windowState.fullScreenModeChosen;
 }

@@ -1,6 +1,6 @@
 """End-to-end tests of a terrain program, driven in its own Xvfb server as a person would drive it:
 the credit box and the full-screen question, the two window forms, close requests, the mouse,
-Escape, and running with or without map files.
+Escape, running with or without map files, and the one-line messages on standard error.
 
 The program comes from the environment: E2E_PROGRAM names a row of PROGRAMS, E2E_BINARY is the
 built program and E2E_MAKE_MAPS the sample-map generator.
@@ -54,6 +54,12 @@ MOTION_BURST = 3000
 WINDOW_MANAGER = "openbox"
 # A client row that lies below the rows that steer: the horizon is at its highest there.
 STEERING_FLOOR_ROW = 300
+# Bits per pixel of the full-screen mode both programs ask for.
+FULL_SCREEN_BITS = 32
+# Exit code of a program that has no display to open its window on.
+NO_DISPLAY_EXIT = 1
+# X display numbers tried for one that no server answers on.
+UNUSED_DISPLAYS = range(170, 270)
 
 
 def motif_hints(text):
@@ -285,7 +291,11 @@ class WindowFormTest(ProgramTest):
         self.assertEqual(run.wait_exit(), 0)
         self.assertEqual(seen, [])
         self.assertEqual(desktop.message_boxes(), [])
-        self.assertEqual(run.output(), "")
+        # One line says which mode was looked for and which modes the display has.
+        self.assertEqual(run.output(), run.errors())
+        self.assertEqual(run.errors(), "%s: no full-screen mode %d x %d at %d bits per pixel; the display has "
+                         "%d x %d at 32 bits per pixel\n" % (NAME, PROGRAM.width, PROGRAM.height, FULL_SCREEN_BITS,
+                                                             DESKTOP_SIZE[0], DESKTOP_SIZE[1]))
 
 
 class InputTest(ProgramTest):
@@ -379,6 +389,52 @@ class MapsTest(ProgramTest):
                     if PROGRAM.mouse_steers:
                         self.assertEqual(picture.colours(), {sky, WHITE})
                 self.quit_with_escape(desktop, run)
+
+    def test_each_missing_map_is_named_on_standard_error(self):
+        height_line = ("%s: height.bmp is missing in {0}, so the ground is flat at height 255 "
+                       "(run 'mapcheck {0}' to check the maps)" % NAME)
+        colour_line = ("%s: color.bmp is missing in {0}, so the ground is white "
+                       "(run 'mapcheck {0}' to check the maps)" % NAME)
+        # Maps made, files then taken away, and the lines standard error must hold.
+        cases = [
+            (True, (), []),
+            (True, ("height.bmp",), [height_line]),
+            (True, ("color.bmp",), [colour_line]),
+            (False, (), [height_line, colour_line]),
+        ]
+        desktop = self.desktop(*DESKTOP_SIZE)
+        for maps, without, lines in cases:
+            with self.subTest(maps=maps, without=without):
+                run = xdesk.ProgramRun(desktop, BINARY, [], MAKE_MAPS if maps else None, without)
+                try:
+                    self.open_windowed(desktop, run)
+                    folder = os.path.realpath(run.folder)
+                    self.assertEqual(run.errors().splitlines(), [line.format(folder) for line in lines])
+                    self.quit_with_escape(desktop, run)
+                finally:
+                    run.stop()
+
+
+class DisplayTest(ProgramTest):
+
+    def test_a_display_that_cannot_be_had_is_named_in_one_line(self):
+        unused = next(number for number in UNUSED_DISPLAYS
+                      if not os.path.exists("/tmp/.X11-unix/X%d" % number) and
+                      not os.path.exists("/tmp/.X%d-lock" % number))
+        environment = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        # DISPLAY's value (None: not set) and the line standard error must hold.
+        cases = [
+            (None, "%s: no display: set DISPLAY or run under an X server" % NAME),
+            (":%d" % unused, "%s: cannot open the X display :%d named by DISPLAY: nothing answers there, "
+                             "or it refuses this user" % (NAME, unused)),
+        ]
+        for display, line in cases:
+            with self.subTest(display=display):
+                env = dict(environment)
+                if display is not None:
+                    env["DISPLAY"] = display
+                done = subprocess.run([BINARY], env=env, capture_output=True, text=True, timeout=xdesk.STARTUP_SECONDS)
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (NO_DISPLAY_EXIT, "", line + "\n"))
 
 
 if __name__ == "__main__":

@@ -280,18 +280,22 @@ class Desktop:
 
 
 class ProgramRun:
-    """One run of a program on a desktop, in a temporary folder holding the sample maps or none."""
+    """One run of a program on a desktop, in a temporary folder holding the sample maps (less the
+    files named in without) or none. Standard output and standard error are kept apart."""
 
-    def __init__(self, desktop, binary, arguments=(), maps_tool=None):
+    def __init__(self, desktop, binary, arguments=(), maps_tool=None, without=()):
         self.desktop = desktop
         self.folder = tempfile.mkdtemp(prefix="e2e-")
         if maps_tool:
             subprocess.run([maps_tool, self.folder], check=True, capture_output=True, timeout=60)
+            for name in without:
+                os.remove(os.path.join(self.folder, name))
         self.output_path = os.path.join(self.folder, "output.txt")
-        with open(self.output_path, "wb") as output:
+        self.errors_path = os.path.join(self.folder, "errors.txt")
+        with open(self.output_path, "wb") as output, open(self.errors_path, "wb") as errors:
             self.process = subprocess.Popen([binary] + list(arguments), cwd=self.folder,
                                             env=desktop.environment(), stdout=output,
-                                            stderr=subprocess.STDOUT, start_new_session=True)
+                                            stderr=errors, start_new_session=True)
 
     def running(self):
         return self.process.poll() is None
@@ -304,8 +308,17 @@ class ProgramRun:
             return None
 
     def output(self):
-        with open(self.output_path, "rb") as output:
-            return output.read().decode(errors="replace")
+        """Standard output, then standard error."""
+        return self._read(self.output_path) + self._read(self.errors_path)
+
+    def errors(self):
+        """Standard error alone."""
+        return self._read(self.errors_path)
+
+    @staticmethod
+    def _read(path):
+        with open(path, "rb") as text:
+            return text.read().decode(errors="replace")
 
     def stop(self):
         """Ends the process (and anything it started in its session) and removes the folder."""
