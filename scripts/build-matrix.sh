@@ -11,15 +11,16 @@ configurations=("$@")
 
 for configuration in "${configurations[@]}"; do
   case "$configuration" in
-    gcc-release) compiler=g++ build_type=Release ;;
-    clang) compiler=clang++ build_type=RelWithDebInfo ;;
+    # Also the package's build (scripts/test-package.sh configures it the same way).
+    gcc-release) compiler=g++ build_type=Release prefix=/usr ;;
+    clang) compiler=clang++ build_type=RelWithDebInfo prefix=/usr/local ;;
     *) echo "build-matrix: unknown configuration '$configuration' (gcc-release or clang)" >&2; exit 2 ;;
   esac
   build_dir=build-$configuration
   started=$SECONDS
   echo "build-matrix: $configuration ($compiler, $build_type) in $build_dir"
   cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$build_type" \
-    -DGORSK_WERROR=ON >/dev/null
+    -DGORSK_WERROR=ON -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
   cmake --build "$build_dir" -j 2 >"$build_dir/build.log" 2>&1 || { cat "$build_dir/build.log"; exit 1; }
   "$build_dir/tests/unit_tests" --gtest_brief=1
   echo "build-matrix: $configuration built and unit-tested in $((SECONDS - started)) s"

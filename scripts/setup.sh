@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian or Ubuntu (only what is missing).
+# Installs what building, running, testing and packaging need on Debian or Ubuntu (only what is
+# missing), saying what it installs; apt's own messages and errors are shown as they come.
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libx11-dev libpng-dev libwebp-dev
   libgtest-dev clang libclang-rt-dev
   xvfb xdotool x11-utils x11-apps openbox python3
+  dpkg-dev appstream desktop-file-utils
 )
 
 missing=()
@@ -19,5 +21,6 @@ echo "setup: installing ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "setup: installed ${missing[*]}"
