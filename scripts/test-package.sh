@@ -31,6 +31,10 @@ done
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
 trap '"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq "$package_name" >/dev/null' EXIT
 for id in org.gorsk.Voxelscape org.gorsk.Paintscape; do
+  for side in 64 128 256; do
+    icon=/usr/share/icons/hicolor/${side}x${side}/apps/$id.png
+    file "$icon" | grep -q "PNG image data, $side x $side" || { echo "package: no $side x $side icon $icon" >&2; exit 1; }
+  done
   appstreamcli validate --no-net "/usr/share/metainfo/$id.metainfo.xml" >/dev/null
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "/usr/share/applications/$id.desktop"
