@@ -101,8 +101,10 @@ bool EndsWith(const std::string& name, const std::string& ending)
     if (name.size() < ending.size()) {
         return false;
     }
-    return std::equal(ending.begin(), ending.end(), name.end() - static_cast<std::ptrdiff_t>(ending.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+    const auto sameLetter = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    return std::equal(ending.begin(), ending.end(), name.end() - static_cast<std::ptrdiff_t>(ending.size()), sameLetter);
 }
 
 // Fills request from argv; false, with the reason in error, when anything is missing or wrong.
