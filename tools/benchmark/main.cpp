@@ -205,40 +205,13 @@ void PrintValueRow(const char* label, const std::vector<double>& values, const c
     std::printf("\n");
 }
 
-// The median of a spread over the median of another; 0 when the divisor is 0.
-double Ratio(double numerator, double denominator)
-{
-    return denominator > 0.0 ? numerator / denominator : 0.0;
-}
-
-// The ratios of each interleaved pair, from the medians: real point calls over the batched
-// call (drawing the points, and the whole frame), the split frame over the plain one, and our
-// own code's share, the renderer's CPU time over the whole process's CPU time per frame.
-struct PairRatios {
-    double pointsDraw = 0.0;
-    double wholeFrame = 0.0;
-    double splitOverPlain = 0.0;
-    double ownCodeShare = 0.0;
-};
-
-// The pair ratios of one program's figures.
-PairRatios RatiosOf(const ProgramFigures& figures)
-{
-    PairRatios ratios;
-    ratios.pointsDraw = Ratio(figures.pointsDraw.median, figures.batchedDraw.median);
-    ratios.wholeFrame = Ratio(figures.frameSplit.median, figures.batchedFrame.median);
-    ratios.splitOverPlain = Ratio(figures.frameSplit.median, figures.frame.median);
-    ratios.ownCodeShare = Ratio(figures.rendererCpu.median, figures.frameCpu.median);
-    return ratios;
-}
-
-// One row of a ratio per program.
-void PrintRatioRow(const char* label, const std::vector<ProgramFigures>& all, double PairRatios::*field,
+// One row of a ratio per program, times scale.
+void PrintRatioRow(const char* label, const std::vector<ProgramFigures>& all, double ProgramFigures::*field,
                    double scale, const char* format)
 {
     std::vector<double> values;
     for (const ProgramFigures& figures : all) {
-        values.push_back(RatiosOf(figures).*field * scale);
+        values.push_back(figures.*field * scale);
     }
     PrintValueRow(label, values, format);
 }
@@ -299,11 +272,11 @@ void PrintTable(const Request& request, const std::vector<ProgramFigures>& all, 
     for (const ProgramFigures& figures : all) {
         std::printf(" %21s", figures.batchedSamePicture ? "yes" : "no");
     }
-    std::printf("\nratios of the medians of interleaved pairs\n");
-    PrintRatioRow("real / batched, drawing the points (x)", all, &PairRatios::pointsDraw, 1.0, "%.2f");
-    PrintRatioRow("real / batched, whole frame (x)", all, &PairRatios::wholeFrame, 1.0, "%.2f");
-    PrintRatioRow("split / plain, whole frame (x)", all, &PairRatios::splitOverPlain, 1.0, "%.2f");
-    PrintRatioRow("own code share of the process CPU (%)", all, &PairRatios::ownCodeShare, kPercent, "%.2f");
+    std::printf("\nratios of interleaved pairs, median over the flight positions\n");
+    PrintRatioRow("real / batched, drawing the points (x)", all, &ProgramFigures::pointsDrawRatio, 1.0, "%.2f");
+    PrintRatioRow("real / batched, whole frame (x)", all, &ProgramFigures::wholeFrameRatio, 1.0, "%.2f");
+    PrintRatioRow("split / plain, whole frame (x)", all, &ProgramFigures::splitOverPlain, 1.0, "%.2f");
+    PrintRatioRow("own code share of the process CPU (%)", all, &ProgramFigures::ownCodeShare, kPercent, "%.2f");
     values.clear();
     for (const ProgramFigures& figures : all) {
         values.push_back(static_cast<double>(figures.peakResidentKib) / kKibPerMib);
@@ -374,11 +347,10 @@ bool WriteJson(const Request& request, const std::vector<ProgramFigures>& all, c
              << ", \"one_call_draw\": " << JsonSpread(f.batchedDraw)
              << ", \"whole_split\": " << JsonSpread(f.batchedFrame)
              << ", \"same_picture\": " << (f.batchedSamePicture ? "true" : "false") << "},\n";
-        const PairRatios ratios = RatiosOf(f);
-        json << "      \"ratios\": {\"real_over_batched_points_draw\": " << JsonNumber(ratios.pointsDraw)
-             << ", \"real_over_batched_whole_frame\": " << JsonNumber(ratios.wholeFrame)
-             << ", \"split_over_plain_whole_frame\": " << JsonNumber(ratios.splitOverPlain)
-             << ", \"own_code_share_of_process_cpu\": " << JsonNumber(ratios.ownCodeShare) << "},\n";
+        json << "      \"ratios\": {\"real_over_batched_points_draw\": " << JsonNumber(f.pointsDrawRatio)
+             << ", \"real_over_batched_whole_frame\": " << JsonNumber(f.wholeFrameRatio)
+             << ", \"split_over_plain_whole_frame\": " << JsonNumber(f.splitOverPlain)
+             << ", \"own_code_share_of_process_cpu\": " << JsonNumber(f.ownCodeShare) << "},\n";
         json << "      \"peak_resident_kib\": " << f.peakResidentKib << "\n";
         json << "    }" << (i + 1 < all.size() ? "," : "") << "\n";
     }

@@ -84,6 +84,19 @@ Spread SpreadOf(std::vector<double> values)
     return spread;
 }
 
+// The median over the positions of numerators[i] / denominators[i] (positions with a zero
+// denominator left out); 0 when none is left.
+double PairedRatio(const std::vector<double>& numerators, const std::vector<double>& denominators)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(numerators.size(), denominators.size()); ++i) {
+        if (denominators[i] > 0.0) {
+            ratios.push_back(numerators[i] / denominators[i]);
+        }
+    }
+    return SpreadOf(ratios).median;
+}
+
 // Copies text into a fixed field, cut to fit and always terminated.
 template <std::size_t N>
 void CopyText(char (&field)[N], const std::string& text)
@@ -187,9 +200,11 @@ enum class Way {
     kBatched,  // split, with the renderer's points in one vertex-array call
     kCounting, // the renderer alone with counting stand-ins
 };
+// How many ways each flight position is run.
 constexpr int kWays = 4;
 
-// What the interleaved lap collects, one entry per flight position for each figure.
+// What the interleaved lap collects: one entry per flight position for each figure, so entry i
+// of every list belongs to position i.
 struct LapSamples {
     std::vector<double> frame, frameCpu;
     std::vector<double> issue, glWork, pointsDraw, composite, swap, frameSplit;
@@ -330,6 +345,10 @@ bool RunInterleavedLap(Program program, int frames, ProgramFigures& figures)
     figures.rendererCpu = SpreadOf(samples.rendererCpu);
     figures.points = SpreadOf(samples.points);
     figures.pointsMax = samples.pointsMax;
+    figures.pointsDrawRatio = PairedRatio(samples.pointsDraw, samples.batchedDraw);
+    figures.wholeFrameRatio = PairedRatio(samples.frameSplit, samples.batchedFrame);
+    figures.splitOverPlain = PairedRatio(samples.frameSplit, samples.frame);
+    figures.ownCodeShare = PairedRatio(samples.rendererCpu, samples.frameCpu);
     return true;
 }
 

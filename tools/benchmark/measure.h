@@ -53,6 +53,12 @@ struct ProgramFigures {
     Spread rendererCpu;          // this thread's CPU time: our own ray-casting
     Spread points;               // points plotted per frame
     int64_t pointsMax = 0;
+    // The ratios of the interleaved pairs: for each, the median over the flight positions of
+    // that position's ratio, so a change of load or of picture during the lap falls on both sides.
+    double pointsDrawRatio = 0.0; // real point calls over the batched call, drawing the points
+    double wholeFrameRatio = 0.0; // split frame over batched frame
+    double splitOverPlain = 0.0;  // split frame over plain frame
+    double ownCodeShare = 0.0;    // the renderer's CPU time over the whole process's in a plain frame
     int64_t peakResidentKib = 0; // VmHWM after start-up and the lap
 };
 
