@@ -2,12 +2,27 @@
 // calls, keeps no state of its own and asks OpenGL for no errors.
 #include <GL/gl.h>
 
+#include <cmath>
+
 #include "gorsk/gorsk.h"
 
 namespace {
 
 // Depth range of the 2D projection: depths -2048..2048 are visible.
 constexpr double kOrthoDepth = 2048.0;
+// The fraction that marks a size halfway between two whole pixel widths.
+constexpr float kHalfPixel = 0.5f;
+
+// What PointSize hands to glPointSize: an exact half rounded up (3.5 -> 4.0, 0.5 -> 1.0), any
+// other size unchanged. OpenGL draws a point that is not antialiased at its size rounded to a
+// whole number of pixels but leaves the direction of a tie to the driver: Mesa's llvmpipe draws
+// 3.5 three pixels wide, which leaves a one-pixel gap between some of paintscape's point columns
+// (1.5625 or 3.125 pixels apart). Rounding the half up here gives 4 pixels on every driver.
+float PointSizeForOpenGL(float size)
+{
+    const float whole = std::floor(size);
+    return size - whole == kHalfPixel ? whole + 1.0f : size;
+}
 
 } // namespace
 
@@ -28,10 +43,11 @@ void ClearColor(float red, float green, float blue, float alpha)
     glClearColor(red, green, blue, alpha);
 }
 
-// The size of every later point, in pixels.
+// The size of every later point, in pixels; an exact half rounds up (3.5 -> 4.0) and every
+// other size reaches OpenGL as given.
 void PointSize(float size)
 {
-    glPointSize(size);
+    glPointSize(PointSizeForOpenGL(size));
 }
 
 // Clears colour and depth (mask 0x4100).

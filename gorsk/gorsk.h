@@ -48,6 +48,8 @@ int32_t PollWindowEvent();
 // viewport unchanged.
 void SetOrtho2D(int32_t width, int32_t height);
 void ClearColor(float red, float green, float blue, float alpha);
+// The size of later points in pixels. An exact half is rounded up before it reaches OpenGL
+// (3.5 draws 4 pixels wide on every driver); every other size goes to OpenGL as given.
 void PointSize(float size);
 // Clears colour and depth.
 void ClearScreen();

@@ -15,7 +15,8 @@ constexpr float kSkyRed = 0.7f;
 constexpr float kSkyGreen = 0.7f;
 constexpr float kSkyBlue = 0.8f;
 constexpr float kSkyAlpha = 1.0f;
-// Every plotted point is a square of 3.5 pixels.
+// Every plotted point is a square of 3.5 pixels, which PointSize draws 4 pixels wide: with the
+// point columns 1.5625 or 3.125 pixels apart, no pixel column between them is left bare.
 constexpr float kPointSize = 3.5f;
 // The fixed horizon of every frame.
 constexpr float kHorizon = 30.0f;

@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "gorsk/gorsk.h"
@@ -97,6 +99,80 @@ TEST_F(Drawing, PlotIsOnePixelPerUnitWithYDown)
     EXPECT_EQ(ReadBackRgb(104, 20), kBlack);
     EXPECT_EQ(ReadBackRgb(100, 24), kBlack);
     EXPECT_EQ(ReadBackRgb(100, 600 - 1 - 20), kBlack);
+}
+
+// The lit pixels of a window block: their bounding box and how many there are.
+struct LitArea {
+    int width = 0;
+    int height = 0;
+    int count = 0;
+};
+
+// Bytes per pixel read back.
+constexpr std::size_t kRgbaBytes = 4;
+
+// Reads the side x side block whose top-left pixel is (left, top) and measures its non-black pixels.
+LitArea MeasureLitBlock(int left, int top, int side)
+{
+    glFinish();
+    const auto sideBytes = static_cast<std::size_t>(side);
+    std::vector<unsigned char> block(sideBytes * sideBytes * kRgbaBytes);
+    glReadPixels(left, kWindowHeight - top - side, side, side, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+    int minX = side;
+    int maxX = -1;
+    int minY = side;
+    int maxY = -1;
+    LitArea area;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * sideBytes + static_cast<std::size_t>(x)) * kRgbaBytes;
+            if (block[i] == 0 && block[i + 1] == 0 && block[i + 2] == 0) {
+                continue;
+            }
+            ++area.count;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    area.width = maxX - minX + 1;
+    area.height = maxY - minY + 1;
+    return area;
+}
+
+// An exact half rounds up before it reaches OpenGL, so it is drawn the same on every driver;
+// any other size reaches OpenGL as given. One point drawn through Plot covers a full square.
+TEST_F(Drawing, PointSizeRoundsAnExactHalfUp)
+{
+    struct SizeCase {
+        float given;
+        float handedToOpenGL;
+        int pixels;
+    };
+    const SizeCase kSizeCases[] = {
+        {3.5f, 4.0f, 4},   // paintscape's points
+        {3.0f, 3.0f, 3},   // voxelscape's points
+        {2.5f, 3.0f, 3},
+        {0.5f, 1.0f, 1},
+        {1.0f, 1.0f, 1},
+        {3.25f, 3.25f, 3}, // not a half: unchanged, and OpenGL rounds it to 3
+    };
+    constexpr int kBlockSide = 16;
+    constexpr int kPointX = 100;
+    constexpr int kPointY = 100;
+    for (const SizeCase& sizeCase : kSizeCases) {
+        ClearScreen();
+        PointSize(sizeCase.given);
+        GLfloat handed = 0.0f;
+        glGetFloatv(GL_POINT_SIZE, &handed);
+        EXPECT_EQ(handed, sizeCase.handedToOpenGL) << "size " << sizeCase.given;
+        Plot(kPointX, kPointY);
+        const LitArea area = MeasureLitBlock(kPointX - kBlockSide / 2, kPointY - kBlockSide / 2, kBlockSide);
+        EXPECT_EQ(area.width, sizeCase.pixels) << "size " << sizeCase.given;
+        EXPECT_EQ(area.height, sizeCase.pixels) << "size " << sizeCase.given;
+        EXPECT_EQ(area.count, sizeCase.pixels * sizeCase.pixels) << "size " << sizeCase.given;
+    }
 }
 
 // SetOrtho2D(512, 512) stretches the square over the whole 800 x 600 window; viewport unchanged.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,12 @@ constexpr const char* kUsage =
     "(default 360) over the maps in FOLDER, prints a table and writes FILE (default\n"
     "benchmark.json). --window uses a real window on $DISPLAY (the default when DISPLAY is set),\n"
     "--offscreen an off-screen one. Start-up pieces are run --repeats times (default 15).\n";
+
+// The machine's load average before the first program is measured and after the last.
+struct MachineLoad {
+    double start = 0.0;
+    double end = 0.0;
+};
 
 // What the command line asks for.
 struct Request {
@@ -162,6 +169,15 @@ std::string ProcessorName()
     return "unknown processor";
 }
 
+// The machine's load average over the last minute, from /proc/loadavg; 0 when it cannot be read.
+double LoadAverage()
+{
+    std::ifstream loadavg("/proc/loadavg");
+    double oneMinute = 0.0;
+    loadavg >> oneMinute;
+    return loadavg ? oneMinute : 0.0;
+}
+
 // One table row of median and 90th percentile per program; "-" where a figure does not apply.
 void PrintSpreadRow(const char* label, const std::vector<ProgramFigures>& all, Spread ProgramFigures::*field,
                     bool paintscapeOnly, const std::vector<Program>& programs)
@@ -190,19 +206,32 @@ void PrintValueRow(const char* label, const std::vector<double>& values, const c
     std::printf("\n");
 }
 
-// The median of a spread over the median of another; 0 when the divisor is 0.
-double Ratio(double numerator, double denominator)
+// One row of a ratio per program, times scale.
+void PrintRatioRow(const char* label, const std::vector<ProgramFigures>& all, double ProgramFigures::*field,
+                   double scale, const char* format)
 {
-    return denominator > 0.0 ? numerator / denominator : 0.0;
+    std::vector<double> values;
+    for (const ProgramFigures& figures : all) {
+        values.push_back(figures.*field * scale);
+    }
+    PrintValueRow(label, values, format);
 }
 
 // The human table: one column pair (median, p90) per program.
-void PrintTable(const Request& request, const std::vector<ProgramFigures>& all, const std::string& processor)
+void PrintTable(const Request& request, const std::vector<ProgramFigures>& all, const std::string& processor,
+                const MachineLoad& load)
 {
     const ProgramFigures& first = all.front();
-    std::printf("benchmark: %d frames per lap, %s; %s; %u CPUs (%s)\n", first.frames,
-                first.offscreen ? "off-screen window" : "real window", first.renderer,
-                std::thread::hardware_concurrency(), processor.c_str());
+    const unsigned cpus = std::thread::hardware_concurrency();
+    std::printf("benchmark: %d flight positions, each frame run four ways interleaved, %s; %s; %u CPUs (%s)\n",
+                first.frames, first.offscreen ? "off-screen window" : "real window", first.renderer, cpus,
+                processor.c_str());
+    std::printf("load average (1 min): %.2f at the start, %.2f at the end\n", load.start, load.end);
+    if (std::max(load.start, load.end) > static_cast<double>(cpus)) {
+        std::printf("warning: the load average exceeded the %u CPUs: times on the wall include waiting for the\n"
+                    "         processor; the ratios of interleaved pairs hold better than the times\n",
+                    cpus);
+    }
     std::printf("%-*s", kLabelWidth, "");
     for (const Program program : request.programs) {
         std::printf(" %21s", ProgramName(program));
@@ -228,37 +257,27 @@ void PrintTable(const Request& request, const std::vector<ProgramFigures>& all, 
     PrintSpreadRow("buffer swap", all, &ProgramFigures::swap, false, request.programs);
     PrintSpreadRow("whole frame, split by glFinish", all, &ProgramFigures::frameSplit, false, request.programs);
     PrintSpreadRow("whole frame as the program runs it", all, &ProgramFigures::frame, false, request.programs);
+    PrintSpreadRow("its CPU time, whole process", all, &ProgramFigures::frameCpu, false, request.programs);
     values.clear();
     for (const ProgramFigures& figures : all) {
         values.push_back(figures.framesPerSecond);
     }
-    PrintValueRow("frames per second (lap)", values, "%.1f");
+    PrintValueRow("frames per second (plain frames)", values, "%.1f");
     PrintSpreadRow("points plotted (count)", all, &ProgramFigures::points, false, request.programs);
-    std::printf("batched bound: the same points from one vertex array in one call\n");
+    std::printf("batched bound: the renderer in full, its points from one vertex array in one call\n");
     PrintSpreadRow("real point calls, issued and finished", all, &ProgramFigures::pointsDraw, false, request.programs);
-    PrintSpreadRow("one glDrawArrays, issued and finished", all, &ProgramFigures::batchedDraw, false,
+    PrintSpreadRow("recorded, one glDrawArrays, finished", all, &ProgramFigures::batchedDraw, false,
                    request.programs);
     PrintSpreadRow("whole frame with the one call", all, &ProgramFigures::batchedFrame, false, request.programs);
-    values.clear();
-    for (const ProgramFigures& figures : all) {
-        values.push_back(Ratio(figures.pointsDraw.median, figures.batchedDraw.median));
-    }
-    PrintValueRow("real / batched, drawing the points (x)", values, "%.1f");
-    values.clear();
-    for (const ProgramFigures& figures : all) {
-        values.push_back(Ratio(figures.frameSplit.median, figures.batchedFrame.median));
-    }
-    PrintValueRow("real / batched, whole frame (x)", values, "%.2f");
     std::printf("  %-*s", kLabelWidth - kRowIndent, "batched picture equals the real one");
     for (const ProgramFigures& figures : all) {
         std::printf(" %21s", figures.batchedSamePicture ? "yes" : "no");
     }
-    std::printf("\n");
-    values.clear();
-    for (const ProgramFigures& figures : all) {
-        values.push_back(Ratio(figures.rendererCpu.median, figures.frame.median) * kPercent);
-    }
-    PrintValueRow("own code share of a frame (%)", values, "%.1f");
+    std::printf("\nratios of interleaved pairs, median over the flight positions\n");
+    PrintRatioRow("real / batched, drawing the points (x)", all, &ProgramFigures::pointsDrawRatio, 1.0, "%.2f");
+    PrintRatioRow("real / batched, whole frame (x)", all, &ProgramFigures::wholeFrameRatio, 1.0, "%.2f");
+    PrintRatioRow("split / plain, whole frame (x)", all, &ProgramFigures::splitOverPlain, 1.0, "%.2f");
+    PrintRatioRow("own code share of the process CPU (%)", all, &ProgramFigures::ownCodeShare, kPercent, "%.2f");
     values.clear();
     for (const ProgramFigures& figures : all) {
         values.push_back(static_cast<double>(figures.peakResidentKib) / kKibPerMib);
@@ -296,14 +315,17 @@ std::string JsonNumber(double value)
 }
 
 // The machine-readable report: the machine, then every figure of every program.
-bool WriteJson(const Request& request, const std::vector<ProgramFigures>& all, const std::string& processor)
+bool WriteJson(const Request& request, const std::vector<ProgramFigures>& all, const std::string& processor,
+               const MachineLoad& load)
 {
     std::ofstream json(request.jsonPath);
     const ProgramFigures& first = all.front();
     json << "{\n  \"units\": \"milliseconds unless named otherwise\",\n";
     json << "  \"machine\": {\"processor\": " << JsonString(processor)
          << ", \"cpus\": " << std::thread::hardware_concurrency() << ", \"opengl\": " << JsonString(first.renderer)
-         << ", \"window\": " << JsonString(first.offscreen ? "off-screen" : "real") << "},\n";
+         << ", \"window\": " << JsonString(first.offscreen ? "off-screen" : "real")
+         << ", \"load_average_start\": " << JsonNumber(load.start) << ", \"load_average_end\": "
+         << JsonNumber(load.end) << "},\n";
     json << "  \"frames_per_lap\": " << first.frames << ",\n  \"startup_repeats\": " << first.repeats << ",\n";
     json << "  \"programs\": {\n";
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -317,17 +339,19 @@ bool WriteJson(const Request& request, const std::vector<ProgramFigures>& all, c
              << ", \"issue\": " << JsonSpread(f.issue) << ", \"opengl_finish\": " << JsonSpread(f.glWork)
              << ", \"capture_composite\": " << (paint ? JsonSpread(f.composite) : "null")
              << ", \"swap\": " << JsonSpread(f.swap) << ", \"whole_split\": " << JsonSpread(f.frameSplit)
-             << ", \"whole\": " << JsonSpread(f.frame) << "},\n";
+             << ", \"whole\": " << JsonSpread(f.frame) << ", \"whole_process_cpu\": " << JsonSpread(f.frameCpu)
+             << "},\n";
         json << "      \"frames_per_second\": " << JsonNumber(f.framesPerSecond) << ",\n";
         json << "      \"points_per_frame\": {\"median\": " << JsonNumber(f.points.median)
              << ", \"p90\": " << JsonNumber(f.points.p90) << ", \"max\": " << f.pointsMax << "},\n";
         json << "      \"batched\": {\"real_points_draw\": " << JsonSpread(f.pointsDraw)
              << ", \"one_call_draw\": " << JsonSpread(f.batchedDraw)
              << ", \"whole_split\": " << JsonSpread(f.batchedFrame)
-             << ", \"ratio_points_draw\": " << JsonNumber(Ratio(f.pointsDraw.median, f.batchedDraw.median))
-             << ", \"ratio_whole_frame\": " << JsonNumber(Ratio(f.frameSplit.median, f.batchedFrame.median))
              << ", \"same_picture\": " << (f.batchedSamePicture ? "true" : "false") << "},\n";
-        json << "      \"own_code_share\": " << JsonNumber(Ratio(f.rendererCpu.median, f.frame.median)) << ",\n";
+        json << "      \"ratios\": {\"real_over_batched_points_draw\": " << JsonNumber(f.pointsDrawRatio)
+             << ", \"real_over_batched_whole_frame\": " << JsonNumber(f.wholeFrameRatio)
+             << ", \"split_over_plain_whole_frame\": " << JsonNumber(f.splitOverPlain)
+             << ", \"own_code_share_of_process_cpu\": " << JsonNumber(f.ownCodeShare) << "},\n";
         json << "      \"peak_resident_kib\": " << f.peakResidentKib << "\n";
         json << "    }" << (i + 1 < all.size() ? "," : "") << "\n";
     }
@@ -357,6 +381,8 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     request.settings.mapsFolder = request.mapsFolder.c_str();
+    MachineLoad load;
+    load.start = LoadAverage();
     std::vector<ProgramFigures> all;
     for (const Program program : request.programs) {
         all.push_back(MeasureInChild(program, request.settings));
@@ -365,9 +391,10 @@ int main(int argc, char** argv)
             return kExitFailed;
         }
     }
+    load.end = LoadAverage();
     const std::string processor = ProcessorName();
-    PrintTable(request, all, processor);
-    if (!WriteJson(request, all, processor)) {
+    PrintTable(request, all, processor, load);
+    if (!WriteJson(request, all, processor, load)) {
         std::fprintf(stderr, "benchmark: cannot write %s\n", request.jsonPath.c_str());
         return kExitFailed;
     }

@@ -1,7 +1,7 @@
-// Measures one program in the process that runs it. Every lap flies the program's own frames
-// through its own procedures; only the split lap adds glFinish between the phases so each phase's
-// OpenGL work is charged to it, and the batched lap swaps the renderer's point calls for one
-// vertex-array draw of the same points.
+// Measures one program in the process that runs it. One lap flies the program's own frames
+// through its own procedures, each frame four ways side by side: plain; split by glFinish so
+// each phase's OpenGL work is charged to it; batched, with the renderer's points reaching OpenGL
+// in one vertex-array call; and the renderer alone.
 #include "tools/benchmark/measure.h"
 
 #include <GL/gl.h>
@@ -60,6 +60,15 @@ double ThreadCpuMilliseconds()
     return static_cast<double>(now.tv_sec) * kMsPerSecond + static_cast<double>(now.tv_nsec) / kNsPerMs;
 }
 
+// The CPU time of the whole process so far, every thread (OpenGL's rasteriser threads too), in
+// milliseconds.
+double ProcessCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * kMsPerSecond + static_cast<double>(now.tv_nsec) / kNsPerMs;
+}
+
 // The median (mean of the middle two for an even count) and the nearest-rank 90th percentile.
 Spread SpreadOf(std::vector<double> values)
 {
@@ -73,6 +82,19 @@ Spread SpreadOf(std::vector<double> values)
     const auto rank = static_cast<std::size_t>(std::ceil(kNinetiethShare * static_cast<double>(count)));
     spread.p90 = values[std::max<std::size_t>(rank, 1) - 1];
     return spread;
+}
+
+// The median over the positions of numerators[i] / denominators[i] (positions with a zero
+// denominator left out); 0 when none is left.
+double PairedRatio(const std::vector<double>& numerators, const std::vector<double>& denominators)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(numerators.size(), denominators.size()); ++i) {
+        if (denominators[i] > 0.0) {
+            ratios.push_back(numerators[i] / denominators[i]);
+        }
+    }
+    return SpreadOf(ratios).median;
 }
 
 // Copies text into a fixed field, cut to fit and always terminated.
@@ -171,109 +193,163 @@ void MeasureStartupPieces(Program program, const BenchmarkSettings& settings, Pr
     figures.textureBuilding = SpreadOf(texture);
 }
 
-// The frame loop as the program runs it; false when Escape was pressed in the window.
-bool RunPlainLap(Program program, int frames, ProgramFigures& figures)
+// The ways one frame is run in the interleaved lap.
+enum class Way {
+    kPlain,    // as the program runs it
+    kSplit,    // with glFinish between the phases
+    kBatched,  // split, with the renderer's points in one vertex-array call
+    kCounting, // the renderer alone with counting stand-ins
+};
+// How many ways each flight position is run.
+constexpr int kWays = 4;
+
+// What the interleaved lap collects: one entry per flight position for each figure, so entry i
+// of every list belongs to position i.
+struct LapSamples {
+    std::vector<double> frame, frameCpu;
+    std::vector<double> issue, glWork, pointsDraw, composite, swap, frameSplit;
+    std::vector<double> batchedDraw, batchedFrame;
+    std::vector<double> rendererCpu, points;
+    int64_t pointsMax = 0;
+    RecordedPoints recorded; // the batched frame's points; kept so its storage is reused
+};
+
+// The flight of the program, which each way of running a frame starts from.
+Flight& ProgramFlight(Program program)
 {
-    std::vector<double> frameTimes;
-    const Clock::time_point lapStart = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        const Clock::time_point start = Clock::now();
-        ClearScreen();
-        if (EscapePressed() != 0) {
-            return false;
-        }
-        StepProgramFlight(program, kDefaultMouseRow);
-        DrawProgramFrame(program);
-        FinishFrame();
-        frameTimes.push_back(Milliseconds(start, Clock::now()));
+    return program == Program::kVoxelscape ? Voxelscape().flight : Paintscape().flight;
+}
+
+// The frame as the program's loop runs it, timed on the wall and in the process's CPU time.
+// False when Escape was pressed in the window.
+bool RunPlainFrame(Program program, LapSamples& samples)
+{
+    const double cpuStart = ProcessCpuMilliseconds();
+    const Clock::time_point start = Clock::now();
+    ClearScreen();
+    if (EscapePressed() != 0) {
+        return false;
     }
-    figures.framesPerSecond = frames * kMsPerSecond / Milliseconds(lapStart, Clock::now());
-    figures.frame = SpreadOf(frameTimes);
+    StepProgramFlight(program, kDefaultMouseRow);
+    DrawProgramFrame(program);
+    FinishFrame();
+    samples.frame.push_back(Milliseconds(start, Clock::now()));
+    samples.frameCpu.push_back(ProcessCpuMilliseconds() - cpuStart);
     return true;
 }
 
 // The frame split by glFinish: terrain issued, finished (the clear before it is finished with
-// it), capture and composite, swap. When batched, the terrain is drawn from the recorded points
-// of the same frame instead.
-// Returns false when Escape was pressed in the window.
-bool RunSplitLap(Program program, int frames, bool batched, ProgramFigures& figures)
+// it), capture and composite, swap. When batched, the renderer runs in full with recording
+// stand-ins and its points reach OpenGL in one call; the rest of the frame is the same.
+// False when Escape was pressed in the window.
+bool RunSplitFrame(Program program, bool batched, LapSamples& samples)
 {
-    std::vector<double> issue;
-    std::vector<double> glWork;
-    std::vector<double> drawing;
-    std::vector<double> composite;
-    std::vector<double> swap;
-    std::vector<double> whole;
-    RecordedPoints points;
-    for (int i = 0; i < frames; ++i) {
-        const Clock::time_point start = Clock::now();
-        ClearScreen();
-        if (EscapePressed() != 0) {
-            return false;
-        }
-        StepProgramFlight(program, kDefaultMouseRow);
-        const Clock::time_point stepped = Clock::now();
-        Clock::time_point issueStart = stepped;
-        if (batched) {
-            CountFrame(program, &points);
-            issueStart = Clock::now();
-            DrawTerrainBatched(program, points);
-        } else {
-            DrawTerrain(program);
-        }
-        const Clock::time_point issued = Clock::now();
-        glFinish();
-        const Clock::time_point drawn = Clock::now();
-        if (program == Program::kPaintscape) {
-            CompositeCapturedFrame();
-            glFinish();
-        }
-        const Clock::time_point composited = Clock::now();
-        FlipScreen();
-        const Clock::time_point swapped = Clock::now();
-        PollWindowEvent();
-        SleepMilliseconds(kFramePauseMs);
-        const Clock::time_point end = Clock::now();
-        issue.push_back(Milliseconds(issueStart, issued));
-        glWork.push_back(Milliseconds(issued, drawn));
-        drawing.push_back(Milliseconds(issueStart, drawn));
-        composite.push_back(Milliseconds(drawn, composited));
-        swap.push_back(Milliseconds(composited, swapped));
-        // Recording the batched points is not part of the frame they stand in for.
-        whole.push_back(Milliseconds(start, end) - Milliseconds(stepped, issueStart));
+    const Clock::time_point start = Clock::now();
+    ClearScreen();
+    if (EscapePressed() != 0) {
+        return false;
     }
+    StepProgramFlight(program, kDefaultMouseRow);
+    const Clock::time_point issueStart = Clock::now();
     if (batched) {
-        figures.batchedDraw = SpreadOf(drawing);
-        figures.batchedFrame = SpreadOf(whole);
+        CountFrame(program, &samples.recorded);
+        DrawTerrainBatched(program, samples.recorded);
+    } else {
+        DrawTerrain(program);
+    }
+    const Clock::time_point issued = Clock::now();
+    glFinish();
+    const Clock::time_point drawn = Clock::now();
+    if (program == Program::kPaintscape) {
+        CompositeCapturedFrame();
+        glFinish();
+    }
+    const Clock::time_point composited = Clock::now();
+    FlipScreen();
+    const Clock::time_point swapped = Clock::now();
+    PollWindowEvent();
+    SleepMilliseconds(kFramePauseMs);
+    const Clock::time_point end = Clock::now();
+    if (batched) {
+        samples.batchedDraw.push_back(Milliseconds(issueStart, drawn));
+        samples.batchedFrame.push_back(Milliseconds(start, end));
         return true;
     }
-    figures.issue = SpreadOf(issue);
-    figures.glWork = SpreadOf(glWork);
-    figures.pointsDraw = SpreadOf(drawing);
-    if (program == Program::kPaintscape) {
-        figures.composite = SpreadOf(composite);
-    }
-    figures.swap = SpreadOf(swap);
-    figures.frameSplit = SpreadOf(whole);
+    samples.issue.push_back(Milliseconds(issueStart, issued));
+    samples.glWork.push_back(Milliseconds(issued, drawn));
+    samples.pointsDraw.push_back(Milliseconds(issueStart, drawn));
+    samples.composite.push_back(Milliseconds(drawn, composited));
+    samples.swap.push_back(Milliseconds(composited, swapped));
+    samples.frameSplit.push_back(Milliseconds(start, end));
     return true;
 }
 
-// The renderer alone with counting stand-ins over a lap of the program's own flight steps,
-// timed in CPU time of this thread.
-void RunCountingLap(Program program, int frames, ProgramFigures& figures)
+// The flight step and the renderer alone with counting stand-ins, timed in this thread's CPU time.
+void RunCountingFrame(Program program, LapSamples& samples)
 {
-    std::vector<double> cpu;
-    std::vector<double> points;
-    for (int i = 0; i < frames; ++i) {
-        StepProgramFlight(program, kDefaultMouseRow);
-        const double start = ThreadCpuMilliseconds();
-        const int64_t plotted = CountFrame(program, nullptr);
-        cpu.push_back(ThreadCpuMilliseconds() - start);
-        points.push_back(static_cast<double>(plotted));
-        figures.pointsMax = std::max(figures.pointsMax, plotted);
+    StepProgramFlight(program, kDefaultMouseRow);
+    const double start = ThreadCpuMilliseconds();
+    const int64_t plotted = CountFrame(program, nullptr);
+    samples.rendererCpu.push_back(ThreadCpuMilliseconds() - start);
+    samples.points.push_back(static_cast<double>(plotted));
+    samples.pointsMax = std::max(samples.pointsMax, plotted);
+}
+
+// One lap of the program's flight in which every position is run each of the four ways, each
+// from the same flight state, the first way rotating from one position to the next; afterwards
+// the flight stands one position further on. False when Escape was pressed in the window.
+bool RunInterleavedLap(Program program, int frames, ProgramFigures& figures)
+{
+    LapSamples samples;
+    for (int position = 0; position < frames; ++position) {
+        const Flight before = ProgramFlight(program);
+        for (int turn = 0; turn < kWays; ++turn) {
+            ProgramFlight(program) = before;
+            bool carriedOn = true;
+            switch (static_cast<Way>((position + turn) % kWays)) {
+            case Way::kPlain:
+                carriedOn = RunPlainFrame(program, samples);
+                break;
+            case Way::kSplit:
+                carriedOn = RunSplitFrame(program, false, samples);
+                break;
+            case Way::kBatched:
+                carriedOn = RunSplitFrame(program, true, samples);
+                break;
+            case Way::kCounting:
+                RunCountingFrame(program, samples);
+                break;
+            }
+            if (!carriedOn) {
+                return false;
+            }
+        }
     }
-    figures.rendererCpu = SpreadOf(cpu);
-    figures.points = SpreadOf(points);
+    double plainTotal = 0.0;
+    for (const double milliseconds : samples.frame) {
+        plainTotal += milliseconds;
+    }
+    figures.framesPerSecond = plainTotal > 0.0 ? frames * kMsPerSecond / plainTotal : 0.0;
+    figures.frame = SpreadOf(samples.frame);
+    figures.frameCpu = SpreadOf(samples.frameCpu);
+    figures.issue = SpreadOf(samples.issue);
+    figures.glWork = SpreadOf(samples.glWork);
+    figures.pointsDraw = SpreadOf(samples.pointsDraw);
+    if (program == Program::kPaintscape) {
+        figures.composite = SpreadOf(samples.composite);
+    }
+    figures.swap = SpreadOf(samples.swap);
+    figures.frameSplit = SpreadOf(samples.frameSplit);
+    figures.batchedDraw = SpreadOf(samples.batchedDraw);
+    figures.batchedFrame = SpreadOf(samples.batchedFrame);
+    figures.rendererCpu = SpreadOf(samples.rendererCpu);
+    figures.points = SpreadOf(samples.points);
+    figures.pointsMax = samples.pointsMax;
+    figures.pointsDrawRatio = PairedRatio(samples.pointsDraw, samples.batchedDraw);
+    figures.wholeFrameRatio = PairedRatio(samples.frameSplit, samples.batchedFrame);
+    figures.splitOverPlain = PairedRatio(samples.frameSplit, samples.frame);
+    figures.ownCodeShare = PairedRatio(samples.rendererCpu, samples.frameCpu);
+    return true;
 }
 
 // One frame drawn both ways from the same flight position; true when the pictures are equal.
@@ -297,7 +373,7 @@ bool BatchedDrawsTheSamePicture(Program program)
 
 } // namespace
 
-// Start-up, the plain lap, the split lap, the counting lap, the batched lap, the picture check.
+// Start-up, the interleaved lap, the start-up pieces, the picture check.
 ProgramFigures MeasureProgram(Program program, const BenchmarkSettings& settings)
 {
     ProgramFigures figures;
@@ -316,18 +392,12 @@ ProgramFigures MeasureProgram(Program program, const BenchmarkSettings& settings
     figures.startupTotal = Milliseconds(start, Clock::now());
     CopyText(figures.renderer, RendererDescription());
 
-    const int frames = settings.frames;
-    if (!RunPlainLap(program, frames, figures)) {
+    if (!RunInterleavedLap(program, settings.frames, figures)) {
         CopyText(figures.failure, "Escape was pressed");
         return figures;
     }
     figures.peakResidentKib = PeakResidentKib();
     MeasureStartupPieces(program, settings, figures);
-    if (!RunSplitLap(program, frames, false, figures) || !RunSplitLap(program, frames, true, figures)) {
-        CopyText(figures.failure, "Escape was pressed");
-        return figures;
-    }
-    RunCountingLap(program, frames, figures);
     figures.batchedSamePicture = BatchedDrawsTheSamePicture(program);
     figures.measured = true;
     return figures;
