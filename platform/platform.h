@@ -27,6 +27,11 @@ void RunEndSequence();
 // The end sequence, then the program's memory, then the process ends with exit code 0.
 [[noreturn]] void EndProcess();
 
+// For a program that cannot do its job on this display (no window, no OpenGL context): one line
+// on stderr naming the program, what failed, the display and the system's reason; the end
+// sequence; then the process ends with exit code 1.
+[[noreturn]] void EndWithDisplayFailure(const char* what);
+
 // ---------------------------------------------------------------------------------------------
 // Message boxes (modal, no owner window)
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-// Exit code of a run that found no display to open its window on.
+// Exit code of a run that found no display to open its window on, or could not use it.
 constexpr int kNoDisplayExitCode = 1;
 // Name used in the no-display line when argv[0] is missing.
 constexpr const char* kFallbackProgramName = "program";
@@ -69,6 +69,15 @@ std::string ReachableDrivers()
     std::fprintf(stderr, "%s: no display: set DISPLAY or run under an X server\n",
                  platformState.programName.empty() ? kFallbackProgramName : platformState.programName.c_str());
     std::exit(kNoDisplayExitCode);
+}
+
+// The display the program talks to, as the user named it; "(unnamed)" when no variable names one.
+std::string DisplayName()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool wayland = driver != nullptr && SDL_strcmp(driver, "wayland") == 0;
+    const char* name = SDL_getenv(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
+    return (name != nullptr && name[0] != '\0') ? name : "(unnamed)";
 }
 
 } // namespace
@@ -138,6 +147,17 @@ void RunEndSequence()
     // for good. The X server frees what the process held when its connection drops, and the
     // desktop's display mode came back when the end sequence destroyed the window.
     std::exit(EXIT_SUCCESS);
+}
+
+// One line on stderr, the end sequence, exit code 1.
+[[noreturn]] void EndWithDisplayFailure(const char* what)
+{
+    const char* reason = SDL_GetError();
+    std::fprintf(stderr, "%s: %s on display %s: %s\n",
+                 platformState.programName.empty() ? kFallbackProgramName : platformState.programName.c_str(), what,
+                 DisplayName().c_str(), (reason != nullptr && reason[0] != '\0') ? reason : "no reason given");
+    RunEndSequence();
+    std::exit(kNoDisplayExitCode);
 }
 
 // Returns no earlier than the given number of milliseconds later.

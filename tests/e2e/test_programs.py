@@ -357,6 +357,26 @@ class InputTest(ProgramTest):
                 self.assertEqual(desktop.program_windows(NAME), [])
 
 
+class FaultTest(ProgramTest):
+    """Desktops that fail the program or get in its way: it ends with one line, or copes."""
+
+    def test_without_opengl_one_line_and_exit_code_1(self):
+        # Screen size and the answer to the question: the windowed and the full-screen form.
+        cases = [(DESKTOP_SIZE, "Escape"), ((PROGRAM.width, PROGRAM.height), "Return")]
+        for screen, answer in cases:
+            with self.subTest(answer=answer):
+                desktop = xdesk.Desktop(*screen, glx=False)
+                self.addCleanup(desktop.stop)
+                run = self.run_program(desktop)
+                self.answer_question(desktop, run, answer)
+                self.assertEqual(run.wait_exit(), 1, run.output())
+                lines = run.output().splitlines()
+                self.assertEqual(len(lines), 1, run.output())
+                self.assertRegex(lines[0], "^%s: cannot create the (window|OpenGL context) on display %s: ." % (
+                    NAME, re.escape(desktop.display)))
+                self.assertEqual(desktop.program_windows(NAME), [])
+
+
 class MapsTest(ProgramTest):
 
     def test_runs_with_and_without_maps(self):
