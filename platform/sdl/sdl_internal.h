@@ -60,3 +60,8 @@ bool X11WatchEscapePresses(SDL_Window* window);
 
 // True when Escape went down anywhere on the X server since the previous call.
 bool X11EscapePressedSince(SDL_Window* window);
+
+// Stops SDL's connection from receiving input the system never reads (pointer motion and buttons
+// anywhere, key releases, and key presses once the Escape watch works), so an input flood from
+// another client cannot keep SDL's pump busy. Called once the window exists.
+bool X11KeepUnreadInputAway(SDL_Window* window);

@@ -221,6 +221,7 @@ WindowHandle CreateToolkitWindow(const char* title, int width, int height, bool 
     windowState.window = fullScreen ? CreateFullScreenForm(title, width, height)
                                     : CreateWindowedForm(title, width, height);
     X11WatchEscapePresses(windowState.window);
+    X11KeepUnreadInputAway(windowState.window);
     return windowState.window;
 }
 

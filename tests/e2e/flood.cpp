@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr int kExitUsage = 2;
 constexpr double kMaxSeconds = 600.0;
 // Requests written before the connection is flushed and the clock looked at again.
 constexpr int kMovesPerBatch = 256;
-// One key tap (press and release) goes with this many moves.
+// One key tap (press and release) goes with this many moves (or would, when only taps are sent).
 constexpr int kMovesPerTap = 4;
 // Steps between successive pointer positions, prime to most screen sizes so the pointer covers
 // the screen instead of a line.
@@ -32,6 +33,12 @@ constexpr KeySym kTappedKey = XK_a;
 // The screen the pointer moves on.
 constexpr int kScreenOfDefault = -1;
 
+// What the flood sends.
+struct FloodKinds {
+    bool moves = true;
+    bool taps = true;
+};
+
 // What the flood sent.
 struct FloodCount {
     long moves = 0;
@@ -39,7 +46,7 @@ struct FloodCount {
 };
 
 // Sends moves and taps until the time is up, then waits for the server to have handled them.
-FloodCount Flood(Display* display, double seconds)
+FloodCount Flood(Display* display, double seconds, FloodKinds kinds)
 {
     const int width = DisplayWidth(display, DefaultScreen(display));
     const int height = DisplayHeight(display, DefaultScreen(display));
@@ -51,11 +58,13 @@ FloodCount Flood(Display* display, double seconds)
     int y = 0;
     while (std::chrono::steady_clock::now() < end) {
         for (int i = 0; i < kMovesPerBatch; ++i) {
-            x = (x + kStepX) % width;
-            y = (y + kStepY) % height;
-            XTestFakeMotionEvent(display, kScreenOfDefault, x, y, kNoDelay);
-            ++count.moves;
-            if (key != 0 && count.moves % kMovesPerTap == 0) {
+            if (kinds.moves) {
+                x = (x + kStepX) % width;
+                y = (y + kStepY) % height;
+                XTestFakeMotionEvent(display, kScreenOfDefault, x, y, kNoDelay);
+                ++count.moves;
+            }
+            if (kinds.taps && key != 0 && i % kMovesPerTap == 0) {
                 XTestFakeKeyEvent(display, key, True, kNoDelay);
                 XTestFakeKeyEvent(display, key, False, kNoDelay);
                 ++count.taps;
@@ -69,11 +78,17 @@ FloodCount Flood(Display* display, double seconds)
 
 } // namespace
 
-// flood SECONDS: floods the display DISPLAY names; prints what it sent.
+// flood SECONDS [moves|taps]: floods the display DISPLAY names with both kinds of input, or only
+// the one named; prints what it sent.
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s SECONDS\n", argv[0]);
+    FloodKinds kinds;
+    if (argc == 3 && std::strcmp(argv[2], "moves") == 0) {
+        kinds.taps = false;
+    } else if (argc == 3 && std::strcmp(argv[2], "taps") == 0) {
+        kinds.moves = false;
+    } else if (argc != 2) {
+        std::fprintf(stderr, "usage: %s SECONDS [moves|taps]\n", argv[0]);
         return kExitUsage;
     }
     char* rest = nullptr;
@@ -96,7 +111,7 @@ int main(int argc, char** argv)
         XCloseDisplay(display);
         return kExitNoDisplay;
     }
-    const FloodCount count = Flood(display, seconds);
+    const FloodCount count = Flood(display, seconds, kinds);
     XCloseDisplay(display);
     std::printf("flood: %ld moves and %ld key taps in %.1f s\n", count.moves, count.taps, seconds);
     return kExitDone;

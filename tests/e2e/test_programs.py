@@ -10,6 +10,7 @@ import os
 import re
 import shutil
 import subprocess
+import time
 import unittest
 
 import xdesk
@@ -34,6 +35,7 @@ NAME = os.environ.get("E2E_PROGRAM", "voxelscape")
 PROGRAM = PROGRAMS[NAME]
 BINARY = os.environ.get("E2E_BINARY", "")
 MAKE_MAPS = os.environ.get("E2E_MAKE_MAPS", "")
+FLOOD = os.environ.get("E2E_FLOOD", "")
 
 # The caption of the credit box the parameter "info" brings up.
 CREDIT_CAPTION = "GKrequest"
@@ -52,6 +54,13 @@ MOTIF_DECORATION_TITLE = 0x8
 MOTION_BURST = 3000
 # A window manager that frames windows and says so in _NET_FRAME_EXTENTS.
 WINDOW_MANAGER = "openbox"
+# How long the flood of pointer moves and key taps lasts, and what the program may take after it:
+# the time from Escape to the exit, and the growth of its resident memory over the flood.
+FLOOD_SECONDS = 4
+FLOOD_ESCAPE_SECONDS = 1.0
+FLOOD_GROWTH_KB = 20 * 1024
+# How often the program's resident memory is read during the flood.
+RSS_POLL_SECONDS = 0.1
 # A client row that lies below the rows that steer: the horizon is at its highest there.
 STEERING_FLOOR_ROW = 300
 
@@ -59,6 +68,18 @@ STEERING_FLOOR_ROW = 300
 def motif_hints(text):
     """The five numbers of a _MOTIF_WM_HINTS property as xprop prints it."""
     return [int(value, 16) for value in re.findall(r"0x[0-9a-fA-F]+", text)]
+
+
+def resident_kb(pid):
+    """VmRSS of a running process in kB, or None once it has gone."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        return None
+    return None
 
 
 def top_white_row(picture):
@@ -331,6 +352,32 @@ class InputTest(ProgramTest):
             moves += ["mousemove", str(window.x + i % window.width), str(window.y + (7 * i) % window.height)]
         subprocess.run(["xdotool"] + moves, env=desktop.environment(), check=True, timeout=60)
         self.quit_with_escape(desktop, run)
+
+    def test_input_flood_neither_holds_up_escape_nor_grows_memory(self):
+        if not FLOOD:
+            self.fail("E2E_FLOOD must name the built flood tool")
+        desktop = self.desktop(*DESKTOP_SIZE)
+        run = self.run_program(desktop)
+        self.open_windowed(desktop, run)
+        before = resident_kb(run.process.pid)
+        flood = subprocess.Popen([FLOOD, str(FLOOD_SECONDS)], env=desktop.environment(), stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, text=True)
+        self.addCleanup(lambda: flood.poll() is not None or (flood.kill(), flood.wait()))
+        peak = before
+        while flood.poll() is None:
+            peak = max(peak, resident_kb(run.process.pid) or 0)
+            time.sleep(RSS_POLL_SECONDS)
+        report = flood.stdout.read()
+        self.assertEqual(flood.returncode, 0, report)
+        self.assertTrue(run.running(), "the program ended during the flood:\n" + run.output())
+        peak = max(peak, resident_kb(run.process.pid) or 0)
+        pressed = time.monotonic()
+        desktop.key("Escape")
+        code = run.wait_exit(timeout=FLOOD_ESCAPE_SECONDS - (time.monotonic() - pressed))
+        took = time.monotonic() - pressed
+        self.assertEqual(code, 0, "%s; %.2f s after Escape; %s" % (report.strip(), took, run.output()))
+        self.assertLessEqual(peak - before, FLOOD_GROWTH_KB,
+                             "%s; resident memory %d kB before, %d kB at its peak" % (report.strip(), before, peak))
 
     def test_escape_ends_the_program_with_exit_code_0(self):
         def tap(desktop):
