@@ -12,6 +12,9 @@ void StartVideo();
 // True once StartVideo has succeeded and until the process ends.
 bool VideoStarted();
 
+// The program's name (argv[0] without its folder) for one-line messages on stderr.
+const char* ProgramName();
+
 // The toolkit window, or null when none exists.
 SDL_Window* ToolkitSdlWindow();
 
@@ -65,3 +68,8 @@ bool X11EscapePressedSince(SDL_Window* window);
 // anywhere, key releases, and key presses once the Escape watch works), so an input flood from
 // another client cannot keep SDL's pump busy. Called once the window exists.
 bool X11KeepUnreadInputAway(SDL_Window* window);
+
+// From now on an X error about the toolkit window (another client destroyed it) or a lost X
+// connection ends the process with one line on stderr and exit code 1. Called once the window
+// exists; called with null before the program destroys the window itself.
+bool X11WatchWindowLoss(SDL_Window* window);

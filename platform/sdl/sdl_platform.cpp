@@ -92,6 +92,12 @@ void PlatformInit(int argc, char** argv)
     FreeAllPictures();
 }
 
+// argv[0] without its folder, or a fallback name.
+const char* ProgramName()
+{
+    return platformState.programName.empty() ? kFallbackProgramName : platformState.programName.c_str();
+}
+
 // argv[1] exactly as the shell passed it, or "".
 const char* FirstProgramParameter()
 {

@@ -222,6 +222,7 @@ WindowHandle CreateToolkitWindow(const char* title, int width, int height, bool 
                                     : CreateWindowedForm(title, width, height);
     X11WatchEscapePresses(windowState.window);
     X11KeepUnreadInputAway(windowState.window);
+    X11WatchWindowLoss(windowState.window);
     return windowState.window;
 }
 
@@ -312,6 +313,7 @@ SDL_Window* ToolkitSdlWindow()
 void DestroyToolkitWindow()
 {
     if (windowState.window != nullptr) {
+        X11WatchWindowLoss(nullptr);
         SDL_DestroyWindow(windowState.window);
         windowState.window = nullptr;
     }

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -77,6 +78,16 @@ struct KeyWatch {
     KeyCode escape = 0;         // Escape's keycode on this server
     bool tried = false;         // opening has been attempted; it is attempted once
 } keyWatch;
+
+// Exit code of a program whose window or display went away under it.
+constexpr int kLostWindowExitCode = 1;
+
+// What the X error handlers need to know: the toolkit window and the handler ours stands in front of.
+struct ErrorWatch {
+    Window window = 0;                                 // the toolkit window's X id; 0 until watched
+    int (*previous)(Display*, XErrorEvent*) = nullptr; // the handler before ours, for other errors
+    bool installed = false;                            // our handlers are in place
+} errorWatch;
 
 // SDL's X connection and the window's X id.
 struct X11Target {
@@ -207,6 +218,27 @@ bool OpenKeyWatch(Display* server)
     keyWatch.display = display;
     keyWatch.escape = XKeysymToKeycode(display, XK_Escape);
     return true;
+}
+
+// A request that names the toolkit window fails once another client has destroyed it: the
+// program ends with one line instead of Xlib's report. Other errors go to the previous handler.
+int OnXError(Display* display, XErrorEvent* error)
+{
+    const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (aboutWindow && errorWatch.window != 0 && error->resourceid == errorWatch.window) {
+        std::fprintf(stderr, "%s: the window was destroyed by another program on display %s\n", ProgramName(),
+                     DisplayString(display));
+        // No exit handlers: none may touch this connection from inside its error handler.
+        std::_Exit(kLostWindowExitCode);
+    }
+    return errorWatch.previous != nullptr ? errorWatch.previous(display, error) : 0;
+}
+
+// The X server closed the connection or went away: one line and exit code 1.
+[[noreturn]] int OnXConnectionLost(Display* display)
+{
+    std::fprintf(stderr, "%s: lost the connection to display %s\n", ProgramName(), DisplayString(display));
+    std::_Exit(kLostWindowExitCode);
 }
 
 } // namespace
@@ -402,5 +434,23 @@ bool X11KeepUnreadInputAway(SDL_Window* window)
         }
     }
     XFlush(target.display);
+    return true;
+}
+
+// From now on a destroyed toolkit window or a lost X connection ends the program with one line;
+// without an X11 window (null before the program destroys its own) no window is watched.
+bool X11WatchWindowLoss(SDL_Window* window)
+{
+    X11Target target;
+    if (!FindX11Target(window, &target)) {
+        errorWatch.window = 0;
+        return false;
+    }
+    errorWatch.window = target.window;
+    if (!errorWatch.installed) {
+        errorWatch.previous = XSetErrorHandler(OnXError);
+        XSetIOErrorHandler(OnXConnectionLost);
+        errorWatch.installed = true;
+    }
     return true;
 }

@@ -424,6 +424,23 @@ class FaultTest(ProgramTest):
                 self.assertEqual(desktop.program_windows(NAME), [])
 
 
+    def test_window_taken_away_by_another_client_ends_with_one_line_and_exit_code_1(self):
+        # What the other client does, and the line the program ends with.
+        cases = [
+            ("windowclose", "the window was destroyed by another program on display "),  # XDestroyWindow
+            ("windowkill", "lost the connection to display "),  # XKillClient
+        ]
+        for action, line in cases:
+            with self.subTest(action=action):
+                desktop = xdesk.Desktop(*DESKTOP_SIZE)
+                self.addCleanup(desktop.stop)
+                run = self.run_program(desktop)
+                window = self.open_windowed(desktop, run)
+                desktop.tool("xdotool", action, window.window_id)
+                self.assertEqual(run.wait_exit(), 1, run.output())
+                self.assertEqual(run.output(), "%s: %s%s\n" % (NAME, line, desktop.display))
+
+
 class MapsTest(ProgramTest):
 
     def test_runs_with_and_without_maps(self):
