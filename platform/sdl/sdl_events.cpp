@@ -1,6 +1,6 @@
-// The event queue on SDL2: one queued event taken per call without waiting, window events
-// recorded for the toolkit oldest first, a close request recorded and ignored, and Escape polled
-// with "down now or pressed since the last query" meaning.
+// The event queue on SDL2: only window events and quit are queued, one taken per call without
+// waiting, window events recorded for the toolkit oldest first (at most 10,000), a close request
+// recorded and ignored, and Escape polled with "down now or pressed since the last query" meaning.
 #include <SDL2/SDL.h>
 
 #include <cstddef>
@@ -19,9 +19,9 @@ constexpr int32_t kEscapePressedSince = 0x0001;
 // Event kinds SDL is told not to make at all: nothing reads them, and a moving mouse or a typing
 // user must cost as little as possible.
 constexpr Uint32 kNeverMade[] = {
-    SDL_MOUSEMOTION, SDL_MOUSEWHEEL,  SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_TEXTINPUT,
-    SDL_TEXTEDITING, SDL_TEXTEDITING_EXT, SDL_FINGERMOTION, SDL_FINGERDOWN,    SDL_FINGERUP,
-    SDL_KEYUP,       SDL_KEYMAPCHANGED,
+    SDL_MOUSEMOTION, SDL_MOUSEWHEEL,   SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
+    SDL_TEXTINPUT,   SDL_TEXTEDITING,  SDL_TEXTEDITING_EXT, SDL_KEYUP,
+    SDL_KEYMAPCHANGED, SDL_FINGERMOTION, SDL_FINGERDOWN,    SDL_FINGERUP,
 };
 
 // The most window events the list holds; more are dropped without notice while it is full, as a

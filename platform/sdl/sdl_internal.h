@@ -21,8 +21,8 @@ SDL_Window* ToolkitSdlWindow();
 // Destroys the toolkit window if there is one (SDL restores the desktop's display mode with it).
 void DestroyToolkitWindow();
 
-// Keeps pointer motion, wheel and text input out of the queue and starts watching Escape.
-// Called once, right after video starts.
+// Lets only window events and quit into the queue and starts noticing Escape presses on their
+// way in. Called once, right after video starts.
 void StartEventFiltering();
 
 // Forgets every recorded event and the Escape flag.

@@ -1,6 +1,8 @@
 // The few things SDL2 does not do well enough on an X server, done with Xlib: a title bar
-// without a close box, the live pointer position, the client size, and the Escape key, down or
-// pressed, whichever window has the focus.
+// without a close box, the live pointer position, the client size, the Escape key (down or
+// pressed, whichever window has the focus, however much other input floods in), keeping input
+// nothing reads off SDL's connection, and one line instead of Xlib's report when the window or
+// the connection is lost.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
