@@ -71,13 +71,15 @@ std::string ReachableDrivers()
     std::exit(kNoDisplayExitCode);
 }
 
-// The display the program talks to, as the user named it; "(unnamed)" when no variable names one.
+// The display the program talks to as the user named it (DISPLAY, WAYLAND_DISPLAY), or the name
+// of SDL's video driver where no variable names one (an off-screen driver, say).
 std::string DisplayName()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool wayland = driver != nullptr && SDL_strcmp(driver, "wayland") == 0;
-    const char* name = SDL_getenv(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
-    return (name != nullptr && name[0] != '\0') ? name : "(unnamed)";
+    const std::string driverName = driver != nullptr ? driver : "none";
+    const char* variable = driverName == "x11" ? "DISPLAY" : driverName == "wayland" ? "WAYLAND_DISPLAY" : nullptr;
+    const char* name = variable != nullptr ? SDL_getenv(variable) : nullptr;
+    return (name != nullptr && name[0] != '\0') ? name : "(" + driverName + " video)";
 }
 
 } // namespace
@@ -159,9 +161,8 @@ void RunEndSequence()
 [[noreturn]] void EndWithDisplayFailure(const char* what)
 {
     const char* reason = SDL_GetError();
-    std::fprintf(stderr, "%s: %s on display %s: %s\n",
-                 platformState.programName.empty() ? kFallbackProgramName : platformState.programName.c_str(), what,
-                 DisplayName().c_str(), (reason != nullptr && reason[0] != '\0') ? reason : "no reason given");
+    std::fprintf(stderr, "%s: %s on display %s: %s\n", ProgramName(), what, DisplayName().c_str(),
+                 (reason != nullptr && reason[0] != '\0') ? reason : "no reason given");
     RunEndSequence();
     std::exit(kNoDisplayExitCode);
 }
