@@ -77,7 +77,7 @@ class Flight:
         except BaseException:
             self.desktop.stop()
             raise
-        self.samples = []  # (seconds since the window showed, VmRSS kB, descriptors)
+        self.samples = []  # (seconds since the run started, VmRSS kB, descriptors)
         self.died = None  # what went wrong before Escape, if anything
         self.exit_code = None
         self.exit_seconds = None
@@ -106,8 +106,18 @@ class Flight:
             windows = self.desktop.program_windows(self.name)
             return [w for w in windows if self.desktop.viewable(w.window_id)] or not self.run.running()
 
-        if not isinstance(xdesk.wait_until(shown), list) or not self.run.running():
+        found = xdesk.wait_until(shown)
+        if not isinstance(found, list) or not self.run.running():
             self.died = "the window never showed"
+            return False
+
+        # The run starts with the first drawn frame, so start-up is not part of the figures.
+        def drawn():
+            picture = self.desktop.screenshot(found[0].window_id)
+            return (picture is not None and picture.colours() != {(0, 0, 0)}) or not self.run.running()
+
+        if not xdesk.wait_until(drawn) or not self.run.running():
+            self.died = "the window never showed a drawn frame"
             return False
         return True
 
