@@ -371,13 +371,16 @@ class InputTest(ProgramTest):
         self.assertEqual(flood.returncode, 0, report)
         self.assertTrue(run.running(), "the program ended during the flood:\n" + run.output())
         peak = max(peak, resident_kb(run.process.pid) or 0)
-        pressed = time.monotonic()
+        # The clock starts once xdotool has sent Escape and gone, so its own start-up on a busy
+        # machine is not counted against the program.
         desktop.key("Escape")
-        code = run.wait_exit(timeout=FLOOD_ESCAPE_SECONDS - (time.monotonic() - pressed))
-        took = time.monotonic() - pressed
-        self.assertEqual(code, 0, "%s; %.2f s after Escape; %s" % (report.strip(), took, run.output()))
-        self.assertLessEqual(peak - before, FLOOD_GROWTH_KB,
-                             "%s; resident memory %d kB before, %d kB at its peak" % (report.strip(), before, peak))
+        sent = time.monotonic()
+        code = run.wait_exit(timeout=FLOOD_ESCAPE_SECONDS)
+        took = time.monotonic() - sent
+        figures = "%s; exit code %s %.2f s after Escape; resident memory %d kB before, %d kB at its peak; %s" % (
+            report.strip(), code, took, before, peak, run.output())
+        self.assertEqual(code, 0, figures)
+        self.assertLessEqual(peak - before, FLOOD_GROWTH_KB, figures)
 
     def test_escape_ends_the_program_with_exit_code_0(self):
         def tap(desktop):
