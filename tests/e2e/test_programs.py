@@ -356,9 +356,21 @@ class InputTest(ProgramTest):
     def test_input_flood_neither_holds_up_escape_nor_grows_memory(self):
         if not FLOOD:
             self.fail("E2E_FLOOD must name the built flood tool")
-        desktop = self.desktop(*DESKTOP_SIZE)
-        run = self.run_program(desktop)
-        self.open_windowed(desktop, run)
+        # Screen size and the answer to the question: the windowed and the full-screen form.
+        cases = [(DESKTOP_SIZE, "Escape"), ((PROGRAM.width, PROGRAM.height), "Return")]
+        for screen, answer in cases:
+            with self.subTest(answer=answer):
+                desktop = xdesk.Desktop(*screen)
+                self.addCleanup(desktop.stop)
+                run = self.run_program(desktop)
+                self.answer_question(desktop, run, answer)
+                window = self.wait_window(desktop, run)
+                self.wait_picture(desktop, window, lambda picture: picture.colours() != {(0, 0, 0)},
+                                  "the window never showed a drawn frame")
+                self.flood_then_escape(desktop, run)
+
+    def flood_then_escape(self, desktop, run):
+        """Floods the desktop, then presses Escape: the program must end in time, its memory level."""
         before = resident_kb(run.process.pid)
         flood = subprocess.Popen([FLOOD, str(FLOOD_SECONDS)], env=desktop.environment(), stdout=subprocess.PIPE,
                                  stderr=subprocess.STDOUT, text=True)
