@@ -143,13 +143,17 @@ bool TakeRecordedEvent(int32_t* code)
     return true;
 }
 
-// At most one event, never waiting; returns its SDL event type, 0 when none was queued.
+// At most one event, never waiting; returns its SDL event type, 0 when none was queued. A window
+// another program destroyed ends the program here.
 int32_t DispatchOneMessage()
 {
     if (!VideoStarted()) {
         return 0;
     }
     SDL_PumpEvents();
+    if (X11WindowLost()) {
+        EndWithLostWindow();
+    }
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
         return 0;
@@ -167,6 +171,9 @@ int32_t PollEscapeKey()
     }
     // Fetching what the desktop sent runs the watch; the events stay queued for the pump.
     SDL_PumpEvents();
+    if (X11WindowLost()) {
+        EndWithLostWindow();
+    }
     // Both marks are read and cleared: SDL's only covers presses that reach the focused window.
     const bool pressedOnDesktop = X11EscapePressedSince(ToolkitSdlWindow());
     int32_t state = (events.escapePressed || pressedOnDesktop) ? kEscapePressedSince : 0;

@@ -15,6 +15,10 @@ bool VideoStarted();
 // The program's name (argv[0] without its folder) for one-line messages on stderr.
 const char* ProgramName();
 
+// For a toolkit window that another program destroyed: one line on stderr, the end sequence (which
+// also gives the desktop its display mode back), exit code 1.
+[[noreturn]] void EndWithLostWindow();
+
 // The toolkit window, or null when none exists.
 SDL_Window* ToolkitSdlWindow();
 
@@ -69,7 +73,11 @@ bool X11EscapePressedSince(SDL_Window* window);
 // another client cannot keep SDL's pump busy. Called once the window exists.
 bool X11KeepUnreadInputAway(SDL_Window* window);
 
-// From now on an X error about the toolkit window (another client destroyed it) or a lost X
-// connection ends the process with one line on stderr and exit code 1. Called once the window
-// exists; called with null before the program destroys the window itself.
+// From now on an X error about the toolkit window (another client destroyed it) is noted for
+// X11WindowLost instead of ending the process with Xlib's report, and a lost X connection ends
+// the process with one line on stderr and exit code 1. Called once the window exists; called with
+// null before the program destroys the window itself.
 bool X11WatchWindowLoss(SDL_Window* window);
+
+// True once an X error has said that the toolkit window no longer exists.
+bool X11WindowLost();

@@ -167,6 +167,15 @@ void RunEndSequence()
     std::exit(kNoDisplayExitCode);
 }
 
+// One line on stderr, the end sequence, exit code 1.
+[[noreturn]] void EndWithLostWindow()
+{
+    std::fprintf(stderr, "%s: the window was destroyed by another program on display %s\n", ProgramName(),
+                 DisplayName().c_str());
+    RunEndSequence();
+    std::exit(kNoDisplayExitCode);
+}
+
 // Returns no earlier than the given number of milliseconds later.
 void SleepMilliseconds(int milliseconds)
 {

@@ -101,6 +101,8 @@ SDL_Window* CreateWindowedForm(const char* title, int width, int height)
     if (window == nullptr) {
         return nullptr;
     }
+    // Watched before it is shown: from then on another program may destroy it.
+    X11WatchWindowLoss(window);
     X11SetTitleBarWithoutCloseBox(window);
     SDL_ShowWindow(window);
     // The frame is known only once the desktop has framed the shown window; place it again then.
@@ -129,6 +131,8 @@ SDL_Window* CreateFullScreenForm(const char* title, int width, int height)
     if (window == nullptr) {
         return nullptr;
     }
+    // Watched before it is shown: from then on another program may destroy it.
+    X11WatchWindowLoss(window);
     X11SetFrameless(window);
     SDL_SetWindowDisplayMode(window, windowState.fullScreenModeChosen ? &windowState.fullScreenMode : nullptr);
     SDL_ShowWindow(window);
@@ -209,7 +213,8 @@ bool SetDisplayMode(int width, int height, int bitsPerPixel)
 }
 
 // The toolkit window in the requested form, shown; null when it could not be made. A window
-// still open from an earlier call is destroyed first: there is only ever one.
+// still open from an earlier call is destroyed first: there is only ever one. A window another
+// program destroys while it is being made ends the program with one line and exit code 1.
 WindowHandle CreateToolkitWindow(const char* title, int width, int height, bool fullScreen)
 {
     StartVideo();
@@ -222,7 +227,11 @@ WindowHandle CreateToolkitWindow(const char* title, int width, int height, bool 
                                     : CreateWindowedForm(title, width, height);
     X11WatchEscapePresses(windowState.window);
     X11KeepUnreadInputAway(windowState.window);
-    X11WatchWindowLoss(windowState.window);
+    // That asked the X server about the window, so a window destroyed meanwhile is known by now;
+    // SDL cannot make a context on it.
+    if (X11WindowLost()) {
+        EndWithLostWindow();
+    }
     return windowState.window;
 }
 
@@ -232,12 +241,16 @@ DeviceHandle WindowDevice(WindowHandle window)
     return window;
 }
 
-// A current compatibility context with swaps that never wait; null when none could be made.
+// A current compatibility context with swaps that never wait; null when none could be made. A
+// window another program has destroyed ends the program with one line and exit code 1.
 RenderHandle CreateRenderContext(DeviceHandle device)
 {
     SDL_Window* window = static_cast<SDL_Window*>(device);
     if (window == nullptr) {
         return nullptr;
+    }
+    if (X11WindowLost()) {
+        EndWithLostWindow();
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr) {

@@ -81,12 +81,18 @@ struct KeyWatch {
     bool tried = false;         // opening has been attempted; it is attempted once
 } keyWatch;
 
-// Exit code of a program whose window or display went away under it.
-constexpr int kLostWindowExitCode = 1;
+// The OpenGL extension of the X server, and its error code for a drawable that does not exist
+// (counted from the extension's first error code).
+constexpr const char* kGlxExtension = "GLX";
+constexpr int kGlxBadDrawableOffset = 2;
+// Exit code of a program whose X connection went away under it.
+constexpr int kLostConnectionExitCode = 1;
 
 // What the X error handlers need to know: the toolkit window and the handler ours stands in front of.
 struct ErrorWatch {
     Window window = 0;                                 // the toolkit window's X id; 0 until watched
+    int glxBadDrawable = -1;                           // OpenGL's own "no such drawable" code, if any
+    bool windowLost = false;                           // an error said the window no longer exists
     int (*previous)(Display*, XErrorEvent*) = nullptr; // the handler before ours, for other errors
     bool installed = false;                            // our handlers are in place
 } errorWatch;
@@ -222,16 +228,19 @@ bool OpenKeyWatch(Display* server)
     return true;
 }
 
-// A request that names the toolkit window fails once another client has destroyed it: the
-// program ends with one line instead of Xlib's report. Other errors go to the previous handler.
+// A request that names the toolkit window fails once another client has destroyed it: that is
+// noted (the event pump ends the program, outside this handler, where X calls are allowed) and
+// from then on every window and drawable error is let pass, the end sequence's own included.
+// Other errors go to the previous handler.
 int OnXError(Display* display, XErrorEvent* error)
 {
-    const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+    const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable ||
+                             static_cast<int>(error->error_code) == errorWatch.glxBadDrawable;
     if (aboutWindow && errorWatch.window != 0 && error->resourceid == errorWatch.window) {
-        std::fprintf(stderr, "%s: the window was destroyed by another program on display %s\n", ProgramName(),
-                     DisplayString(display));
-        // No exit handlers: none may touch this connection from inside its error handler.
-        std::_Exit(kLostWindowExitCode);
+        errorWatch.windowLost = true;
+    }
+    if (aboutWindow && errorWatch.windowLost) {
+        return 0;
     }
     return errorWatch.previous != nullptr ? errorWatch.previous(display, error) : 0;
 }
@@ -240,7 +249,7 @@ int OnXError(Display* display, XErrorEvent* error)
 [[noreturn]] int OnXConnectionLost(Display* display)
 {
     std::fprintf(stderr, "%s: lost the connection to display %s\n", ProgramName(), DisplayString(display));
-    std::_Exit(kLostWindowExitCode);
+    std::_Exit(kLostConnectionExitCode);
 }
 
 } // namespace
@@ -439,6 +448,12 @@ bool X11KeepUnreadInputAway(SDL_Window* window)
     return true;
 }
 
+// True once an X error has said that the toolkit window no longer exists.
+bool X11WindowLost()
+{
+    return errorWatch.windowLost;
+}
+
 // From now on a destroyed toolkit window or a lost X connection ends the program with one line;
 // without an X11 window (null before the program destroys its own) no window is watched.
 bool X11WatchWindowLoss(SDL_Window* window)
@@ -449,6 +464,12 @@ bool X11WatchWindowLoss(SDL_Window* window)
         return false;
     }
     errorWatch.window = target.window;
+    int opcode = 0;
+    int firstEvent = 0;
+    int firstError = 0;
+    if (XQueryExtension(target.display, kGlxExtension, &opcode, &firstEvent, &firstError) != False) {
+        errorWatch.glxBadDrawable = firstError + kGlxBadDrawableOffset;
+    }
     if (!errorWatch.installed) {
         errorWatch.previous = XSetErrorHandler(OnXError);
         XSetIOErrorHandler(OnXConnectionLost);

@@ -440,17 +440,21 @@ class FaultTest(ProgramTest):
 
 
     def test_window_taken_away_by_another_client_ends_with_one_line_and_exit_code_1(self):
-        # What the other client does, and the line the program ends with.
+        destroyed = "the window was destroyed by another program on display "
+        lost = "lost the connection to display "
+        # Screen size, the answer to the question, what the other client does, the line it ends with.
         cases = [
-            ("windowclose", "the window was destroyed by another program on display "),  # XDestroyWindow
-            ("windowkill", "lost the connection to display "),  # XKillClient
+            (DESKTOP_SIZE, "Escape", "windowclose", destroyed),  # XDestroyWindow
+            ((PROGRAM.width, PROGRAM.height), "Return", "windowclose", destroyed),
+            (DESKTOP_SIZE, "Escape", "windowkill", lost),  # XKillClient
         ]
-        for action, line in cases:
-            with self.subTest(action=action):
-                desktop = xdesk.Desktop(*DESKTOP_SIZE)
+        for screen, answer, action, line in cases:
+            with self.subTest(answer=answer, action=action):
+                desktop = xdesk.Desktop(*screen)
                 self.addCleanup(desktop.stop)
                 run = self.run_program(desktop)
-                window = self.open_windowed(desktop, run)
+                self.answer_question(desktop, run, answer)
+                window = self.wait_window(desktop, run)
                 desktop.tool("xdotool", action, window.window_id)
                 self.assertEqual(run.wait_exit(), 1, run.output())
                 self.assertEqual(run.output(), "%s: %s%s\n" % (NAME, line, desktop.display))
