@@ -55,9 +55,12 @@ MOTION_BURST = 3000
 # A window manager that frames windows and says so in _NET_FRAME_EXTENTS.
 WINDOW_MANAGER = "openbox"
 # How long the flood of pointer moves and key taps lasts, and what the program may take after it:
-# the time from Escape to the exit, and the growth of its resident memory over the flood.
+# the time from Escape to the exit, and the growth of its resident memory over the flood. Leaving
+# full screen adds SDL's own wait for the desktop (about 0.1 s, several times that on a loaded
+# machine), so that form gets a second more.
 FLOOD_SECONDS = 4
 FLOOD_ESCAPE_SECONDS = 1.0
+FLOOD_ESCAPE_SECONDS_FULL_SCREEN = 2.0
 FLOOD_GROWTH_KB = 20 * 1024
 # How often the program's resident memory is read during the flood.
 RSS_POLL_SECONDS = 0.1
@@ -356,9 +359,11 @@ class InputTest(ProgramTest):
     def test_input_flood_neither_holds_up_escape_nor_grows_memory(self):
         if not FLOOD:
             self.fail("E2E_FLOOD must name the built flood tool")
-        # Screen size and the answer to the question: the windowed and the full-screen form.
-        cases = [(DESKTOP_SIZE, "Escape"), ((PROGRAM.width, PROGRAM.height), "Return")]
-        for screen, answer in cases:
+        # Screen size, the answer to the question (the windowed or the full-screen form) and the
+        # time the program may take from Escape to its exit.
+        cases = [(DESKTOP_SIZE, "Escape", FLOOD_ESCAPE_SECONDS),
+                 ((PROGRAM.width, PROGRAM.height), "Return", FLOOD_ESCAPE_SECONDS_FULL_SCREEN)]
+        for screen, answer, escape_seconds in cases:
             with self.subTest(answer=answer):
                 desktop = xdesk.Desktop(*screen)
                 self.addCleanup(desktop.stop)
@@ -367,9 +372,9 @@ class InputTest(ProgramTest):
                 window = self.wait_window(desktop, run)
                 self.wait_picture(desktop, window, lambda picture: picture.colours() != {(0, 0, 0)},
                                   "the window never showed a drawn frame")
-                self.flood_then_escape(desktop, run)
+                self.flood_then_escape(desktop, run, escape_seconds)
 
-    def flood_then_escape(self, desktop, run):
+    def flood_then_escape(self, desktop, run, escape_seconds):
         """Floods the desktop, then presses Escape: the program must end in time, its memory level."""
         before = resident_kb(run.process.pid)
         flood = subprocess.Popen([FLOOD, str(FLOOD_SECONDS)], env=desktop.environment(), stdout=subprocess.PIPE,
@@ -387,7 +392,7 @@ class InputTest(ProgramTest):
         # machine is not counted against the program.
         desktop.key("Escape")
         sent = time.monotonic()
-        code = run.wait_exit(timeout=FLOOD_ESCAPE_SECONDS)
+        code = run.wait_exit(timeout=escape_seconds)
         took = time.monotonic() - sent
         figures = "%s; exit code %s %.2f s after Escape; resident memory %d kB before, %d kB at its peak; %s" % (
             report.strip(), code, took, before, peak, run.output())
@@ -423,9 +428,11 @@ class FaultTest(ProgramTest):
     """Desktops that fail the program or get in its way: it ends with one line, or copes."""
 
     def test_without_opengl_one_line_and_exit_code_1(self):
-        # Screen size and the answer to the question: the windowed and the full-screen form.
-        cases = [(DESKTOP_SIZE, "Escape"), ((PROGRAM.width, PROGRAM.height), "Return")]
-        for screen, answer in cases:
+        # Screen size, the answer to the question (the windowed or the full-screen form) and the
+        # time the program may take from Escape to its exit.
+        cases = [(DESKTOP_SIZE, "Escape", FLOOD_ESCAPE_SECONDS),
+                 ((PROGRAM.width, PROGRAM.height), "Return", FLOOD_ESCAPE_SECONDS_FULL_SCREEN)]
+        for screen, answer, escape_seconds in cases:
             with self.subTest(answer=answer):
                 desktop = xdesk.Desktop(*screen, glx=False)
                 self.addCleanup(desktop.stop)
