@@ -75,9 +75,11 @@ bool X11KeepUnreadInputAway(SDL_Window* window);
 
 // From now on an X error about the toolkit window (another client destroyed it) is noted for
 // X11WindowLost instead of ending the process with Xlib's report, and a lost X connection ends
-// the process with one line on stderr and exit code 1. Called once the window exists; called with
-// null before the program destroys the window itself.
+// the process with one line on stderr and exit code 1. Called as soon as the window exists.
 bool X11WatchWindowLoss(SDL_Window* window);
 
 // True once an X error has said that the toolkit window no longer exists.
 bool X11WindowLost();
+
+// The same, after asking the X server about the window now (one round trip).
+bool X11WindowGone(SDL_Window* window);

@@ -249,11 +249,16 @@ RenderHandle CreateRenderContext(DeviceHandle device)
     if (window == nullptr) {
         return nullptr;
     }
-    if (X11WindowLost()) {
+    // SDL crashes making a context on a window that no longer exists.
+    if (X11WindowGone(window)) {
         EndWithLostWindow();
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
+        // Destroyed in the meantime, the window is the better reason to give.
+        if (X11WindowGone(window)) {
+            EndWithLostWindow();
+        }
         return nullptr;
     }
     SDL_GL_MakeCurrent(window, context);
@@ -326,7 +331,8 @@ SDL_Window* ToolkitSdlWindow()
 void DestroyToolkitWindow()
 {
     if (windowState.window != nullptr) {
-        X11WatchWindowLoss(nullptr);
+        // The window stays watched: an error about it from here on (another program may have
+        // destroyed it first) is let pass instead of ending the process with Xlib's report.
         SDL_DestroyWindow(windowState.window);
         windowState.window = nullptr;
     }

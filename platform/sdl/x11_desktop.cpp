@@ -454,8 +454,20 @@ bool X11WindowLost()
     return errorWatch.windowLost;
 }
 
+// Asks the X server about the window unless it is already known to be gone; an error in reply
+// marks it lost.
+bool X11WindowGone(SDL_Window* window)
+{
+    X11Target target;
+    if (!errorWatch.windowLost && errorWatch.window != 0 && FindX11Target(window, &target)) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(target.display, target.window, &attributes);
+    }
+    return errorWatch.windowLost;
+}
+
 // From now on a destroyed toolkit window or a lost X connection ends the program with one line;
-// without an X11 window (null before the program destroys its own) no window is watched.
+// without an X11 window no window is watched.
 bool X11WatchWindowLoss(SDL_Window* window)
 {
     X11Target target;
