@@ -1,9 +1,10 @@
 """End-to-end tests of a terrain program, driven in its own Xvfb server as a person would drive it:
 the credit box and the full-screen question, the two window forms, close requests, the mouse,
-Escape, and running with or without map files.
+Escape, input floods, desktops that fail the program (no OpenGL, a window destroyed or a connection
+killed by another client), and running with or without map files.
 
 The program comes from the environment: E2E_PROGRAM names a row of PROGRAMS, E2E_BINARY is the
-built program and E2E_MAKE_MAPS the sample-map generator.
+built program, E2E_MAKE_MAPS the sample-map generator and E2E_FLOOD the input flood tool.
 """
 
 import os
