@@ -49,7 +49,9 @@ void OpenScreen(int32_t width, int32_t height, int32_t depth, const char* title)
 }
 
 // Opens the window in the given form with a current context and shows a black frame; a refused
-// full-screen mode runs the end sequence and exits 0 without a window.
+// full-screen mode runs the end sequence and exits 0 without a window. A window or an OpenGL
+// context that cannot be made ends the program with one line on stderr and exit code 1: without
+// them nothing would be seen and Escape could not be noticed.
 void OpenScreenAs(int32_t width, int32_t height, int32_t depth, const char* title, bool fullScreen)
 {
     screen.width = width;
@@ -58,8 +60,14 @@ void OpenScreenAs(int32_t width, int32_t height, int32_t depth, const char* titl
         EndProcess();
     }
     screen.window = CreateToolkitWindow(title, width, height, fullScreen);
+    if (screen.window == nullptr) {
+        EndWithDisplayFailure("cannot create the window");
+    }
     screen.deviceContext = WindowDevice(screen.window);
     screen.renderContext = CreateRenderContext(screen.deviceContext);
+    if (screen.renderContext == nullptr) {
+        EndWithDisplayFailure("cannot create the OpenGL context");
+    }
     glEnable(GL_DEPTH_TEST);
     ResetProjection();
     // OpenGL's initial clear values (colour 0, 0, 0, 0; depth 1) give a black first frame.

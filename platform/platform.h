@@ -30,6 +30,11 @@ void RunEndSequence();
 // The end sequence, then the program's memory, then the process ends with exit code 0.
 [[noreturn]] void EndProcess();
 
+// For a program that cannot do its job on this display (no window, no OpenGL context): one line
+// on stderr naming the program, what failed, the display and the system's reason; the end
+// sequence; then the process ends with exit code 1.
+[[noreturn]] void EndWithDisplayFailure(const char* what);
+
 // ---------------------------------------------------------------------------------------------
 // Message boxes (modal, no owner window)
 
@@ -92,7 +97,9 @@ bool TakeRecordedEvent(int32_t* code);
 
 // Takes at most one message from the queue without waiting and handles it (window messages are
 // recorded, a close request is recorded and ignored). Returns the message's number, 0 if none.
-// Mouse motion and text input never enter the queue.
+// Only window messages and quit enter the queue: pointer motion, keys and text never pile up
+// there, and each call does a bounded amount of work however much input the desktop sends.
+// The recorded list holds at most 10,000 events; while it is full, newer ones are dropped.
 int32_t DispatchOneMessage();
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libx11-dev libpng-dev libwebp-dev
   libgtest-dev clang libclang-rt-dev
-  xvfb xdotool x11-utils x11-apps openbox python3
+  xvfb xdotool x11-utils x11-apps openbox python3 libxtst-dev libx11-xcb-dev libxcb1-dev
   dpkg-dev appstream desktop-file-utils file
 )
 

@@ -1,8 +1,9 @@
-// The event queue on SDL2: one queued event taken per call without waiting, window events
-// recorded for the toolkit oldest first, a close request recorded and ignored, and Escape polled
-// with "down now or pressed since the last query" meaning.
+// The event queue on SDL2: only window events and quit are queued, one taken per call without
+// waiting, window events recorded for the toolkit oldest first (at most 10,000), a close request
+// recorded and ignored, and Escape polled with "down now or pressed since the last query" meaning.
 #include <SDL2/SDL.h>
 
+#include <cstddef>
 #include <deque>
 #include <new>
 
@@ -15,30 +16,41 @@ namespace {
 constexpr int32_t kEscapeDownNow = 0x8000;
 constexpr int32_t kEscapePressedSince = 0x0001;
 
-// Event kinds that never enter the queue, so a moving mouse cannot hold up the one event a frame.
-constexpr Uint32 kNeverQueued[] = {
-    SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_TEXTEDITING_EXT, SDL_FINGERMOTION,
+// Event kinds SDL is told not to make at all: nothing reads them, and a moving mouse or a typing
+// user must cost as little as possible.
+constexpr Uint32 kNeverMade[] = {
+    SDL_MOUSEMOTION, SDL_MOUSEWHEEL,   SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
+    SDL_TEXTINPUT,   SDL_TEXTEDITING,  SDL_TEXTEDITING_EXT, SDL_KEYUP,
+    SDL_KEYMAPCHANGED, SDL_FINGERMOTION, SDL_FINGERDOWN,    SDL_FINGERUP,
 };
+
+// The most window events the list holds; more are dropped without notice while it is full, as a
+// full message queue refuses messages.
+constexpr std::size_t kMaxRecorded = 10000;
 
 struct EventState {
     std::deque<int32_t> recorded; // window events waiting to be handed out, oldest first
-    bool escapePressed = false;   // set by the key watch, cleared by each query
-    bool watching = false;        // the key watch is installed
+    bool escapePressed = false;   // set by the queue's filter, cleared by each query
+    bool filtering = false;       // the queue's filter is installed
 } events;
 
-// Sees every event as SDL takes it from the desktop, before any queue, so a press and release
-// that arrive together still leave their mark.
-int SDLCALL WatchEscape(void* /*unused*/, SDL_Event* event)
+// Sees every event SDL makes, before it is queued: notes Escape presses (a press and release that
+// arrive together still leave their mark) and lets into the queue only what the pump handles,
+// window events and quit, so nothing else piles up there between frames.
+int SDLCALL FilterQueue(void* /*unused*/, SDL_Event* event)
 {
     if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_ESCAPE) {
         events.escapePressed = true;
     }
-    return 0;
+    return (event->type == SDL_WINDOWEVENT || event->type == SDL_QUIT) ? 1 : 0;
 }
 
-// Appends one code; a code that finds no memory is dropped.
+// Appends one code; a code that finds the list full or no memory is dropped.
 void Record(int32_t code)
 {
+    if (events.recorded.size() >= kMaxRecorded) {
+        return;
+    }
     try {
         events.recorded.push_back(code);
     } catch (const std::bad_alloc&) {
@@ -94,16 +106,16 @@ void HandleEvent(const SDL_Event& event)
 
 } // namespace
 
-// Motion, wheel and text input stay out of the queue; Escape presses are watched from now on.
+// Only window events and quit enter the queue; Escape presses are noticed from now on.
 void StartEventFiltering()
 {
-    for (const Uint32 kind : kNeverQueued) {
+    for (const Uint32 kind : kNeverMade) {
         SDL_EventState(kind, SDL_IGNORE);
     }
     SDL_StopTextInput();
-    if (!events.watching) {
-        SDL_AddEventWatch(WatchEscape, nullptr);
-        events.watching = true;
+    if (!events.filtering) {
+        SDL_SetEventFilter(FilterQueue, nullptr);
+        events.filtering = true;
     }
 }
 
@@ -131,13 +143,17 @@ bool TakeRecordedEvent(int32_t* code)
     return true;
 }
 
-// At most one event, never waiting; returns its SDL event type, 0 when none was queued.
+// At most one event, never waiting; returns its SDL event type, 0 when none was queued. A window
+// another program destroyed ends the program here.
 int32_t DispatchOneMessage()
 {
     if (!VideoStarted()) {
         return 0;
     }
     SDL_PumpEvents();
+    if (X11WindowLost()) {
+        EndWithLostWindow();
+    }
     SDL_Event event;
     if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
         return 0;
@@ -155,6 +171,9 @@ int32_t PollEscapeKey()
     }
     // Fetching what the desktop sent runs the watch; the events stay queued for the pump.
     SDL_PumpEvents();
+    if (X11WindowLost()) {
+        EndWithLostWindow();
+    }
     // Both marks are read and cleared: SDL's only covers presses that reach the focused window.
     const bool pressedOnDesktop = X11EscapePressedSince(ToolkitSdlWindow());
     int32_t state = (events.escapePressed || pressedOnDesktop) ? kEscapePressedSince : 0;

@@ -12,14 +12,18 @@ void StartVideo();
 // True once StartVideo has succeeded and until the process ends.
 bool VideoStarted();
 
+// For a toolkit window that another program destroyed: one line on stderr, the end sequence (which
+// also gives the desktop its display mode back), exit code 1.
+[[noreturn]] void EndWithLostWindow();
+
 // The toolkit window, or null when none exists.
 SDL_Window* ToolkitSdlWindow();
 
 // Destroys the toolkit window if there is one (SDL restores the desktop's display mode with it).
 void DestroyToolkitWindow();
 
-// Keeps pointer motion, wheel and text input out of the queue and starts watching Escape.
-// Called once, right after video starts.
+// Lets only window events and quit into the queue and starts noticing Escape presses on their
+// way in. Called once, right after video starts.
 void StartEventFiltering();
 
 // Forgets every recorded event and the Escape flag.
@@ -60,3 +64,19 @@ bool X11WatchEscapePresses(SDL_Window* window);
 
 // True when Escape went down anywhere on the X server since the previous call.
 bool X11EscapePressedSince(SDL_Window* window);
+
+// Stops SDL's connection from receiving input the system never reads (pointer motion and buttons
+// anywhere, key releases, and key presses once the Escape watch works), so an input flood from
+// another client cannot keep SDL's pump busy. Called once the window exists.
+bool X11KeepUnreadInputAway(SDL_Window* window);
+
+// From now on an X error about the toolkit window (another client destroyed it) is noted for
+// X11WindowLost instead of ending the process with Xlib's report, and a lost X connection ends
+// the process with one line on stderr and exit code 1. Called as soon as the window exists.
+bool X11WatchWindowLoss(SDL_Window* window);
+
+// True once an X error has said that the toolkit window no longer exists.
+bool X11WindowLost();
+
+// The same, after asking the X server about the window now (one round trip).
+bool X11WindowGone(SDL_Window* window);

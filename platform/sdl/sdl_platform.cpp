@@ -13,7 +13,7 @@
 
 namespace {
 
-// Exit code of a run that found no display to open its window on.
+// Exit code of a run that found no display to open its window on, or could not use it.
 constexpr int kNoDisplayExitCode = 1;
 // Name used in the no-display line when argv[0] is missing.
 constexpr const char* kFallbackProgramName = "program";
@@ -89,6 +89,17 @@ std::string ReachableDrivers()
     std::exit(kNoDisplayExitCode);
 }
 
+// The display the program talks to as the user named it (DISPLAY, WAYLAND_DISPLAY), or the name
+// of SDL's video driver where no variable names one (an off-screen driver, say).
+std::string DisplayName()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver != nullptr ? driver : "none";
+    const char* variable = driverName == "x11" ? "DISPLAY" : driverName == "wayland" ? "WAYLAND_DISPLAY" : nullptr;
+    const char* name = variable != nullptr ? SDL_getenv(variable) : nullptr;
+    return (name != nullptr && name[0] != '\0') ? name : "(" + driverName + " video)";
+}
+
 } // namespace
 
 // Remembers argv[1] and the program name; empties the event list, the window and the images.
@@ -101,16 +112,16 @@ void PlatformInit(int argc, char** argv)
     FreeAllPictures();
 }
 
+// argv[0] without its folder, or a fallback name.
+const char* ProgramName()
+{
+    return platformState.programName.empty() ? kFallbackProgramName : platformState.programName.c_str();
+}
+
 // argv[1] exactly as the shell passed it, or "".
 const char* FirstProgramParameter()
 {
     return platformState.firstParameter.c_str();
-}
-
-// argv[0] without its folder, or a stand-in name when there was none.
-const char* ProgramName()
-{
-    return platformState.programName.empty() ? kFallbackProgramName : platformState.programName.c_str();
 }
 
 // SDL video is up after this returns; without a display the process has ended with code 1.
@@ -168,6 +179,25 @@ void RunEndSequence()
     // for good. The X server frees what the process held when its connection drops, and the
     // desktop's display mode came back when the end sequence destroyed the window.
     std::exit(EXIT_SUCCESS);
+}
+
+// One line on stderr, the end sequence, exit code 1.
+[[noreturn]] void EndWithDisplayFailure(const char* what)
+{
+    const char* reason = SDL_GetError();
+    std::fprintf(stderr, "%s: %s on display %s: %s\n", ProgramName(), what, DisplayName().c_str(),
+                 (reason != nullptr && reason[0] != '\0') ? reason : "no reason given");
+    RunEndSequence();
+    std::exit(kNoDisplayExitCode);
+}
+
+// One line on stderr, the end sequence, exit code 1.
+[[noreturn]] void EndWithLostWindow()
+{
+    std::fprintf(stderr, "%s: the window was destroyed by another program on display %s\n", ProgramName(),
+                 DisplayName().c_str());
+    RunEndSequence();
+    std::exit(kNoDisplayExitCode);
 }
 
 // Returns no earlier than the given number of milliseconds later.

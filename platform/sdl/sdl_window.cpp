@@ -107,6 +107,8 @@ SDL_Window* CreateWindowedForm(const char* title, int width, int height)
     if (window == nullptr) {
         return nullptr;
     }
+    // Watched before it is shown: from then on another program may destroy it.
+    X11WatchWindowLoss(window);
     X11SetTitleBarWithoutCloseBox(window);
     SDL_ShowWindow(window);
     // The frame is known only once the desktop has framed the shown window; place it again then.
@@ -135,6 +137,8 @@ SDL_Window* CreateFullScreenForm(const char* title, int width, int height)
     if (window == nullptr) {
         return nullptr;
     }
+    // Watched before it is shown: from then on another program may destroy it.
+    X11WatchWindowLoss(window);
     X11SetFrameless(window);
     SDL_SetWindowDisplayMode(window, windowState.fullScreenModeChosen ? &windowState.fullScreenMode : nullptr);
     SDL_ShowWindow(window);
@@ -244,7 +248,8 @@ bool SetDisplayMode(int width, int height, int bitsPerPixel)
 }
 
 // The toolkit window in the requested form, shown; null when it could not be made. A window
-// still open from an earlier call is destroyed first: there is only ever one.
+// still open from an earlier call is destroyed first: there is only ever one. A window another
+// program destroys while it is being made ends the program with one line and exit code 1.
 WindowHandle CreateToolkitWindow(const char* title, int width, int height, bool fullScreen)
 {
     StartVideo();
@@ -256,6 +261,12 @@ WindowHandle CreateToolkitWindow(const char* title, int width, int height, bool 
     windowState.window = fullScreen ? CreateFullScreenForm(title, width, height)
                                     : CreateWindowedForm(title, width, height);
     X11WatchEscapePresses(windowState.window);
+    X11KeepUnreadInputAway(windowState.window);
+    // That asked the X server about the window, so a window destroyed meanwhile is known by now;
+    // SDL cannot make a context on it.
+    if (X11WindowLost()) {
+        EndWithLostWindow();
+    }
     return windowState.window;
 }
 
@@ -265,15 +276,24 @@ DeviceHandle WindowDevice(WindowHandle window)
     return window;
 }
 
-// A current compatibility context with swaps that never wait; null when none could be made.
+// A current compatibility context with swaps that never wait; null when none could be made. A
+// window another program has destroyed ends the program with one line and exit code 1.
 RenderHandle CreateRenderContext(DeviceHandle device)
 {
     SDL_Window* window = static_cast<SDL_Window*>(device);
     if (window == nullptr) {
         return nullptr;
     }
+    // SDL crashes making a context on a window that no longer exists.
+    if (X11WindowGone(window)) {
+        EndWithLostWindow();
+    }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
+        // Destroyed in the meantime, the window is the better reason to give.
+        if (X11WindowGone(window)) {
+            EndWithLostWindow();
+        }
         return nullptr;
     }
     SDL_GL_MakeCurrent(window, context);
@@ -346,6 +366,8 @@ SDL_Window* ToolkitSdlWindow()
 void DestroyToolkitWindow()
 {
     if (windowState.window != nullptr) {
+        // The window stays watched: an error about it from here on (another program may have
+        // destroyed it first) is let pass instead of ending the process with Xlib's report.
         SDL_DestroyWindow(windowState.window);
         windowState.window = nullptr;
     }

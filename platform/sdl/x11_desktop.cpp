@@ -1,17 +1,26 @@
 // The few things SDL2 does not do well enough on an X server, done with Xlib: a title bar
-// without a close box, the live pointer position, the client size, and the Escape key, down or
-// pressed, whichever window has the focus.
+// without a close box, the live pointer position, the client size, the Escape key (down or
+// pressed, whichever window has the focus, however much other input floods in), keeping input
+// nothing reads off SDL's connection, and one line instead of Xlib's report when the window or
+// the connection is lost.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
+#include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
@@ -47,6 +56,22 @@ constexpr int kXInputMinor = 2;
 using XIQueryVersionProc = Status (*)(Display*, int*, int*);
 using XISelectEventsProc = int (*)(Display*, Window, XIEventMask*, int);
 
+// The most events the Escape watch takes from its connection per query: a flood of key presses
+// costs each frame a bounded amount of work (a few milliseconds) and leaves the rest waiting in
+// the X server. Far more than an X server delivers between two frames, so no backlog builds up.
+constexpr int kMaxWatchEventsPerQuery = 65536;
+// Where a raw key event carries its keycode: after the event's type (1 byte), extension (1),
+// sequence number (2), length (4), X Input event type (2), device (2) and time (4).
+constexpr std::size_t kRawEventDetailOffset = 16;
+// The top bit of an event's type says it was sent by a client.
+constexpr uint8_t kEventTypeBits = 0x7f;
+
+// Input SDL asks for on the toolkit window that this system never reads: pointer motion, buttons,
+// the pointer entering and leaving, key releases and the key table. A flood of any of them would
+// otherwise keep SDL's pump busy for as long as it lasts.
+constexpr long kUnreadWindowInput = PointerMotionMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask |
+                                    EnterWindowMask | LeaveWindowMask | KeyReleaseMask | KeymapStateMask;
+
 // Key presses seen on a connection of our own, which asks for the server's raw key events:
 // those come whatever window has the focus, so a tap is noticed even when both its press and
 // its release fall between two queries.
@@ -56,6 +81,22 @@ struct KeyWatch {
     KeyCode escape = 0;         // Escape's keycode on this server
     bool tried = false;         // opening has been attempted; it is attempted once
 } keyWatch;
+
+// The OpenGL extension of the X server, and its error code for a drawable that does not exist
+// (counted from the extension's first error code).
+constexpr const char* kGlxExtension = "GLX";
+constexpr int kGlxBadDrawableOffset = 2;
+// Exit code of a program whose X connection went away under it.
+constexpr int kLostConnectionExitCode = 1;
+
+// What the X error handlers need to know: the toolkit window and the handler ours stands in front of.
+struct ErrorWatch {
+    Window window = 0;                                 // the toolkit window's X id; 0 until watched
+    int glxBadDrawable = -1;                           // OpenGL's own "no such drawable" code, if any
+    bool windowLost = false;                           // an error said the window no longer exists
+    int (*previous)(Display*, XErrorEvent*) = nullptr; // the handler before ours, for other errors
+    bool installed = false;                            // our handlers are in place
+} errorWatch;
 
 // SDL's X connection and the window's X id.
 struct X11Target {
@@ -139,18 +180,23 @@ bool ReadFrameExtents(const X11Target& target, long extents[kFrameExtentFields])
     return found;
 }
 
+// A procedure of the X Input library, loaded on first use; null when the library or the
+// procedure is missing. The library is never closed: X Input's hooks for decoding its events
+// live in it.
+template <typename Proc>
+Proc XInputProc(const char* name)
+{
+    void* library = dlopen(kXInputLibrary, RTLD_NOW | RTLD_LOCAL);
+    return library == nullptr ? nullptr : reinterpret_cast<Proc>(dlsym(library, name));
+}
+
 // Opens the watching connection on the server of the given connection; false when the server or
 // the library lacks X Input 2.
 bool OpenKeyWatch(Display* server)
 {
     keyWatch.tried = true;
-    // Never closed: X Input's hooks for decoding its events live in the library.
-    void* library = dlopen(kXInputLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        return false;
-    }
-    const auto queryVersion = reinterpret_cast<XIQueryVersionProc>(dlsym(library, "XIQueryVersion"));
-    const auto selectEvents = reinterpret_cast<XISelectEventsProc>(dlsym(library, "XISelectEvents"));
+    const XIQueryVersionProc queryVersion = XInputProc<XIQueryVersionProc>("XIQueryVersion");
+    const XISelectEventsProc selectEvents = XInputProc<XISelectEventsProc>("XISelectEvents");
     if (queryVersion == nullptr || selectEvents == nullptr) {
         return false;
     }
@@ -158,6 +204,9 @@ bool OpenKeyWatch(Display* server)
     if (display == nullptr) {
         return false;
     }
+    // Events are taken one at a time straight from the connection (see X11EscapePressedSince);
+    // Xlib only sends the requests below and reads their replies.
+    XSetEventQueueOwner(display, XCBOwnsEventQueue);
     int firstEvent = 0;
     int firstError = 0;
     int major = kXInputMajor;
@@ -178,6 +227,30 @@ bool OpenKeyWatch(Display* server)
     keyWatch.display = display;
     keyWatch.escape = XKeysymToKeycode(display, XK_Escape);
     return true;
+}
+
+// A request that names the toolkit window fails once another client has destroyed it: that is
+// noted (the event pump ends the program, outside this handler, where X calls are allowed) and
+// from then on every window and drawable error is let pass, the end sequence's own included.
+// Other errors go to the previous handler.
+int OnXError(Display* display, XErrorEvent* error)
+{
+    const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable ||
+                             static_cast<int>(error->error_code) == errorWatch.glxBadDrawable;
+    if (aboutWindow && errorWatch.window != 0 && error->resourceid == errorWatch.window) {
+        errorWatch.windowLost = true;
+    }
+    if (aboutWindow && errorWatch.windowLost) {
+        return 0;
+    }
+    return errorWatch.previous != nullptr ? errorWatch.previous(display, error) : 0;
+}
+
+// The X server closed the connection or went away: one line and exit code 1.
+[[noreturn]] int OnXConnectionLost(Display* display)
+{
+    std::fprintf(stderr, "%s: lost the connection to display %s\n", ProgramName(), DisplayString(display));
+    std::_Exit(kLostConnectionExitCode);
 }
 
 } // namespace
@@ -316,20 +389,104 @@ bool X11EscapePressedSince(SDL_Window* window)
     if (!X11WatchEscapePresses(window)) {
         return false;
     }
+    // The connection is read only when the events already read are used up, a few kilobytes at a
+    // time, so what waits here stays small however fast key presses arrive.
+    xcb_connection_t* connection = XGetXCBConnection(keyWatch.display);
     bool pressed = false;
-    while (XPending(keyWatch.display) > 0) {
-        XEvent event;
-        XNextEvent(keyWatch.display, &event);
-        XGenericEventCookie* cookie = &event.xcookie;
-        if (cookie->type != GenericEvent || cookie->extension != keyWatch.extensionOpcode ||
-            XGetEventData(keyWatch.display, cookie) == False) {
-            continue;
+    for (int taken = 0; taken < kMaxWatchEventsPerQuery; ++taken) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection);
+        if (event == nullptr) {
+            break;
         }
-        if (cookie->evtype == XI_RawKeyPress && keyWatch.escape != 0 &&
-            static_cast<const XIRawEvent*>(cookie->data)->detail == keyWatch.escape) {
-            pressed = true;
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if ((event->response_type & kEventTypeBits) == XCB_GE_GENERIC &&
+            generic->extension == keyWatch.extensionOpcode && generic->event_type == XI_RawKeyPress) {
+            uint32_t keycode = 0;
+            std::memcpy(&keycode, reinterpret_cast<const unsigned char*>(event) + kRawEventDetailOffset,
+                        sizeof keycode);
+            pressed = pressed || (keyWatch.escape != 0 && keycode == keyWatch.escape);
         }
-        XFreeEventData(keyWatch.display, cookie);
+        std::free(event);
     }
     return pressed;
+}
+
+// SDL's connection no longer receives the window's pointer input, touches, key releases or, while
+// the Escape watch works, key presses, nor the raw pointer events SDL asks of the whole screen.
+bool X11KeepUnreadInputAway(SDL_Window* window)
+{
+    X11Target target;
+    if (!FindX11Target(window, &target)) {
+        return false;
+    }
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(target.display, target.window, &attributes) == 0) {
+        return false;
+    }
+    long unread = kUnreadWindowInput;
+    if (X11WatchEscapePresses(window)) {
+        // Escape comes through the watch; without it SDL's key presses are the only way it comes.
+        unread |= KeyPressMask;
+    }
+    XSelectInput(target.display, target.window, attributes.your_event_mask & ~unread);
+    // An empty mask clears what SDL selected for the master devices: raw motion and buttons on the
+    // root window, which come from the whole screen, and motion and touches on the window.
+    const XISelectEventsProc selectEvents = XInputProc<XISelectEventsProc>("XISelectEvents");
+    if (selectEvents != nullptr) {
+        int opcode = 0;
+        int firstEvent = 0;
+        int firstError = 0;
+        if (XQueryExtension(target.display, kXInputExtension, &opcode, &firstEvent, &firstError) != False) {
+            XIEventMask none;
+            none.deviceid = XIAllMasterDevices;
+            none.mask_len = 0;
+            none.mask = nullptr;
+            selectEvents(target.display, DefaultRootWindow(target.display), &none, 1);
+            selectEvents(target.display, target.window, &none, 1);
+        }
+    }
+    XFlush(target.display);
+    return true;
+}
+
+// True once an X error has said that the toolkit window no longer exists.
+bool X11WindowLost()
+{
+    return errorWatch.windowLost;
+}
+
+// Asks the X server about the window unless it is already known to be gone; an error in reply
+// marks it lost.
+bool X11WindowGone(SDL_Window* window)
+{
+    X11Target target;
+    if (!errorWatch.windowLost && errorWatch.window != 0 && FindX11Target(window, &target)) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(target.display, target.window, &attributes);
+    }
+    return errorWatch.windowLost;
+}
+
+// From now on a destroyed toolkit window or a lost X connection ends the program with one line;
+// without an X11 window no window is watched.
+bool X11WatchWindowLoss(SDL_Window* window)
+{
+    X11Target target;
+    if (!FindX11Target(window, &target)) {
+        errorWatch.window = 0;
+        return false;
+    }
+    errorWatch.window = target.window;
+    int opcode = 0;
+    int firstEvent = 0;
+    int firstError = 0;
+    if (XQueryExtension(target.display, kGlxExtension, &opcode, &firstEvent, &firstError) != False) {
+        errorWatch.glxBadDrawable = firstError + kGlxBadDrawableOffset;
+    }
+    if (!errorWatch.installed) {
+        errorWatch.previous = XSetErrorHandler(OnXError);
+        XSetIOErrorHandler(OnXConnectionLost);
+        errorWatch.installed = true;
+    }
+    return true;
 }

@@ -1,15 +1,18 @@
 """End-to-end tests of a terrain program, driven in its own Xvfb server as a person would drive it:
 the credit box and the full-screen question, the two window forms, close requests, the mouse,
-Escape, running with or without map files, and the one-line messages on standard error.
+Escape, input floods, desktops that fail the program (no OpenGL, a window destroyed or a connection
+killed by another client), running with or without map files, and the one-line messages on
+standard error.
 
 The program comes from the environment: E2E_PROGRAM names a row of PROGRAMS, E2E_BINARY is the
-built program and E2E_MAKE_MAPS the sample-map generator.
+built program, E2E_MAKE_MAPS the sample-map generator and E2E_FLOOD the input flood tool.
 """
 
 import os
 import re
 import shutil
 import subprocess
+import time
 import unittest
 
 import xdesk
@@ -34,6 +37,7 @@ NAME = os.environ.get("E2E_PROGRAM", "voxelscape")
 PROGRAM = PROGRAMS[NAME]
 BINARY = os.environ.get("E2E_BINARY", "")
 MAKE_MAPS = os.environ.get("E2E_MAKE_MAPS", "")
+FLOOD = os.environ.get("E2E_FLOOD", "")
 
 # The caption of the credit box the parameter "info" brings up.
 CREDIT_CAPTION = "GKrequest"
@@ -52,6 +56,16 @@ MOTIF_DECORATION_TITLE = 0x8
 MOTION_BURST = 3000
 # A window manager that frames windows and says so in _NET_FRAME_EXTENTS.
 WINDOW_MANAGER = "openbox"
+# How long the flood of pointer moves and key taps lasts, and what the program may take after it:
+# the time from Escape to the exit, and the growth of its resident memory over the flood. Leaving
+# full screen adds SDL's own wait for the desktop (about 0.1 s, several times that on a loaded
+# machine), so that form gets a second more.
+FLOOD_SECONDS = 4
+FLOOD_ESCAPE_SECONDS = 1.0
+FLOOD_ESCAPE_SECONDS_FULL_SCREEN = 2.0
+FLOOD_GROWTH_KB = 20 * 1024
+# How often the program's resident memory is read during the flood.
+RSS_POLL_SECONDS = 0.1
 # A client row that lies below the rows that steer: the horizon is at its highest there.
 STEERING_FLOOR_ROW = 300
 # Bits per pixel of the full-screen mode both programs ask for.
@@ -65,6 +79,18 @@ UNUSED_DISPLAYS = range(170, 270)
 def motif_hints(text):
     """The five numbers of a _MOTIF_WM_HINTS property as xprop prints it."""
     return [int(value, 16) for value in re.findall(r"0x[0-9a-fA-F]+", text)]
+
+
+def resident_kb(pid):
+    """VmRSS of a running process in kB, or None once it has gone."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        return None
+    return None
 
 
 def top_white_row(picture):
@@ -342,6 +368,49 @@ class InputTest(ProgramTest):
         subprocess.run(["xdotool"] + moves, env=desktop.environment(), check=True, timeout=60)
         self.quit_with_escape(desktop, run)
 
+    def test_input_flood_neither_holds_up_escape_nor_grows_memory(self):
+        if not FLOOD:
+            self.fail("E2E_FLOOD must name the built flood tool")
+        # Screen size, the answer to the question (the windowed or the full-screen form) and the
+        # time the program may take from Escape to its exit.
+        cases = [(DESKTOP_SIZE, "Escape", FLOOD_ESCAPE_SECONDS),
+                 ((PROGRAM.width, PROGRAM.height), "Return", FLOOD_ESCAPE_SECONDS_FULL_SCREEN)]
+        for screen, answer, escape_seconds in cases:
+            with self.subTest(answer=answer):
+                desktop = xdesk.Desktop(*screen)
+                self.addCleanup(desktop.stop)
+                run = self.run_program(desktop)
+                self.answer_question(desktop, run, answer)
+                window = self.wait_window(desktop, run)
+                self.wait_picture(desktop, window, lambda picture: picture.colours() != {(0, 0, 0)},
+                                  "the window never showed a drawn frame")
+                self.flood_then_escape(desktop, run, escape_seconds)
+
+    def flood_then_escape(self, desktop, run, escape_seconds):
+        """Floods the desktop, then presses Escape: the program must end in time, its memory level."""
+        before = resident_kb(run.process.pid)
+        flood = subprocess.Popen([FLOOD, str(FLOOD_SECONDS)], env=desktop.environment(), stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, text=True)
+        self.addCleanup(lambda: flood.poll() is not None or (flood.kill(), flood.wait()))
+        peak = before
+        while flood.poll() is None:
+            peak = max(peak, resident_kb(run.process.pid) or 0)
+            time.sleep(RSS_POLL_SECONDS)
+        report = flood.stdout.read()
+        self.assertEqual(flood.returncode, 0, report)
+        self.assertTrue(run.running(), "the program ended during the flood:\n" + run.output())
+        peak = max(peak, resident_kb(run.process.pid) or 0)
+        # The clock starts once xdotool has sent Escape and gone, so its own start-up on a busy
+        # machine is not counted against the program.
+        desktop.key("Escape")
+        sent = time.monotonic()
+        code = run.wait_exit(timeout=escape_seconds)
+        took = time.monotonic() - sent
+        figures = "%s; exit code %s %.2f s after Escape; resident memory %d kB before, %d kB at its peak; %s" % (
+            report.strip(), code, took, before, peak, run.output())
+        self.assertEqual(code, 0, figures)
+        self.assertLessEqual(peak - before, FLOOD_GROWTH_KB, figures)
+
     def test_escape_ends_the_program_with_exit_code_0(self):
         def tap(desktop):
             desktop.key("Escape")
@@ -365,6 +434,49 @@ class InputTest(ProgramTest):
                 press(desktop)
                 self.assertEqual(run.wait_exit(), 0, run.output())
                 self.assertEqual(desktop.program_windows(NAME), [])
+
+
+class FaultTest(ProgramTest):
+    """Desktops that fail the program or get in its way: it ends with one line, or copes."""
+
+    def test_without_opengl_one_line_and_exit_code_1(self):
+        # Screen size, the answer to the question (the windowed or the full-screen form) and the
+        # time the program may take from Escape to its exit.
+        cases = [(DESKTOP_SIZE, "Escape", FLOOD_ESCAPE_SECONDS),
+                 ((PROGRAM.width, PROGRAM.height), "Return", FLOOD_ESCAPE_SECONDS_FULL_SCREEN)]
+        for screen, answer, escape_seconds in cases:
+            with self.subTest(answer=answer):
+                desktop = xdesk.Desktop(*screen, glx=False)
+                self.addCleanup(desktop.stop)
+                run = self.run_program(desktop)
+                self.answer_question(desktop, run, answer)
+                self.assertEqual(run.wait_exit(), 1, run.output())
+                lines = run.output().splitlines()
+                self.assertEqual(len(lines), 1, run.output())
+                self.assertRegex(lines[0], "^%s: cannot create the (window|OpenGL context) on display %s: ." % (
+                    NAME, re.escape(desktop.display)))
+                self.assertEqual(desktop.program_windows(NAME), [])
+
+
+    def test_window_taken_away_by_another_client_ends_with_one_line_and_exit_code_1(self):
+        destroyed = "the window was destroyed by another program on display "
+        lost = "lost the connection to display "
+        # Screen size, the answer to the question, what the other client does, the line it ends with.
+        cases = [
+            (DESKTOP_SIZE, "Escape", "windowclose", destroyed),  # XDestroyWindow
+            ((PROGRAM.width, PROGRAM.height), "Return", "windowclose", destroyed),
+            (DESKTOP_SIZE, "Escape", "windowkill", lost),  # XKillClient
+        ]
+        for screen, answer, action, line in cases:
+            with self.subTest(answer=answer, action=action):
+                desktop = xdesk.Desktop(*screen)
+                self.addCleanup(desktop.stop)
+                run = self.run_program(desktop)
+                self.answer_question(desktop, run, answer)
+                window = self.wait_window(desktop, run)
+                desktop.tool("xdotool", action, window.window_id)
+                self.assertEqual(run.wait_exit(), 1, run.output())
+                self.assertEqual(run.output(), "%s: %s%s\n" % (NAME, line, desktop.display))
 
 
 class MapsTest(ProgramTest):

@@ -148,15 +148,16 @@ def _xlib():
 
 
 class Desktop:
-    """An Xvfb server of the given size, used through the X command-line tools."""
+    """An Xvfb server of the given size, used through the X command-line tools; glx=False leaves
+    out the OpenGL extension, as a desktop without usable OpenGL would."""
 
-    def __init__(self, width, height, depth=24):
+    def __init__(self, width, height, depth=24, glx=True):
         self.width = width
         self.height = height
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx%d" % (width, height, depth),
-             "-nolisten", "tcp", "-noreset", "+extension", "GLX"],
+             "-nolisten", "tcp", "-noreset", "+extension" if glx else "-extension", "GLX"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
