@@ -131,7 +131,8 @@ TEST(LandscapePass, NoPixelColumnOfTheCapturedSquareIsLeftBare)
         const std::vector<int> bare = BareColumnsInsideTerrain(ReadCapturedSquare(), sky);
         std::string listed;
         for (const int x : bare) {
-            listed += " " + std::to_string(x);
+            listed += ' ';
+            listed += std::to_string(x);
         }
         EXPECT_TRUE(bare.empty()) << passCase.name << ", frame " << passCase.frame << ": " << bare.size()
                                   << " bare columns:" << listed;
