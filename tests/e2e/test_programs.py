@@ -368,6 +368,35 @@ class InputTest(ProgramTest):
         subprocess.run(["xdotool"] + moves, env=desktop.environment(), check=True, timeout=60)
         self.quit_with_escape(desktop, run)
 
+    def test_escape_ends_the_program_with_exit_code_0(self):
+        def tap(desktop):
+            desktop.key("Escape")
+
+        def tap_while_no_window_has_focus(desktop):
+            desktop.drop_keyboard_focus()
+            desktop.key("Escape")
+
+        def hold_while_no_window_has_focus(desktop):
+            desktop.drop_keyboard_focus()
+            desktop.tool("xdotool", "keydown", "Escape")
+            self.addCleanup(desktop.tool, "xdotool", "keyup", "Escape")
+
+        for press in (tap, tap_while_no_window_has_focus, hold_while_no_window_has_focus):
+            with self.subTest(press=press.__name__):
+                desktop = xdesk.Desktop(*DESKTOP_SIZE)
+                self.addCleanup(desktop.stop)
+                run = xdesk.ProgramRun(desktop, BINARY, [], MAKE_MAPS)
+                self.addCleanup(run.stop)
+                self.open_windowed(desktop, run)
+                press(desktop)
+                self.assertEqual(run.wait_exit(), 0, run.output())
+                self.assertEqual(desktop.program_windows(NAME), [])
+
+
+class FloodTest(ProgramTest):
+    """An input flood from another client; ctest runs this class alone, so the time from Escape to
+    the exit measures the program, not other tests sharing the processor."""
+
     def test_input_flood_neither_holds_up_escape_nor_grows_memory(self):
         if not FLOOD:
             self.fail("E2E_FLOOD must name the built flood tool")
@@ -411,40 +440,14 @@ class InputTest(ProgramTest):
         self.assertEqual(code, 0, figures)
         self.assertLessEqual(peak - before, FLOOD_GROWTH_KB, figures)
 
-    def test_escape_ends_the_program_with_exit_code_0(self):
-        def tap(desktop):
-            desktop.key("Escape")
-
-        def tap_while_no_window_has_focus(desktop):
-            desktop.drop_keyboard_focus()
-            desktop.key("Escape")
-
-        def hold_while_no_window_has_focus(desktop):
-            desktop.drop_keyboard_focus()
-            desktop.tool("xdotool", "keydown", "Escape")
-            self.addCleanup(desktop.tool, "xdotool", "keyup", "Escape")
-
-        for press in (tap, tap_while_no_window_has_focus, hold_while_no_window_has_focus):
-            with self.subTest(press=press.__name__):
-                desktop = xdesk.Desktop(*DESKTOP_SIZE)
-                self.addCleanup(desktop.stop)
-                run = xdesk.ProgramRun(desktop, BINARY, [], MAKE_MAPS)
-                self.addCleanup(run.stop)
-                self.open_windowed(desktop, run)
-                press(desktop)
-                self.assertEqual(run.wait_exit(), 0, run.output())
-                self.assertEqual(desktop.program_windows(NAME), [])
-
 
 class FaultTest(ProgramTest):
     """Desktops that fail the program or get in its way: it ends with one line, or copes."""
 
     def test_without_opengl_one_line_and_exit_code_1(self):
-        # Screen size, the answer to the question (the windowed or the full-screen form) and the
-        # time the program may take from Escape to its exit.
-        cases = [(DESKTOP_SIZE, "Escape", FLOOD_ESCAPE_SECONDS),
-                 ((PROGRAM.width, PROGRAM.height), "Return", FLOOD_ESCAPE_SECONDS_FULL_SCREEN)]
-        for screen, answer, escape_seconds in cases:
+        # Screen size and the answer to the question (the windowed or the full-screen form).
+        cases = [(DESKTOP_SIZE, "Escape"), ((PROGRAM.width, PROGRAM.height), "Return")]
+        for screen, answer in cases:
             with self.subTest(answer=answer):
                 desktop = xdesk.Desktop(*screen, glx=False)
                 self.addCleanup(desktop.stop)
@@ -456,7 +459,6 @@ class FaultTest(ProgramTest):
                 self.assertRegex(lines[0], "^%s: cannot create the (window|OpenGL context) on display %s: ." % (
                     NAME, re.escape(desktop.display)))
                 self.assertEqual(desktop.program_windows(NAME), [])
-
 
     def test_window_taken_away_by_another_client_ends_with_one_line_and_exit_code_1(self):
         destroyed = "the window was destroyed by another program on display "
