@@ -8,7 +8,8 @@ geometry=${WINE_XVFB_GEOMETRY:-1024x768x24}
 fifo=$(mktemp -u); mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset +extension GLX 3>"$fifo" >/dev/null 2>&1 &
 server=$!
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installers, and no debugger: a crash ends the process instead of waiting.
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 stop() {
   wineserver -k >/dev/null 2>&1
   kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$fifo"
