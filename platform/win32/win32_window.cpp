@@ -1,5 +1,5 @@
 // The toolkit's window on Win32 and WGL: its class, the window in its two forms, the device
-// context, the pixel format and OpenGL context, buffer swaps and the focus.
+// context, the pixel format and OpenGL context, and the focus.
 #include <windows.h>
 
 #include "platform/platform.h"
@@ -138,14 +138,6 @@ RenderHandle CreateRenderContext(DeviceHandle device)
     HGLRC context = wglCreateContext(deviceContext);
     wglMakeCurrent(deviceContext, context);
     return context;
-}
-
-// SwapBuffers; failures are ignored.
-void SwapDeviceBuffers(DeviceHandle device)
-{
-    if (device != nullptr) {
-        SwapBuffers(static_cast<HDC>(device));
-    }
 }
 
 // SetForegroundWindow, then SetFocus; results ignored.
