@@ -256,7 +256,12 @@ class WindowFormTest(WineProgramTest):
                     try:
                         window = self.open_windowed(desktop, run)
                         self.assertEqual(window.name, PROGRAM.title)
-                        self.assertEqual((window.x, window.y, window.width, window.height), expected)
+                        placed = (window.x, window.y, window.width, window.height)
+                        # A window as large as the screen is one Wine may take for a full-screen
+                        # window: its X window then holds the whole outer rectangle, at (0, 0).
+                        covers_screen = (outer_width, outer_height) == screen
+                        allowed = [expected] + ([(0, 0, outer_width, outer_height)] if covers_screen else [])
+                        self.assertIn(placed, allowed)
                         self.quit_with_escape(desktop, run)
                     finally:
                         run.stop()
