@@ -108,15 +108,25 @@ class FrameTest(unittest.TestCase):
         boxes = xdesk.wait_until(lambda: shown(True), timeout=wine_e2e.WINE_SECONDS)
         self.assertTrue(boxes, "the Windows question never showed")
         desktop.key("n", boxes[0].window_id)
-        windows = xdesk.wait_until(lambda: [w for w in shown(False) if (w.width, w.height) == (program.width, program.height)],
+        outer_size = (program.width + left + right, program.height + top + bottom)
+        windows = xdesk.wait_until(lambda: [w for w in shown(False) if (w.width, w.height) in
+                                            ((program.width, program.height), outer_size)],
                                    timeout=wine_e2e.WINE_SECONDS)
         self.assertTrue(windows, "the Windows program's window never showed")
         window = windows[0]
-        self.assertEqual((window.x, window.y), client)
+        # Wine shows either the client area alone or the whole window with the frame it draws.
+        framed = (window.width, window.height) == outer_size
+        self.assertEqual((window.x, window.y), (client[0] - left, client[1] - top) if framed else client)
         pictures = []
 
+        def client_area(picture):
+            if picture is None or not framed:
+                return picture
+            rows = [row[left:left + program.width] for row in picture.rows[top:top + program.height]]
+            return xdesk.Screenshot(program.width, program.height, rows)
+
         def steady():
-            picture = desktop.screenshot(window.window_id)
+            picture = client_area(desktop.screenshot(window.window_id))
             steady_now = bool(pictures) and picture is not None and picture.rows == pictures[-1].rows
             pictures.append(picture)
             return steady_now and picture.colours() != {(0, 0, 0)}

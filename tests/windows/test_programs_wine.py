@@ -185,11 +185,29 @@ class WineProgramTest(unittest.TestCase):
         self.assertEqual(len(windows), 1, windows)
         return windows[0]
 
+    def framed(self, window):
+        """True when Wine shows the whole window, the frame it draws included, not the client alone."""
+        left, right, top, bottom = WINE_CAPTION_FRAME
+        return (window.width, window.height) == (PROGRAM.width + left + right, PROGRAM.height + top + bottom)
+
+    def client_origin(self, window):
+        left, _right, top, _bottom = WINE_CAPTION_FRAME
+        return (window.x + left, window.y + top) if self.framed(window) else (window.x, window.y)
+
+    def client_picture(self, desktop, window):
+        """A screenshot of the window's client area, or None."""
+        picture = desktop.screenshot(window.window_id)
+        if picture is None or not self.framed(window):
+            return picture
+        left, _right, top, _bottom = WINE_CAPTION_FRAME
+        rows = [row[left:left + PROGRAM.width] for row in picture.rows[top:top + PROGRAM.height]]
+        return xdesk.Screenshot(PROGRAM.width, PROGRAM.height, rows)
+
     def wait_picture(self, desktop, window, condition, message):
         found = []
 
         def check():
-            picture = desktop.screenshot(window.window_id)
+            picture = self.client_picture(desktop, window)
             if picture is not None and condition(picture):
                 found.append(picture)
                 return True
@@ -257,10 +275,11 @@ class WindowFormTest(WineProgramTest):
                         window = self.open_windowed(desktop, run)
                         self.assertEqual(window.name, PROGRAM.title)
                         placed = (window.x, window.y, window.width, window.height)
-                        # A window as large as the screen is one Wine may take for a full-screen
-                        # window: its X window then holds the whole outer rectangle, at (0, 0).
-                        covers_screen = (outer_width, outer_height) == screen
-                        allowed = [expected] + ([(0, 0, outer_width, outer_height)] if covers_screen else [])
+                        # Wine shows the window either as its client area alone or, when it draws
+                        # the frame itself, as the whole outer rectangle: both must sit where the
+                        # program put them.
+                        outer = (expected[0] - left, expected[1] - top, outer_width, outer_height)
+                        allowed = [expected, outer]
                         self.assertIn(placed, allowed)
                         self.quit_with_escape(desktop, run)
                     finally:
@@ -292,7 +311,7 @@ class InputTest(WineProgramTest):
         run = self.run_program(desktop)
         window = self.open_windowed(desktop, run)
         desktop.request_close(window.window_id)
-        after = desktop.screenshot(window.window_id)
+        after = self.client_picture(desktop, window)
         self.wait_picture(desktop, window, lambda picture: picture.rows != after.rows,
                           "the picture stopped changing after the close request")
         self.assertTrue(run.running())
@@ -305,15 +324,16 @@ class InputTest(WineProgramTest):
         desktop = self.desktop(*DESKTOP_SIZE)
         run = self.run_program(desktop, maps=False)
         window = self.open_windowed(desktop, run)
-        desktop.move_pointer(window.x + window.width // 2, window.y + STEERING_FLOOR_ROW)
+        client_x, client_y = self.client_origin(window)
+        desktop.move_pointer(client_x + PROGRAM.width // 2, client_y + STEERING_FLOOR_ROW)
         self.wait_picture(desktop, window, lambda picture: len(picture.colours()) == 1,
                           "with the highest horizon the flat ground still showed")
         desktop.move_pointer(0, 0)
         outside = self.wait_picture(desktop, window, lambda picture: top_white_row(picture) is not None,
                                     "with the pointer outside the window no ground showed")
-        desktop.move_pointer(window.x + window.width // 2, window.y + 40)
+        desktop.move_pointer(client_x + PROGRAM.width // 2, client_y + 40)
         self.wait_picture(desktop, window,
-                          lambda picture: (top_white_row(picture) or window.height) < top_white_row(outside),
+                          lambda picture: (top_white_row(picture) or PROGRAM.height) < top_white_row(outside),
                           "the pointer on row 40 did not raise the far edge of the ground")
         self.quit_with_escape(desktop, run)
 
