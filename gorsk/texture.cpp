@@ -16,6 +16,8 @@ constexpr std::size_t kTexelBytes = 4;
 // Alpha of a pixel equal to the mask colour, and of every other pixel.
 constexpr unsigned char kKeyedAlpha = 0;
 constexpr unsigned char kOpaqueAlpha = 255;
+// GL_CLAMP_TO_EDGE, an OpenGL 1.2 value that OpenGL 1.1 headers (Windows' among them) lack.
+constexpr GLint kClampToEdge = 0x812F;
 
 enum ScanOrder : int32_t {
     kScanColumnsUpRowsDown = 0,   // x 0..W-1, y 0..H-1: shown upright by DrawSprite
@@ -65,8 +67,8 @@ GLuint NewTexture(int32_t clampToEdge)
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     if (clampToEdge != 0) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kClampToEdge);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kClampToEdge);
     }
     return name;
 }

@@ -1,6 +1,7 @@
 // What the image store made of the last file loaded into each slot: whether the file could be
 // opened, the reader's verdict and the picture's declared form. Read only; companion tools use it
-// to explain why a map picture was refused or how it was read.
+// to explain why a map picture was refused or how it was read. Only the image store over our own
+// reader keeps these records; the Windows build, where GDI loads pictures, has none.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,13 @@
 // The operating-system services the toolkit and the programs stand on: window, message boxes,
 // display mode, event queue, key and cursor polling, image store, sleep and the end sequence.
-// Only this folder includes SDL2 or Xlib; everything above it sees the plain procedures below.
+// Two backends: sdl/ (SDL2 and Xlib) and win32/ (Win32, WGL and GDI). Only this folder includes
+// SDL2, Xlib or windows.h; everything above it sees the plain procedures below.
 #pragma once
 
 #include <cstdint>
 
 // Opaque handles. On SDL the window and the device are the same SDL_Window (buffer swaps go
-// through it); the render context is the SDL_GLContext.
+// through it); the render context is the SDL_GLContext. On Windows: HWND, HDC and HGLRC.
 using WindowHandle = void*;
 using DeviceHandle = void*;
 using RenderHandle = void*;
@@ -17,7 +18,8 @@ using RenderHandle = void*;
 // Called first by each program: remembers the program parameters and resets every service.
 void PlatformInit(int argc, char** argv);
 
-// The first program parameter (argv[1]), or "" when there is none.
+// The first program parameter (argv[1]), or "" when there is none. Windows: the token after the
+// program's path in GetCommandLineA, cut by platform/command_line.h (quotes, no escapes).
 const char* FirstProgramParameter();
 
 // The program's name as messages on standard error begin with it: argv[0] without its folder.
@@ -27,7 +29,8 @@ const char* ProgramName();
 // destroyed) and images. Returns to its caller; the process keeps running.
 void RunEndSequence();
 
-// The end sequence, then the program's memory, then the process ends with exit code 0.
+// The end sequence, then the program's memory, then the process ends with exit code 0
+// (ExitProcess(0) on Windows).
 [[noreturn]] void EndProcess();
 
 // For a program that cannot do its job on this display (no window, no OpenGL context): one line
@@ -42,7 +45,8 @@ void RunEndSequence();
 void ShowMessage(const char* text, const char* caption);
 
 // Asks a Yes/No question; true only for Yes (Return answers Yes, Escape answers No).
-// A box that cannot be shown counts as No.
+// A box that cannot be shown counts as No. Windows: an Escape that answers No is also seen by the
+// first PollEscapeKey (GetAsyncKeyState's "pressed since" bit), which ends the program; N answers No.
 bool AskYesNo(const char* text, const char* caption);
 
 // ---------------------------------------------------------------------------------------------
@@ -50,11 +54,13 @@ bool AskYesNo(const char* text, const char* caption);
 
 // True when the primary display lists the mode width x height at bitsPerPixel (bytes per pixel
 // = bitsPerPixel / 8) exactly; the next full-screen window then runs in it. No window exists.
+// Windows: ChangeDisplaySettingsA(CDS_FULLSCREEN) switches the display at once, for the run.
 bool SetDisplayMode(int width, int height, int bitsPerPixel);
 
 // Creates and shows the toolkit's only window. Windowed: a title bar, no close box, not
 // resizable, client width x height (each outer dimension cut to the screen), centred on the
 // primary display. Full screen: frameless, at (0, 0), in the mode SetDisplayMode chose.
+// Windows: the outer size is AdjustWindowRect's for WS_CAPTION, so the frame is known beforehand.
 // Returns null when no window could be made.
 WindowHandle CreateToolkitWindow(const char* title, int width, int height, bool fullScreen);
 
@@ -100,13 +106,16 @@ bool TakeRecordedEvent(int32_t* code);
 // Only window messages and quit enter the queue: pointer motion, keys and text never pile up
 // there, and each call does a bounded amount of work however much input the desktop sends.
 // The recorded list holds at most 10,000 events; while it is full, newer ones are dropped.
+// Windows: mouse moves and characters enter the thread's queue as WM_MOUSEMOVE and WM_CHAR (merged
+// by Windows itself, one call each), and the system bounds that queue at 10,000 messages.
 int32_t DispatchOneMessage();
 
 // ---------------------------------------------------------------------------------------------
 // Keys, time
 
 // Non-zero when Escape is down now or was pressed since the previous call (the flag is cleared
-// by each call). Works whether or not the window has the keyboard focus.
+// by each call). Works whether or not the window has the keyboard focus (Windows: as far as
+// GetAsyncKeyState sees the keyboard).
 int32_t PollEscapeKey();
 
 // Sleeps the calling thread for at least the given number of milliseconds.
@@ -131,11 +140,13 @@ constexpr int kMaxStoredSide = 513;
 // core, info, V4 and V5 headers; 1 to 32 bits per pixel, RLE4, RLE8 and bit fields; see
 // platform/bmp_decode.h for the conventions). A file that is missing, is not a regular file, does
 // not begin with "BM", is truncated or malformed leaves the slot empty. Never reads or keeps more
-// than the top-left kMaxStoredSide x kMaxStoredSide pixels need.
+// than the top-left kMaxStoredSide x kMaxStoredSide pixels need. Windows: LoadImageA loads and
+// keeps the whole picture and accepts what GDI accepts (some truncated and odd files included).
 void LoadPicture(int slot, const char* path);
 
 // Empties the slot, then puts a black picture of the given size in it. False when the size is
-// not positive or larger than kMaxStoredSide (the slot stays empty).
+// not positive or larger than kMaxStoredSide (the slot stays empty). Windows: a bitmap compatible
+// with the display (CreateDCA("DISPLAY"), CreateCompatibleBitmap), filled with BLACK_BRUSH.
 bool CreateBlackPicture(int slot, int width, int height);
 
 // Width and height of the picture in the slot as the file declares them (they may exceed
@@ -149,7 +160,8 @@ void FreeAllPictures();
 // Pixel access: Begin ends any access still open and opens the slot (an empty slot gives an
 // empty access); ReadPixel returns the pixel at column x, row y (top-left is (0, 0)), or
 // kInvalidPixel outside the picture, outside its kept top-left kMaxStoredSide x kMaxStoredSide
-// corner, or in an empty access; End closes the access. ReadPixel is a plain memory read.
+// corner, or in an empty access; End closes the access. ReadPixel is a plain memory read
+// (Windows: GetPixel through a memory device context).
 void BeginPixelAccess(int slot);
 PixelColor ReadPixel(int x, int y);
 void EndPixelAccess();

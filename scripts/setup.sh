@@ -9,6 +9,7 @@ packages=(
   libgtest-dev clang libclang-rt-dev
   xvfb xdotool x11-utils x11-apps openbox python3 libxtst-dev libx11-xcb-dev libxcb1-dev
   dpkg-dev appstream desktop-file-utils file
+  g++-mingw-w64-x86-64 wine wine64 googletest
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "platform/platform.h"
@@ -147,7 +148,8 @@ void TellMissingMaps()
     };
     std::error_code failure;
     const std::filesystem::path here = std::filesystem::current_path(failure);
-    const char* folder = failure || here.empty() ? "." : here.c_str();
+    const std::string folderName = failure || here.empty() ? std::string(".") : here.string();
+    const char* folder = folderName.c_str();
     for (const MapFile& file : files) {
         if (!std::filesystem::exists(file.name, failure)) {
             std::fprintf(stderr, "%s: %s is missing in %s, so %s (run 'mapcheck %s' to check the maps)\n",

@@ -1,11 +1,11 @@
 // The terrain maps: grid layout, the world-to-cell rule, and height.bmp and color.bmp read into
 // HeightMap and ColorMap through slot 0, from pictures each test writes into its own directory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -307,11 +307,10 @@ TEST_F(TerrainMapsTest, LoadTerrainMapsReadsTheCurrentDirectory)
 {
     WriteHeight(Picture24(kMapSide, kMapSide, Everywhere(0x00000017u)));
     WriteColor(Picture24(kMapSide, kMapSide, kPositionColor));
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(directory.c_str()), 0);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
     LoadTerrainMaps(maps);
-    ASSERT_EQ(chdir(previous), 0);
+    std::filesystem::current_path(previous);
     ExpectHeights(maps, Everywhere(0x00000017u));
     ExpectColors(maps, kPositionColor);
 }

@@ -1,0 +1,13 @@
+// Presenting a frame on Win32: SwapBuffers on the window's device context. On its own so that a
+// test build can put a swap that holds at a chosen frame in its place.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+// SwapBuffers; failures are ignored.
+void SwapDeviceBuffers(DeviceHandle device)
+{
+    if (device != nullptr) {
+        SwapBuffers(static_cast<HDC>(device));
+    }
+}

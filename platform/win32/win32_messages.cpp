@@ -1,0 +1,143 @@
+// The toolkit window's messages on Win32: the window procedure that records window events (a
+// close request recorded and ignored), the Tab / Shift+Tab accelerators, and the pump that takes
+// one message per call with PeekMessageA.
+#include <windows.h>
+
+#include <deque>
+#include <new>
+
+#include "platform/platform.h"
+#include "platform/win32/win32_internal.h"
+
+namespace {
+
+// Command numbers of the two accelerators: focus to the next / previous child control.
+constexpr WORD kNextControlCommand = 1;
+constexpr WORD kPreviousControlCommand = 2;
+// What WM_ACTIVATE is answered with: handled, without the default focus change.
+constexpr LRESULT kActivateHandled = 1;
+
+struct MessageState {
+    std::deque<int32_t> recorded;  // window events waiting to be handed out, oldest first
+    HACCEL accelerators = nullptr; // Tab / Shift+Tab (ToolkitAccelerators)
+    bool minimisedOrMaximised = false; // the last size change minimised or maximised the window
+} messages;
+
+// Appends one code; a code that finds no memory is dropped.
+void Record(int32_t code)
+{
+    try {
+        messages.recorded.push_back(code);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// The event a WM_SIZE stands for: minimise, maximise, restore (back from either) or a size change.
+int32_t SizeEventCode(WPARAM kind)
+{
+    switch (kind) {
+    case SIZE_MINIMIZED:
+        messages.minimisedOrMaximised = true;
+        return kWindowEventMinimise;
+    case SIZE_MAXIMIZED:
+        messages.minimisedOrMaximised = true;
+        return kWindowEventMaximise;
+    case SIZE_RESTORED:
+        if (messages.minimisedOrMaximised) {
+            messages.minimisedOrMaximised = false;
+            return kWindowEventRestore;
+        }
+        return kWindowEventSize;
+    default:
+        return kWindowEventSize;
+    }
+}
+
+} // namespace
+
+// Records what the window is told and answers as the message table says; no key is handled.
+LRESULT CALLBACK ToolkitWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        Record(kWindowEventClose);
+        return 0;
+    case WM_MOVE:
+        Record(kWindowEventMove);
+        return 0;
+    case WM_SIZE:
+        Record(SizeEventCode(wParam));
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            Record(kWindowEventActivate);
+        }
+        return kActivateHandled;
+    case WM_ERASEBKGND:
+        Record(kWindowEventRepaint);
+        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_GETMINMAXINFO:
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+// Tab and Shift+Tab as virtual keys without menu highlight; made on first use.
+HACCEL ToolkitAccelerators()
+{
+    if (messages.accelerators == nullptr) {
+        ACCEL entries[2];
+        entries[0].fVirt = FVIRTKEY | FNOINVERT;
+        entries[0].key = VK_TAB;
+        entries[0].cmd = kNextControlCommand;
+        entries[1].fVirt = FVIRTKEY | FSHIFT | FNOINVERT;
+        entries[1].key = VK_TAB;
+        entries[1].cmd = kPreviousControlCommand;
+        messages.accelerators = CreateAcceleratorTableA(entries, 2);
+    }
+    return messages.accelerators;
+}
+
+// Nothing recorded.
+void ResetEvents()
+{
+    messages.recorded.clear();
+    messages.minimisedOrMaximised = false;
+}
+
+// The list's memory is given back.
+void ReleaseEventMemory()
+{
+    std::deque<int32_t>().swap(messages.recorded);
+}
+
+// Oldest recorded event first; false when none is recorded.
+bool TakeRecordedEvent(int32_t* code)
+{
+    if (messages.recorded.empty()) {
+        return false;
+    }
+    *code = messages.recorded.front();
+    messages.recorded.pop_front();
+    return true;
+}
+
+// PeekMessageA with PM_REMOVE | PM_NOYIELD, one message at most; the toolkit window's
+// accelerators see it first when that window is the active one, then TranslateMessage and
+// DispatchMessageA. Returns the message number, 0 when the queue was empty.
+int32_t DispatchOneMessage()
+{
+    MSG message;
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+        return 0;
+    }
+    HWND active = GetActiveWindow();
+    const bool taken = active != nullptr && active == ToolkitWindowHandle() &&
+                       TranslateAcceleratorA(active, ToolkitAccelerators(), &message) != 0;
+    if (!taken) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int32_t>(message.message);
+}

@@ -1,0 +1,125 @@
+// Start-up and end of the platform layer on Win32: the program parameter read from the whole
+// command line, the end sequence in its fixed order, the process exit and sleeping.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/command_line.h"
+#include "platform/platform.h"
+#include "platform/win32/win32_internal.h"
+
+namespace {
+
+// The exit code of every run that ends on Escape or on a refused display mode.
+constexpr UINT kExitCode = 0;
+// The exit code of a run that could not make its window or OpenGL context.
+constexpr UINT kDisplayFailureExitCode = 1;
+// The name messages begin with when the command line names no program.
+constexpr const char* kFallbackProgramName = "program";
+// The ending the program's file name carries on Windows, left out of messages.
+constexpr const char* kExecutableEnding = ".exe";
+// Room for the system's own wording of an error.
+constexpr DWORD kReasonLength = 512;
+
+struct ProcessState {
+    std::string firstParameter; // the token after the program's path (PlatformInit)
+    std::string programName;    // that path without its folder and ".exe" (PlatformInit)
+} processState;
+
+// The last component of the program's path, without a trailing ".exe" in any letter case.
+std::string ProgramNameFromPath(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("\\/");
+    std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    const std::string ending = kExecutableEnding;
+    if (name.size() > ending.size() &&
+        CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.c_str() + name.size() - ending.size(),
+                       static_cast<int>(ending.size()), ending.c_str(), static_cast<int>(ending.size())) == CSTR_EQUAL) {
+        name.resize(name.size() - ending.size());
+    }
+    return name.empty() ? kFallbackProgramName : name;
+}
+
+// The system's wording of the calling thread's last error, on one line; "no reason given" if none.
+std::string LastErrorText()
+{
+    const DWORD error = GetLastError();
+    char text[kReasonLength] = {};
+    const DWORD length = error == 0 ? 0 : FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                                         nullptr, error, 0, text, kReasonLength, nullptr);
+    std::string reason(text, length);
+    for (char& c : reason) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    while (!reason.empty() && (reason.back() == ' ' || reason.back() == '.')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? "no reason given" : reason;
+}
+
+} // namespace
+
+// The parameter comes from GetCommandLineA, not from argv: the C runtime's own rules for quotes
+// and backslashes are not this system's.
+void PlatformInit(int /*argc*/, char** /*argv*/)
+{
+    const char* commandLine = GetCommandLineA();
+    processState.firstParameter = FirstParameterOfCommandLine(commandLine);
+    const std::vector<std::string> tokens = CommandLineTokens(commandLine);
+    processState.programName = ProgramNameFromPath(tokens.empty() ? std::string() : tokens.front());
+    ResetEvents();
+    DestroyToolkitWindow();
+    FreeAllPictures();
+}
+
+// The first parameter as the command line's tokenizer found it, or "".
+const char* FirstProgramParameter()
+{
+    return processState.firstParameter.c_str();
+}
+
+// The program's file name without its folder and ".exe", for the first word of messages.
+const char* ProgramName()
+{
+    return processState.programName.empty() ? kFallbackProgramName : processState.programName.c_str();
+}
+
+// Files, libraries, windows, images, in that order; returns to the caller.
+void RunEndSequence()
+{
+    // This layer keeps no file open (a picture's file is closed once its first bytes are read)
+    // and loads no library itself, so the sequence proper starts at the windows.
+    DestroyToolkitWindow();
+    FreeAllPictures();
+}
+
+// The end sequence, the event list, then ExitProcess(0).
+void EndProcess()
+{
+    RunEndSequence();
+    ReleaseEventMemory();
+    ExitProcess(kExitCode);
+}
+
+// One line on stderr with the system's reason, the end sequence, then ExitProcess(1).
+void EndWithDisplayFailure(const char* what)
+{
+    const std::string reason = LastErrorText();
+    std::fprintf(stderr, "%s: %s on this desktop: %s\n", ProgramName(), what, reason.c_str());
+    std::fflush(stderr);
+    RunEndSequence();
+    ReleaseEventMemory();
+    ExitProcess(kDisplayFailureExitCode);
+}
+
+// Sleep(milliseconds): at least that long.
+void SleepMilliseconds(int milliseconds)
+{
+    if (milliseconds > 0) {
+        Sleep(static_cast<DWORD>(milliseconds));
+    }
+}

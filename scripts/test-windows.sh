@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and their tests (scripts/build-windows.sh) and runs them under Wine
+# on private Xvfb displays: unit tests, the GDI comparison, end to end, and frames against the
+# Linux build in build/ (which scripts/test.sh has built already).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${WINDOWS_BUILD_DIR:-build-windows}
+bash scripts/build-windows.sh
+cmake -S . -B "$build_dir" -DGORSK_LINUX_BUILD_DIR="$PWD/build" >/dev/null
+cd "$build_dir"
+ctest --output-on-failure --timeout 600
