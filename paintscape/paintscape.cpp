@@ -41,21 +41,11 @@ constexpr float kLayerAlpha = 0.25f;
 
 PaintscapeState state;
 
-// What --help prints.
-constexpr const char* kHelpText =
-    "Usage: paintscape [info | --help | --version]\n"
-    "\n"
+// What --help says of this program in particular; the toolkit adds the usage line and the options.
+constexpr const char* kHelpDescription =
     "Flies a camera along a closed path over a terrain in an 800 x 600 window, drawn from\n"
     "height.bmp (red channel = height) and color.bmp in the folder it is started in.\n"
-    "The landscape is painted as soft, bright watercolour layers.\n"
-    "It asks \"Fullscreen?\" first; only Escape ends it (the window's close box is ignored).\n"
-    "\n"
-    "  info       show the toolkit's credit message first\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
-    "\n"
-    "Only the first parameter is read; every other one is ignored. A missing map gives flat or\n"
-    "white ground; mapcheck tells what the programs make of a folder's maps.\n";
+    "The landscape is painted as soft, bright watercolour layers.\n";
 
 } // namespace
 
@@ -70,7 +60,7 @@ void StartPaintscape(int argc, char** argv)
 {
     state = PaintscapeState{};
     PlatformInit(argc, argv);
-    AnswerHelpOrVersion("paintscape", kHelpText);
+    AnswerHelpOrVersion("paintscape", kHelpDescription);
     ToolkitInit();
     OpenScreen(kPaintWidth, kPaintHeight, kFullScreenDepth, kPaintTitle);
     SetUpPaintscapeScene();

@@ -22,21 +22,11 @@ constexpr float kHighestHorizon = 86.0f;
 
 VoxelscapeState state;
 
-// What --help prints.
-constexpr const char* kHelpText =
-    "Usage: voxelscape [info | --help | --version]\n"
-    "\n"
+// What --help says of this program in particular; the toolkit adds the usage line and the options.
+constexpr const char* kHelpDescription =
     "Flies a camera along a closed path over a terrain in a 640 x 480 window, drawn from\n"
     "height.bmp (red channel = height) and color.bmp in the folder it is started in.\n"
-    "The row of the mouse pointer in the top 87 rows of the window steers the horizon.\n"
-    "It asks \"Fullscreen?\" first; only Escape ends it (the window's close box is ignored).\n"
-    "\n"
-    "  info       show the toolkit's credit message first\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
-    "\n"
-    "Only the first parameter is read; every other one is ignored. A missing map gives flat or\n"
-    "white ground; mapcheck tells what the programs make of a folder's maps.\n";
+    "The row of the mouse pointer in the top 87 rows of the window steers the horizon.\n";
 
 } // namespace
 
@@ -51,7 +41,7 @@ void StartVoxelscape(int argc, char** argv)
 {
     state = VoxelscapeState{};
     PlatformInit(argc, argv);
-    AnswerHelpOrVersion("voxelscape", kHelpText);
+    AnswerHelpOrVersion("voxelscape", kHelpDescription);
     ToolkitInit();
     OpenScreen(kVoxelWidth, kVoxelHeight, kFullScreenDepth, kVoxelTitle);
     SetUpVoxelscapeScene();

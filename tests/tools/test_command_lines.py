@@ -49,8 +49,7 @@ class CommandLineTest(unittest.TestCase):
                 done = self.run_tool(name, "--help")
                 self.assertEqual((done.returncode, done.stderr), (0, ""))
                 self.assertRegex(done.stdout.splitlines()[0], r"^[Uu]sage: " + name + r"\b")
-                if name != "benchmark":  # its help text belongs to the benchmark's own rework
-                    self.assertIn("--version", done.stdout)
+                self.assertIn("--version", done.stdout)
             with self.subTest(name=name, option="--version"):
                 done = self.run_tool(name, "--version")
                 self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "%s %s\n" % (name, VERSION), ""))

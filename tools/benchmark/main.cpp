@@ -40,6 +40,7 @@ constexpr double kPercent = 100.0;
 constexpr const char* kUsage =
     "usage: benchmark --maps FOLDER [--json FILE] [--frames N] [--repeats N]\n"
     "                 [--offscreen | --window] [--program voxelscape|paintscape]\n"
+    "       benchmark --help | --version\n"
     "\n"
     "Runs each program's start-up (without the Fullscreen? question) and laps of N frames\n"
     "(default 360) over the maps in FOLDER, prints a table and writes FILE (default\n"
