@@ -282,29 +282,35 @@ class Desktop:
 
 class ProgramRun:
     """One run of a program on a desktop, in a temporary folder holding the sample maps (less the
-    files named in without) or none. Standard output and standard error are kept apart."""
+    files named in without) or none. Standard output and standard error are kept apart. launcher
+    comes before the program and the map generator on their command lines (["wine"], say), and
+    environment replaces the desktop's own."""
 
-    def __init__(self, desktop, binary, arguments=(), maps_tool=None, without=()):
+    def __init__(self, desktop, binary, arguments=(), maps_tool=None, without=(), launcher=(), environment=None,
+                 timeout=STARTUP_SECONDS):
         self.desktop = desktop
+        self.timeout = timeout
         self.folder = tempfile.mkdtemp(prefix="e2e-")
+        env = environment if environment is not None else desktop.environment()
         if maps_tool:
-            subprocess.run([maps_tool, self.folder], check=True, capture_output=True, timeout=60)
+            subprocess.run(list(launcher) + [maps_tool, "."], cwd=self.folder, env=env, check=True,
+                           capture_output=True, timeout=timeout)
             for name in without:
                 os.remove(os.path.join(self.folder, name))
         self.output_path = os.path.join(self.folder, "output.txt")
         self.errors_path = os.path.join(self.folder, "errors.txt")
         with open(self.output_path, "wb") as output, open(self.errors_path, "wb") as errors:
-            self.process = subprocess.Popen([binary] + list(arguments), cwd=self.folder,
-                                            env=desktop.environment(), stdout=output,
-                                            stderr=errors, start_new_session=True)
+            self.process = subprocess.Popen(list(launcher) + [binary] + list(arguments), cwd=self.folder,
+                                            env=env, stdout=output, stderr=errors, start_new_session=True)
 
     def running(self):
         return self.process.poll() is None
 
-    def wait_exit(self, timeout=STARTUP_SECONDS):
-        """The exit code, or None when the process is still running after timeout seconds."""
+    def wait_exit(self, timeout=None):
+        """The exit code, or None when the process is still running after timeout seconds (by
+        default the run's own bound)."""
         try:
-            return self.process.wait(timeout=timeout)
+            return self.process.wait(timeout=self.timeout if timeout is None else timeout)
         except subprocess.TimeoutExpired:
             return None
 

@@ -9,11 +9,8 @@ boxes carry a window menu, the toolkit window does not.
 """
 
 import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -74,41 +71,12 @@ def stop_wine_server(desktop):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-class WineRun:
+class WineRun(xdesk.ProgramRun):
     """One run of the .exe under Wine on a desktop, in a temporary folder with or without maps."""
 
     def __init__(self, desktop, arguments=(), maps=True):
-        self.folder = tempfile.mkdtemp(prefix="wine-e2e-")
-        env = wine_environment(desktop)
-        if maps:
-            subprocess.run(["wine", MAKE_MAPS, "."], cwd=self.folder, env=env, check=True,
-                           capture_output=True, timeout=WINE_SECONDS)
-        self.output_path = os.path.join(self.folder, "output.txt")
-        with open(self.output_path, "wb") as output:
-            self.process = subprocess.Popen(["wine", EXE] + list(arguments), cwd=self.folder, env=env,
-                                            stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
-
-    def running(self):
-        return self.process.poll() is None
-
-    def wait_exit(self, timeout=WINE_SECONDS):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def output(self):
-        with open(self.output_path, "rb") as output:
-            return output.read().decode(errors="replace")
-
-    def stop(self):
-        if self.process.poll() is None:
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.process.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        super().__init__(desktop, EXE, arguments, MAKE_MAPS if maps else None, launcher=["wine"],
+                         environment=wine_environment(desktop), timeout=WINE_SECONDS)
 
 
 def top_white_row(picture):
