@@ -43,8 +43,6 @@ FLOOD = os.environ.get("E2E_FLOOD", "")
 CREDIT_CAPTION = "GKrequest"
 # The screen the windowed form is opened on unless a test needs another.
 DESKTOP_SIZE = (1024, 768)
-# How long a key pressed in a message box may take to close it before it is pressed again.
-KEY_RETRY_SECONDS = 2.0
 # Ground of a missing colour map.
 WHITE = (255, 255, 255)
 # Motif hint bits: which fields are set, the close function, the title decoration.
@@ -101,8 +99,10 @@ def top_white_row(picture):
     return None
 
 
-class ProgramTest(unittest.TestCase):
+class ProgramTest(xdesk.ProgramTestCase):
     """Starts desktops and runs and cleans every one of them up."""
+
+    title = PROGRAM.title
 
     def setUp(self):
         if not BINARY or not MAKE_MAPS:
@@ -118,78 +118,8 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(run.stop)
         return run
 
-    def wait_box(self, desktop, run):
-        """The message box on screen, once there is exactly one."""
-        boxes = xdesk.wait_until(lambda: desktop.message_boxes() or not run.running())
-        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
-        self.assertIsInstance(boxes, list, "no message box appeared")
-        self.assertEqual(len(boxes), 1, boxes)
-        return boxes[0]
-
-    def answer_box(self, desktop, box, key):
-        """Presses key in the box once it is on screen, and again, as a person would, while the
-        box stays (a box still being mapped, under a busy window manager, can miss a key)."""
-        xdesk.wait_until(lambda: desktop.viewable(box.window_id))
-
-        def gone():
-            # The next box may get the same window id: the caption tells them apart.
-            return all((other.window_id, other.name) != (box.window_id, box.name)
-                       for other in desktop.message_boxes())
-
-        def answered():
-            if gone():
-                return True
-            desktop.key(key, box.window_id)
-            return xdesk.wait_until(gone, timeout=KEY_RETRY_SECONDS)
-
-        self.assertTrue(xdesk.wait_until(answered), "the box did not take " + key)
-
-    def answer_question(self, desktop, run, key):
-        """Answers the full-screen question with Return (Yes) or Escape (No)."""
-        box = self.wait_box(desktop, run)
-        self.assertEqual(box.name, PROGRAM.title)
-        self.answer_box(desktop, box, key)
-
-    def wait_window(self, desktop, run):
-        """The program's window as it stands once it is shown (it exists, unmapped, a little
-        earlier, while it still gets its title and place)."""
-
-        def shown():
-            windows = desktop.program_windows(NAME)
-            return [w for w in windows if desktop.viewable(w.window_id)] or not run.running()
-
-        self.assertIsInstance(xdesk.wait_until(shown), list, "the program's window was never shown")
-        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
-        windows = desktop.program_windows(NAME)
-        self.assertEqual(len(windows), 1, windows)
-        return windows[0]
-
-    def wait_picture(self, desktop, window, condition, message):
-        """A screenshot of the window for which condition holds; fails after the timeout."""
-        found = []
-
-        def check():
-            picture = desktop.screenshot(window.window_id)
-            if picture is not None and condition(picture):
-                found.append(picture)
-                return True
-            return False
-
-        self.assertTrue(xdesk.wait_until(check), message)
-        return found[0]
-
-    def open_windowed(self, desktop, run):
-        """Answers No and waits for the window to show a drawn (not black) frame."""
-        self.answer_question(desktop, run, "Escape")
-        window = self.wait_window(desktop, run)
-        self.wait_picture(desktop, window, lambda picture: picture.colours() != {(0, 0, 0)},
-                          "the window never showed a drawn frame")
-        return window
-
-    def quit_with_escape(self, desktop, run):
-        desktop.key("Escape")
-        self.assertEqual(run.wait_exit(), 0, run.output())
-        self.assertEqual(desktop.program_windows(NAME), [])
+    def program_windows(self, desktop):
+        return desktop.program_windows(NAME)
 
 
 class CreditAndQuestionTest(ProgramTest):

@@ -15,11 +15,14 @@ import struct
 import subprocess
 import tempfile
 import time
+import unittest
 
 # How long to wait for things that normally take well under a second (a server, a window).
 STARTUP_SECONDS = 20.0
 # How often conditions are polled while waiting.
 POLL_SECONDS = 0.05
+# How long a key pressed in a message box may take to close it before it is pressed again.
+KEY_RETRY_SECONDS = 2.0
 
 
 def wait_until(condition, timeout=STARTUP_SECONDS, interval=POLL_SECONDS):
@@ -336,3 +339,99 @@ class ProgramRun:
                 pass
             self.process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class ProgramTestCase(unittest.TestCase):
+    """What the end-to-end tests do with a program on a desktop, as a person would: wait for its
+    message boxes and answer them, wait for its window and for a picture in it, and end it with
+    Escape. A subclass says how the program's boxes and windows are told apart on the desktop."""
+
+    # The full-screen question's caption, the key that answers it No, and how long one wait may last.
+    title = ""
+    no_key = "Escape"
+    wait_seconds = STARTUP_SECONDS
+
+    def boxes(self, desktop):
+        """The message boxes on screen."""
+        return desktop.message_boxes()
+
+    def program_windows(self, desktop):
+        """The program's own window, shown or not yet (a list of none or one)."""
+        raise NotImplementedError
+
+    def picture(self, desktop, window):
+        """A screenshot of the window's client area, or None."""
+        return desktop.screenshot(window.window_id)
+
+    def wait_box(self, desktop, run):
+        """The message box on screen, once there is exactly one."""
+        boxes = wait_until(lambda: self.boxes(desktop) or not run.running(), timeout=self.wait_seconds)
+        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
+        self.assertIsInstance(boxes, list, "no message box appeared")
+        self.assertEqual(len(boxes), 1, boxes)
+        return boxes[0]
+
+    def answer_box(self, desktop, box, key):
+        """Presses key in the box once it is on screen, and again, as a person would, while the
+        box stays (a box still being mapped, under a busy window manager, can miss a key)."""
+        wait_until(lambda: desktop.viewable(box.window_id))
+
+        def gone():
+            # The next box may get the same window id: the caption tells them apart.
+            return all((other.window_id, other.name) != (box.window_id, box.name) for other in self.boxes(desktop))
+
+        def answered():
+            if gone():
+                return True
+            desktop.key(key, box.window_id)
+            return wait_until(gone, timeout=KEY_RETRY_SECONDS)
+
+        self.assertTrue(wait_until(answered), "the box did not take " + key)
+
+    def answer_question(self, desktop, run, key):
+        """Answers the full-screen question: Return picks Yes, no_key picks No."""
+        box = self.wait_box(desktop, run)
+        self.assertEqual(box.name, self.title)
+        self.answer_box(desktop, box, key)
+
+    def wait_window(self, desktop, run):
+        """The program's window as it stands once it is shown (it may exist, unmapped, a little
+        earlier, while it still gets its title and place)."""
+
+        def shown():
+            windows = self.program_windows(desktop)
+            return [w for w in windows if desktop.viewable(w.window_id)] or not run.running()
+
+        self.assertIsInstance(wait_until(shown, timeout=self.wait_seconds), list, "the program's window was never shown")
+        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
+        windows = self.program_windows(desktop)
+        self.assertEqual(len(windows), 1, windows)
+        return windows[0]
+
+    def wait_picture(self, desktop, window, condition, message):
+        """A picture of the window for which condition holds; fails after the wait."""
+        found = []
+
+        def check():
+            picture = self.picture(desktop, window)
+            if picture is not None and condition(picture):
+                found.append(picture)
+                return True
+            return False
+
+        self.assertTrue(wait_until(check, timeout=self.wait_seconds), message)
+        return found[0]
+
+    def open_windowed(self, desktop, run):
+        """Answers No and waits for the window to show a drawn (not black) frame."""
+        self.answer_question(desktop, run, self.no_key)
+        window = self.wait_window(desktop, run)
+        self.wait_picture(desktop, window, lambda picture: picture.colours() != {(0, 0, 0)},
+                          "the window never showed a drawn frame")
+        return window
+
+    def quit_with_escape(self, desktop, run):
+        """Presses Escape: the program ends with exit code 0 and its window is gone."""
+        desktop.key("Escape")
+        self.assertEqual(run.wait_exit(), 0, run.output())
+        self.assertEqual(self.program_windows(desktop), [])

@@ -47,8 +47,6 @@ MOTIF_DECORATION_MENU = 0x10
 # top (border and caption), bottom. The X window is the client area; Wine draws no frame of its
 # own on a server without a window manager, but places the client as if it did.
 WINE_CAPTION_FRAME = (3, 3, 22, 3)
-# How long a key pressed in a message box may take to close it before it is pressed again.
-KEY_RETRY_SECONDS = 2.0
 # How long Wine may take to start a program or end it (first start in a prefix is slow).
 WINE_SECONDS = 60.0
 WHITE = (255, 255, 255)
@@ -86,7 +84,14 @@ def top_white_row(picture):
     return None
 
 
-class WineProgramTest(unittest.TestCase):
+class WineProgramTest(xdesk.ProgramTestCase):
+    """The Linux end-to-end steps under Wine: the boxes and the window are Wine's X windows of the
+    program's .exe, and the question is answered No with "n" (an Escape that closes the box would
+    still be reported to the first frame by GetAsyncKeyState, which would end the program)."""
+
+    title = PROGRAM.title
+    no_key = "n"
+    wait_seconds = WINE_SECONDS
 
     def setUp(self):
         if not EXE or not MAKE_MAPS or not os.environ.get("WINEPREFIX"):
@@ -115,43 +120,8 @@ class WineProgramTest(unittest.TestCase):
     def boxes(self, desktop):
         return [w for w in self.shown_windows(desktop) if self.is_box(desktop, w)]
 
-    def toolkit_windows(self, desktop):
+    def program_windows(self, desktop):
         return [w for w in self.shown_windows(desktop) if not self.is_box(desktop, w)]
-
-    def wait_box(self, desktop, run):
-        boxes = xdesk.wait_until(lambda: self.boxes(desktop) or not run.running(), timeout=WINE_SECONDS)
-        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
-        self.assertIsInstance(boxes, list, "no message box appeared")
-        self.assertEqual(len(boxes), 1, boxes)
-        return boxes[0]
-
-    def answer_box(self, desktop, box, key):
-        """Presses key in the box, again while it stays (a box still being mapped can miss it)."""
-
-        def gone():
-            return all((other.window_id, other.name) != (box.window_id, box.name) for other in self.boxes(desktop))
-
-        def answered():
-            if gone():
-                return True
-            desktop.key(key, box.window_id)
-            return xdesk.wait_until(gone, timeout=KEY_RETRY_SECONDS)
-
-        self.assertTrue(xdesk.wait_until(answered), "the box did not take " + key)
-
-    def answer_question(self, desktop, run, key):
-        """Answers the question: Return picks Yes (the default button), n picks No. Escape is not
-        used: GetAsyncKeyState would report it as pressed to the first frame, which would end."""
-        box = self.wait_box(desktop, run)
-        self.assertEqual(box.name, PROGRAM.title)
-        self.answer_box(desktop, box, key)
-
-    def wait_window(self, desktop, run):
-        windows = xdesk.wait_until(lambda: self.toolkit_windows(desktop) or not run.running(), timeout=WINE_SECONDS)
-        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
-        self.assertIsInstance(windows, list, "the program's window was never shown")
-        self.assertEqual(len(windows), 1, windows)
-        return windows[0]
 
     def framed(self, window):
         """True when Wine shows the whole window, the frame it draws included, not the client alone."""
@@ -162,7 +132,7 @@ class WineProgramTest(unittest.TestCase):
         left, _right, top, _bottom = WINE_CAPTION_FRAME
         return (window.x + left, window.y + top) if self.framed(window) else (window.x, window.y)
 
-    def client_picture(self, desktop, window):
+    def picture(self, desktop, window):
         """A screenshot of the window's client area, or None."""
         picture = desktop.screenshot(window.window_id)
         if picture is None or not self.framed(window):
@@ -170,31 +140,6 @@ class WineProgramTest(unittest.TestCase):
         left, _right, top, _bottom = WINE_CAPTION_FRAME
         rows = [row[left:left + PROGRAM.width] for row in picture.rows[top:top + PROGRAM.height]]
         return xdesk.Screenshot(PROGRAM.width, PROGRAM.height, rows)
-
-    def wait_picture(self, desktop, window, condition, message):
-        found = []
-
-        def check():
-            picture = self.client_picture(desktop, window)
-            if picture is not None and condition(picture):
-                found.append(picture)
-                return True
-            return False
-
-        self.assertTrue(xdesk.wait_until(check, timeout=WINE_SECONDS), message)
-        return found[0]
-
-    def open_windowed(self, desktop, run):
-        self.answer_question(desktop, run, "n")
-        window = self.wait_window(desktop, run)
-        self.wait_picture(desktop, window, lambda picture: picture.colours() != {(0, 0, 0)},
-                          "the window never showed a drawn frame")
-        return window
-
-    def quit_with_escape(self, desktop, run):
-        desktop.key("Escape")
-        self.assertEqual(run.wait_exit(), 0, run.output())
-        self.assertEqual(self.toolkit_windows(desktop), [])
 
 
 class CreditAndQuestionTest(WineProgramTest):
@@ -204,7 +149,7 @@ class CreditAndQuestionTest(WineProgramTest):
         run = self.run_program(desktop, ["info"])
         credit = self.wait_box(desktop, run)
         self.assertEqual(credit.name, CREDIT_CAPTION)
-        self.assertEqual(self.toolkit_windows(desktop), [])
+        self.assertEqual(self.program_windows(desktop), [])
         self.answer_box(desktop, credit, "Return")
         question = self.wait_box(desktop, run)
         self.assertEqual(question.name, PROGRAM.title)
@@ -263,7 +208,7 @@ class WindowFormTest(WineProgramTest):
         seen = []
 
         def ended():
-            seen.extend(self.toolkit_windows(desktop))
+            seen.extend(self.program_windows(desktop))
             return not run.running()
 
         self.assertTrue(xdesk.wait_until(ended, timeout=WINE_SECONDS), "the program kept running")
@@ -279,11 +224,11 @@ class InputTest(WineProgramTest):
         run = self.run_program(desktop)
         window = self.open_windowed(desktop, run)
         desktop.request_close(window.window_id)
-        after = self.client_picture(desktop, window)
+        after = self.picture(desktop, window)
         self.wait_picture(desktop, window, lambda picture: picture.rows != after.rows,
                           "the picture stopped changing after the close request")
         self.assertTrue(run.running())
-        self.assertEqual([w.window_id for w in self.toolkit_windows(desktop)], [window.window_id])
+        self.assertEqual([w.window_id for w in self.program_windows(desktop)], [window.window_id])
         self.quit_with_escape(desktop, run)
 
     def test_pointer_row_steers_the_horizon(self):
