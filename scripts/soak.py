@@ -25,21 +25,7 @@ WARM_UP_SHARE = 0.25
 WARM_UP_MAX_SECONDS = 120.0
 # How long a program may take to end after Escape before it counts as not exiting.
 EXIT_WAIT_SECONDS = 30.0
-# How long a message box key may take before it is pressed again.
-KEY_RETRY_SECONDS = 2.0
 KB_PER_MB = 1024.0
-
-
-def resident_kb(pid):
-    """VmRSS in kB, or None once the process has gone."""
-    try:
-        with open("/proc/%d/status" % pid) as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-    except OSError:
-        return None
-    return None
 
 
 def open_descriptors(pid):
@@ -96,7 +82,7 @@ class Flight:
                 return True
             self.desktop.key("Escape", box.window_id)
             return xdesk.wait_until(lambda: box.window_id not in [b.window_id for b in self.desktop.message_boxes()],
-                                    timeout=KEY_RETRY_SECONDS)
+                                    timeout=xdesk.KEY_RETRY_SECONDS)
 
         if not xdesk.wait_until(answered):
             self.died = "the question did not take the answer"
@@ -123,7 +109,7 @@ class Flight:
 
     def sample(self, seconds):
         pid = self.run.process.pid
-        rss = resident_kb(pid)
+        rss = xdesk.resident_kb(pid)
         descriptors = open_descriptors(pid)
         if not self.run.running() or rss is None or descriptors is None:
             if self.died is None:

@@ -79,18 +79,6 @@ def motif_hints(text):
     return [int(value, 16) for value in re.findall(r"0x[0-9a-fA-F]+", text)]
 
 
-def resident_kb(pid):
-    """VmRSS of a running process in kB, or None once it has gone."""
-    try:
-        with open("/proc/%d/status" % pid) as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-    except OSError:
-        return None
-    return None
-
-
 def top_white_row(picture):
     """The first row holding a white pixel, or None."""
     for y, row in enumerate(picture.rows):
@@ -347,18 +335,18 @@ class FloodTest(ProgramTest):
 
     def flood_then_escape(self, desktop, run, escape_seconds):
         """Floods the desktop, then presses Escape: the program must end in time, its memory level."""
-        before = resident_kb(run.process.pid)
+        before = xdesk.resident_kb(run.process.pid)
         flood = subprocess.Popen([FLOOD, str(FLOOD_SECONDS)], env=desktop.environment(), stdout=subprocess.PIPE,
                                  stderr=subprocess.STDOUT, text=True)
         self.addCleanup(lambda: flood.poll() is not None or (flood.kill(), flood.wait()))
         peak = before
         while flood.poll() is None:
-            peak = max(peak, resident_kb(run.process.pid) or 0)
+            peak = max(peak, xdesk.resident_kb(run.process.pid) or 0)
             time.sleep(RSS_POLL_SECONDS)
         report = flood.stdout.read()
         self.assertEqual(flood.returncode, 0, report)
         self.assertTrue(run.running(), "the program ended during the flood:\n" + run.output())
-        peak = max(peak, resident_kb(run.process.pid) or 0)
+        peak = max(peak, xdesk.resident_kb(run.process.pid) or 0)
         # The clock starts once xdotool has sent Escape and gone, so its own start-up on a busy
         # machine is not counted against the program.
         desktop.key("Escape")

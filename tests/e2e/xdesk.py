@@ -341,6 +341,18 @@ class ProgramRun:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def resident_kb(pid):
+    """VmRSS of a running process in kB, or None once it has gone."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        return None
+    return None
+
+
 class ProgramTestCase(unittest.TestCase):
     """What the end-to-end tests do with a program on a desktop, as a person would: wait for its
     message boxes and answer them, wait for its window and for a picture in it, and end it with
