@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "gorsk_version.h"
 #include "tools/benchmark/measure.h"
 #include "tools/capture/session.h"
+#include "tools/tool_help.h"
 
 namespace {
 
@@ -365,15 +365,8 @@ bool WriteJson(const Request& request, const std::vector<ProgramFigures>& all, c
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("benchmark %s\n", kGorskVersion);
-            return 0;
-        }
+    if (AnswerToolHelpOrVersion(argc, argv, "benchmark", kUsage)) {
+        return 0;
     }
     Request request;
     std::string error;

@@ -14,9 +14,9 @@
 #include <system_error>
 
 #include "gorsk/gorsk.h"
-#include "gorsk_version.h"
 #include "tools/capture/image.h"
 #include "tools/capture/session.h"
+#include "tools/tool_help.h"
 
 namespace {
 
@@ -309,15 +309,8 @@ bool WriteLap(const Request& request, std::string* error)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("capture %s\n", kGorskVersion);
-            return 0;
-        }
+    if (AnswerToolHelpOrVersion(argc, argv, "capture", kUsage)) {
+        return 0;
     }
     Request request;
     std::string error;
