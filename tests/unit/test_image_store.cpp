@@ -15,35 +15,12 @@
 #include "platform/platform.h"
 #include "tests/fixtures/bmp_variants.h"
 #include "tests/fixtures/bmp_writer.h"
+#include "tests/fixtures/scratch_folder_test.h"
 
 namespace {
 
-class ImageStore : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        FreeAllPictures();
-        directory = MakeScratchDirectory();
-        ASSERT_FALSE(directory.empty());
-    }
-
-    void TearDown() override
-    {
-        EndPixelAccess();
-        FreeAllPictures();
-        RemoveScratchDirectory(directory);
-    }
-
-    // Writes the bytes into the scratch directory and returns the file's path.
-    std::string Write(const char* name, const std::vector<uint8_t>& bytes)
-    {
-        const std::string path = directory + "/" + name;
-        EXPECT_TRUE(WriteFileBytes(path, bytes));
-        return path;
-    }
-
-    std::string directory;
-};
+// Each test with an empty image store and a scratch folder of its own.
+class ImageStore : public ScratchFolderTest {};
 
 // The size a slot reports, as one pair.
 std::pair<int, int> SizeOf(int slot)

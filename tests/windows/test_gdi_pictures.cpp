@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "tests/fixtures/bmp_variants.h"
 #include "tests/fixtures/bmp_writer.h"
+#include "tests/fixtures/scratch_folder_test.h"
 
 namespace {
 
@@ -81,31 +82,8 @@ bool Listed(const char* const (&names)[N], const std::string& name)
     return false;
 }
 
-class GdiPictures : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        directory = MakeScratchDirectory();
-        ASSERT_FALSE(directory.empty());
-    }
-
-    void TearDown() override
-    {
-        EndPixelAccess();
-        FreeAllPictures();
-        RemoveScratchDirectory(directory);
-    }
-
-    // Writes the bytes into the scratch directory and returns the file's path.
-    std::string Write(const char* name, const std::vector<uint8_t>& bytes)
-    {
-        const std::string path = directory + "\\" + name;
-        EXPECT_TRUE(WriteFileBytes(path, bytes));
-        return path;
-    }
-
-    std::string directory;
-};
+// Each test with an empty image store and a scratch folder of its own.
+class GdiPictures : public ScratchFolderTest {};
 
 // The slot's pixels through the store's pixel access, top-left first, width x height of them.
 std::vector<PixelColor> ReadSlot(int slot, int width, int height)
