@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/bmp_decode.h"
+#include "formats/bmp_decode.h"
 
 namespace {
 

@@ -1,22 +1,44 @@
-// What the image store made of the last file loaded into each slot: whether the file could be
-// opened, the reader's verdict and the picture's declared form. Read only; companion tools use it
-// to explain why a map picture was refused or how it was read. Only the image store over our own
-// reader keeps these records; the Windows build, where GDI loads pictures, has none.
+// What the image store made of the last file loaded into each slot: whether and why the file could
+// not be used, the reader's verdict and the picture's declared form. Every backend keeps these
+// records; the programs use them to say why a map was not read, the companion tools to explain how
+// it was read.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "platform/bmp_decode.h"
+#include "formats/bmp_decode.h"
+
+// Why a file did not go into its slot; kNone when it did.
+enum class PictureFailure : uint8_t {
+    kNone,
+    kMissing,          // nothing at the path
+    kIsFolder,         // the path names a folder
+    kNotRegularFile,   // a device, a pipe or a socket
+    kPermissionDenied, // there, but this user may not read it
+    kCannotOpen,       // there, but opening it failed for another reason (systemReason says why)
+    kNotBitmap,        // it does not begin with "BM"; lookalike may say what it is instead
+    kRefused,          // it begins with "BM" but the reader (Windows: GDI) refused it
+    kTooLarge,         // Windows: far more pixels than a map can use, refused before loading
+};
 
 // The outcome of one LoadPicture call.
 struct PictureLoadReport {
-    bool opened = false;  // the path named a regular file that could be opened for reading
-    uint64_t fileSize = 0; // bytes in the file; 0 when it was not opened
-    BmpResult result;      // kOk when the picture went into the slot; otherwise why it did not
-    BmpForm form;          // the declared form; meaningful only when result.status is kOk
+    PictureFailure failure = PictureFailure::kMissing;
+    bool opened = false;         // the path named a regular file that could be opened for reading
+    uint64_t fileSize = 0;       // bytes in the file; 0 when it was not opened
+    const char* lookalike = nullptr; // kNotBitmap: what the first bytes announce ("a PNG picture"), or null
+    std::string systemReason;    // kCannotOpen: the system's own words
+    BmpResult result;            // our reader's verdict (Windows: of the headers only)
+    BmpForm form;                // the declared form; meaningful only when result.status is kOk
 };
 
 // The report of the most recent LoadPicture into the slot, kept until the next LoadPicture into
 // it (freeing the picture does not clear it); false, with the report untouched, when no file was
 // ever loaded into the slot.
 bool LastPictureLoad(int slot, PictureLoadReport* report);
+
+// Why the file was not used, in a few words for a one-line message: "is missing", "is a folder",
+// "permission denied", "not a Windows bitmap: it is a PNG picture", "not a Windows bitmap: the
+// pixel data run past the end of the file", ... Empty for kNone.
+std::string PictureFailureText(const PictureLoadReport& report);

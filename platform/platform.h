@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "formats/pixel.h"
+
 // Opaque handles. On SDL the window and the device are the same SDL_Window (buffer swaps go
 // through it); the render context is the SDL_GLContext. On Windows: HWND, HDC and HGLRC.
 using WindowHandle = void*;
@@ -19,7 +21,7 @@ using RenderHandle = void*;
 void PlatformInit(int argc, char** argv);
 
 // The first program parameter (argv[1]), or "" when there is none. Windows: the token after the
-// program's path in GetCommandLineA, cut by platform/command_line.h (quotes, no escapes).
+// program's path in GetCommandLineA, cut by platform/command_line_tokens.h (quotes, no escapes).
 const char* FirstProgramParameter();
 
 // The program's name as messages on standard error begin with it: argv[0] without its folder.
@@ -124,24 +126,25 @@ void SleepMilliseconds(int milliseconds);
 // ---------------------------------------------------------------------------------------------
 // Image store: decoded pictures in numbered slots, read one slot at a time.
 
-// A pixel read's result: 0x00BBGGRR, red in the low byte.
-using PixelColor = uint32_t;
-// What a read returns outside the picture, from an empty slot or without pixel access.
-constexpr PixelColor kInvalidPixel = 0xFFFFFFFFu;
-
 // The slot the map pictures pass through, and the toolkit's work image.
 constexpr int kMapSlot = 0;
 constexpr int kWorkImageSlot = 1000;
 
 // Only this many columns and rows from the top-left of a picture are ever decoded and kept.
 constexpr int kMaxStoredSide = 513;
+// Windows: the most pixels a picture may declare and still be handed to GDI, which holds a picture
+// whole: 16 times the map's side each way (8208 x 8208), about 256 MiB at 32 bits per pixel.
+constexpr int64_t kMaxLoadedPixels = int64_t{16 * kMaxStoredSide} * int64_t{16 * kMaxStoredSide};
 
 // Empties the slot, then loads the Windows bitmap at path into it (every variant Windows loads:
 // core, info, V4 and V5 headers; 1 to 32 bits per pixel, RLE4, RLE8 and bit fields; see
-// platform/bmp_decode.h for the conventions). A file that is missing, is not a regular file, does
-// not begin with "BM", is truncated or malformed leaves the slot empty. Never reads or keeps more
-// than the top-left kMaxStoredSide x kMaxStoredSide pixels need. Windows: LoadImageA loads and
-// keeps the whole picture and accepts what GDI accepts (some truncated and odd files included).
+// formats/bmp_decode.h for the conventions). A file that is missing, is not a regular file, does
+// not begin with "BM", is truncated or malformed leaves the slot empty; LastPictureLoad
+// (platform/picture_load_report.h) says why. A relative path counts from the current folder.
+// Never reads or keeps more than the top-left kMaxStoredSide x kMaxStoredSide pixels need.
+// Windows: LoadImageA loads the file by its full path and keeps the whole picture, accepting
+// what GDI accepts (some truncated and odd files included); a picture of more than
+// kMaxLoadedPixels pixels is refused before it reaches LoadImageA.
 void LoadPicture(int slot, const char* path);
 
 // Empties the slot, then puts a black picture of the given size in it. False when the size is

@@ -1,20 +1,13 @@
 // The event queue on SDL2: only window events and quit are queued, one taken per call without
-// waiting, window events recorded for the toolkit oldest first (at most 10,000), a close request
-// recorded and ignored, and Escape polled with "down now or pressed since the last query" meaning.
+// waiting, window events recorded in the shared list, a close request recorded and ignored, and
+// Escape presses noticed on their way in.
 #include <SDL2/SDL.h>
 
-#include <cstddef>
-#include <deque>
-#include <new>
-
+#include "platform/event_list.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
-
-// Poll result bits: the key is down now / it was pressed since the previous query.
-constexpr int32_t kEscapeDownNow = 0x8000;
-constexpr int32_t kEscapePressedSince = 0x0001;
 
 // Event kinds SDL is told not to make at all: nothing reads them, and a moving mouse or a typing
 // user must cost as little as possible.
@@ -24,12 +17,7 @@ constexpr Uint32 kNeverMade[] = {
     SDL_KEYMAPCHANGED, SDL_FINGERMOTION, SDL_FINGERDOWN,    SDL_FINGERUP,
 };
 
-// The most window events the list holds; more are dropped without notice while it is full, as a
-// full message queue refuses messages.
-constexpr std::size_t kMaxRecorded = 10000;
-
 struct EventState {
-    std::deque<int32_t> recorded; // window events waiting to be handed out, oldest first
     bool escapePressed = false;   // set by the queue's filter, cleared by each query
     bool filtering = false;       // the queue's filter is installed
 } events;
@@ -43,18 +31,6 @@ int SDLCALL FilterQueue(void* /*unused*/, SDL_Event* event)
         events.escapePressed = true;
     }
     return (event->type == SDL_WINDOWEVENT || event->type == SDL_QUIT) ? 1 : 0;
-}
-
-// Appends one code; a code that finds the list full or no memory is dropped.
-void Record(int32_t code)
-{
-    if (events.recorded.size() >= kMaxRecorded) {
-        return;
-    }
-    try {
-        events.recorded.push_back(code);
-    } catch (const std::bad_alloc&) {
-    }
 }
 
 // The recorded code for a window event, kWindowEventNone for those that are not recorded.
@@ -88,7 +64,7 @@ int32_t WindowEventCode(Uint8 windowEvent)
 void HandleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_QUIT) {
-        Record(kWindowEventClose);
+        RecordWindowEvent(kWindowEventClose);
         return;
     }
     if (event.type != SDL_WINDOWEVENT) {
@@ -100,7 +76,7 @@ void HandleEvent(const SDL_Event& event)
     }
     const int32_t code = WindowEventCode(event.window.event);
     if (code != kWindowEventNone) {
-        Record(code);
+        RecordWindowEvent(code);
     }
 }
 
@@ -122,25 +98,16 @@ void StartEventFiltering()
 // Nothing recorded, Escape not pressed.
 void ResetEvents()
 {
-    events.recorded.clear();
+    ForgetRecordedEvents();
     events.escapePressed = false;
 }
 
-// The list's memory is given back.
-void ReleaseEventMemory()
+// True when an Escape press reached the queue's filter since the previous call; clears the mark.
+bool TakeEscapePressMark()
 {
-    std::deque<int32_t>().swap(events.recorded);
-}
-
-// Oldest recorded event first; false when none is recorded.
-bool TakeRecordedEvent(int32_t* code)
-{
-    if (events.recorded.empty()) {
-        return false;
-    }
-    *code = events.recorded.front();
-    events.recorded.pop_front();
-    return true;
+    const bool pressed = events.escapePressed;
+    events.escapePressed = false;
+    return pressed;
 }
 
 // At most one event, never waiting; returns its SDL event type, 0 when none was queued. A window
@@ -162,25 +129,3 @@ int32_t DispatchOneMessage()
     return static_cast<int32_t>(event.type);
 }
 
-// Non-zero when Escape is down now (anywhere on the desktop where the X server tells) or was
-// pressed since the previous call; clears the "pressed since" mark.
-int32_t PollEscapeKey()
-{
-    if (!VideoStarted()) {
-        return 0;
-    }
-    // Fetching what the desktop sent runs the watch; the events stay queued for the pump.
-    SDL_PumpEvents();
-    if (X11WindowLost()) {
-        EndWithLostWindow();
-    }
-    // Both marks are read and cleared: SDL's only covers presses that reach the focused window.
-    const bool pressedOnDesktop = X11EscapePressedSince(ToolkitSdlWindow());
-    int32_t state = (events.escapePressed || pressedOnDesktop) ? kEscapePressedSince : 0;
-    events.escapePressed = false;
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    if (keys[SDL_GetScancodeFromKey(SDLK_ESCAPE)] != 0 || X11EscapeHeld(ToolkitSdlWindow())) {
-        state |= kEscapeDownNow;
-    }
-    return state;
-}

@@ -3,7 +3,7 @@
 // and the Escape key.
 #pragma once
 
-struct SDL_Window;
+#include <SDL2/SDL_video.h>
 
 // Starts SDL video once (hints first). Without any display it prints one line to stderr and
 // ends the process with exit code 1; afterwards every video call may be made.
@@ -29,8 +29,14 @@ void StartEventFiltering();
 // Forgets every recorded event and the Escape flag.
 void ResetEvents();
 
-// Gives back the memory of the recorded-event list.
-void ReleaseEventMemory();
+// True when an Escape press reached the event filter since the previous call; clears the mark.
+bool TakeEscapePressMark();
+
+// Asks for the frame buffer every window of this system has; must precede window creation.
+void RequestFrameBuffer();
+
+// The full-screen mode SetDisplayMode accepted, or null when it accepted none.
+const SDL_DisplayMode* ChosenFullScreenMode();
 
 // ---------------------------------------------------------------------------------------------
 // Xlib helpers; each answers false when the window is not an X11 window.

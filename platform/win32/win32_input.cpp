@@ -1,5 +1,5 @@
 // Keys and the cursor on Win32: Escape through GetAsyncKeyState, the cursor through GetCursorPos
-// and ScreenToClient, and the client size through GetClientRect.
+// and ScreenToClient.
 #include <windows.h>
 
 #include "platform/platform.h"
@@ -26,19 +26,4 @@ bool CursorClientPosition(WindowHandle window, int* x, int* y)
     *x = cursor.x;
     *y = cursor.y;
     return true;
-}
-
-// GetClientRect's size; 0 x 0 without the window.
-void WindowClientSize(WindowHandle window, int* width, int* height)
-{
-    *width = 0;
-    *height = 0;
-    if (window == nullptr || window != ToolkitWindowHandle()) {
-        return;
-    }
-    RECT client;
-    if (GetClientRect(static_cast<HWND>(window), &client)) {
-        *width = client.right - client.left;
-        *height = client.bottom - client.top;
-    }
 }

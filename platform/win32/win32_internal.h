@@ -1,8 +1,11 @@
 // What the Win32 backend's own files share and nothing above platform/ sees: the toolkit
-// window's handle and class, the window procedure, the recorded-event list and the pictures.
+// window's handle, the window procedure and accelerators, the pump's reset and the system's
+// wording of errors.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 
 // The toolkit window, or null when none exists.
 HWND ToolkitWindowHandle();
@@ -16,8 +19,8 @@ LRESULT CALLBACK ToolkitWindowProcedure(HWND window, UINT message, WPARAM wParam
 // Makes the Tab / Shift+Tab accelerator table once; null when it cannot be made.
 HACCEL ToolkitAccelerators();
 
-// Forgets every recorded event.
+// Forgets every recorded event and what the pump remembers of earlier messages.
 void ResetEvents();
 
-// Gives back the memory of the recorded-event list.
-void ReleaseEventMemory();
+// The system's wording of the calling thread's last error, on one line; "no reason given" if none.
+std::string LastErrorText();

@@ -1,22 +1,28 @@
-// The image store on Win32 and GDI: map pictures loaded by LoadImageA from the file (palette
-// pictures converted to the display's format), the work image a display-compatible bitmap filled
-// black, and pixels read with GetPixel through a memory device context.
+// The image store on Win32 and GDI: map pictures loaded by LoadImageA from the file's full path
+// (palette pictures converted to the display's format), the work image a display-compatible
+// bitmap filled black, and pixels read with GetPixel through a memory device context.
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
 
+#include "formats/bmp_decode.h"
+#include "formats/file_signature.h"
+#include "platform/picture_load_report.h"
+#include "platform/picture_slots.h"
 #include "platform/platform.h"
+#include "platform/win32/win32_internal.h"
 
 namespace {
 
-// The first two bytes of every Windows bitmap file.
-constexpr char kSignature[2] = {'B', 'M'};
-constexpr DWORD kSignatureSize = 2;
 // A DIB section at the file's own size and depth; the second attempt converts to the display.
 constexpr UINT kLoadAsDibSection = LR_LOADFROMFILE | LR_CREATEDIBSECTION;
 constexpr UINT kLoadForDisplay = LR_LOADFROMFILE;
 // Pictures of this many bits per pixel or fewer carry a palette and are loaded a second time.
 constexpr WORD kPaletteDepth = 8;
+// Room for a full path, as GetFullPathNameA asks for it.
+constexpr DWORD kPathRoom = MAX_PATH * 4;
 static_assert(CLR_INVALID == kInvalidPixel, "GetPixel's failure value is the store's invalid pixel");
 
 // One filled slot: the bitmap and its size and depth as GetObjectA reported them.
@@ -27,11 +33,10 @@ struct StoredBitmap {
     int bitsPerPixel = 0;
 };
 
-// The slots and the one pixel access.
+// The slots, the load records and the one pixel access's device context.
 struct PictureStore {
-    std::map<int, StoredBitmap> slots; // filled slots only
-    bool accessOpen = false;
-    int accessSlot = 0;
+    PictureSlots<StoredBitmap> slots;
+    std::map<int, PictureLoadReport> loads; // the last LoadPicture into each slot, kept when freed
     HDC accessContext = nullptr;        // the memory device context; null in an empty access
     HGDIOBJ accessPrevious = nullptr;   // what the context held before the slot's bitmap
 } store;
@@ -51,18 +56,98 @@ bool DescribeBitmap(HBITMAP bitmap, StoredBitmap* stored)
     return true;
 }
 
-// True when the file opens (no sharing, existing only) and begins with "BM"; it is closed again.
-bool BeginsWithSignature(const char* path)
+// The path as LoadImageA must be given it: a relative name made full from the current folder, so
+// that GDI does not look in the program's own folder first. The path itself when that fails.
+std::string FullPath(const char* path)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    char full[kPathRoom] = {};
+    const DWORD length = GetFullPathNameA(path, kPathRoom, full, nullptr);
+    return length > 0 && length < kPathRoom ? std::string(full, length) : std::string(path);
+}
+
+// Reads from the file handle the context points at; false on any short or failed read.
+bool ReadHandleAt(const void* context, uint64_t offset, uint8_t* out, std::size_t count)
+{
+    HANDLE file = *static_cast<const HANDLE*>(context);
+    while (count > 0) {
+        OVERLAPPED at;
+        ZeroMemory(&at, sizeof(at));
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(count, MAXDWORD));
+        DWORD got = 0;
+        if (!ReadFile(file, out, wanted, &got, &at) || got == 0) {
+            return false;
+        }
+        out += got;
+        offset += got;
+        count -= got;
+    }
+    return true;
+}
+
+// The reason a file that could not be opened gives, from the system's last error.
+PictureFailure OpenFailure(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return PictureFailure::kMissing;
+    case ERROR_ACCESS_DENIED:
+        return PictureFailure::kPermissionDenied;
+    default:
+        return PictureFailure::kCannotOpen;
+    }
+}
+
+// Opens the file (no sharing, existing only) and checks what can be checked before GDI sees it:
+// a regular file, "BM" first, and a declared size GDI may hold whole. False, with the reason in
+// the report, when the file must not reach LoadImageA; the file is closed again either way.
+bool CheckBeforeLoading(const std::string& path, PictureLoadReport& report)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        report.failure = PictureFailure::kIsFolder;
         return false;
     }
-    char first[kSignatureSize] = {0, 0};
-    DWORD got = 0;
-    const BOOL read = ReadFile(file, first, kSignatureSize, &got, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        report.failure = OpenFailure(GetLastError());
+        report.systemReason = LastErrorText();
+        return false;
+    }
+    LARGE_INTEGER size;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
+        CloseHandle(file);
+        report.failure = PictureFailure::kNotRegularFile;
+        return false;
+    }
+    report.opened = true;
+    report.fileSize = static_cast<uint64_t>(size.QuadPart);
+    uint8_t head[kSignatureBytes] = {};
+    const std::size_t headCount = static_cast<std::size_t>(std::min<uint64_t>(report.fileSize, kSignatureBytes));
+    const bool headRead = ReadHandleAt(&file, 0, head, headCount);
+    if (!headRead || !BeginsWithBitmapSignature(head, headCount)) {
+        CloseHandle(file);
+        report.failure = PictureFailure::kNotBitmap;
+        report.result = BmpResult{BmpStatus::kNotBitmap, "the file does not begin with \"BM\""};
+        report.lookalike = headRead ? FormatFromSignature(head, headCount) : nullptr;
+        return false;
+    }
+    ByteSource source;
+    source.readAt = ReadHandleAt;
+    source.context = &file;
+    source.size = report.fileSize;
+    report.result = ReadBmpForm(source, &report.form);
     CloseHandle(file);
-    return read && got == kSignatureSize && first[0] == kSignature[0] && first[1] == kSignature[1];
+    // GDI accepts some files our reader refuses; only a declared size it would hold whole stops it.
+    const int64_t pixels = int64_t{report.form.width} * int64_t{report.form.height};
+    if (report.result.status == BmpStatus::kOk && pixels > kMaxLoadedPixels) {
+        report.failure = PictureFailure::kTooLarge;
+        return false;
+    }
+    return true;
 }
 
 // Ends the access on the slot: its bitmap is deselected and the memory context deleted.
@@ -76,18 +161,32 @@ void CloseAccessContext()
     }
 }
 
+// The slot's bitmap is given back to GDI.
+void ReleaseBitmap(StoredBitmap& stored)
+{
+    DeleteObject(stored.bitmap);
+}
+
 } // namespace
 
-// Empties the slot; then the file must open and begin with "BM", and LoadImageA must load it
-// (a second time, converted to the display's format, for 8 bits per pixel or fewer).
+// Empties the slot; then the file, by its full path, must pass the checks above, and LoadImageA
+// must load it (a second time, converted to the display's format, for 8 bits per pixel or fewer).
 void LoadPicture(int slot, const char* path)
 {
     FreePicture(slot);
-    if (path == nullptr || !BeginsWithSignature(path)) {
+    PictureLoadReport& report = store.loads[slot];
+    report = PictureLoadReport{};
+    if (path == nullptr) {
         return;
     }
+    const std::string fullPath = FullPath(path);
+    if (!CheckBeforeLoading(fullPath, report)) {
+        return;
+    }
+    report.failure = PictureFailure::kRefused;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(instance, path, IMAGE_BITMAP, 0, 0, kLoadAsDibSection));
+    HBITMAP bitmap =
+        static_cast<HBITMAP>(LoadImageA(instance, fullPath.c_str(), IMAGE_BITMAP, 0, 0, kLoadAsDibSection));
     if (bitmap == nullptr) {
         return;
     }
@@ -98,13 +197,25 @@ void LoadPicture(int slot, const char* path)
     }
     if (stored.bitsPerPixel <= kPaletteDepth) {
         DeleteObject(bitmap);
-        bitmap = static_cast<HBITMAP>(LoadImageA(instance, path, IMAGE_BITMAP, 0, 0, kLoadForDisplay));
+        bitmap = static_cast<HBITMAP>(LoadImageA(instance, fullPath.c_str(), IMAGE_BITMAP, 0, 0, kLoadForDisplay));
         if (bitmap == nullptr) {
             return;
         }
         stored.bitmap = bitmap;
     }
-    store.slots[slot] = stored;
+    report.failure = PictureFailure::kNone;
+    store.slots.filled[slot] = stored;
+}
+
+// A copy of the record, so later loads cannot change what the caller holds.
+bool LastPictureLoad(int slot, PictureLoadReport* report)
+{
+    const auto found = store.loads.find(slot);
+    if (found == store.loads.end()) {
+        return false;
+    }
+    *report = found->second;
+    return true;
 }
 
 // A black bitmap compatible with the display, filled with the stock black brush.
@@ -138,44 +249,26 @@ bool CreateBlackPicture(int slot, int width, int height)
     stored.bitsPerPixel = GetDeviceCaps(display, BITSPIXEL);
     DeleteDC(painter);
     DeleteDC(display);
-    store.slots[slot] = stored;
+    store.slots.filled[slot] = stored;
     return true;
 }
 
 // The size GetObjectA reported; 0 and 0 for an empty slot; null outputs are skipped.
 void PictureSize(int slot, int* width, int* height)
 {
-    const auto found = store.slots.find(slot);
-    const bool filled = found != store.slots.end();
-    if (width != nullptr) {
-        *width = filled ? found->second.width : 0;
-    }
-    if (height != nullptr) {
-        *height = filled ? found->second.height : 0;
-    }
+    SlotPictureSize(store.slots, slot, width, height);
 }
 
 // DeleteObject for the slot's bitmap; an access open on it becomes an empty access first.
 void FreePicture(int slot)
 {
-    if (store.accessOpen && store.accessSlot == slot) {
-        CloseAccessContext();
-    }
-    const auto found = store.slots.find(slot);
-    if (found != store.slots.end()) {
-        DeleteObject(found->second.bitmap);
-        store.slots.erase(found);
-    }
+    EmptySlot(store.slots, slot, CloseAccessContext, ReleaseBitmap);
 }
 
 // Every slot is empty afterwards; an open access reads nothing.
 void FreeAllPictures()
 {
-    CloseAccessContext();
-    for (const auto& entry : store.slots) {
-        DeleteObject(entry.second.bitmap);
-    }
-    store.slots.clear();
+    EmptyAllSlots(store.slots, CloseAccessContext, ReleaseBitmap);
 }
 
 // CreateCompatibleDC(NULL) with the slot's bitmap selected; an empty slot or a failed step gives
@@ -183,17 +276,15 @@ void FreeAllPictures()
 void BeginPixelAccess(int slot)
 {
     EndPixelAccess();
-    store.accessOpen = true;
-    store.accessSlot = slot;
-    const auto found = store.slots.find(slot);
-    if (found == store.slots.end()) {
+    const StoredBitmap* stored = OpenSlotAccess(store.slots, slot);
+    if (stored == nullptr) {
         return;
     }
     HDC context = CreateCompatibleDC(nullptr);
     if (context == nullptr) {
         return;
     }
-    HGDIOBJ previous = SelectObject(context, found->second.bitmap);
+    HGDIOBJ previous = SelectObject(context, stored->bitmap);
     if (previous == nullptr || previous == HGDI_ERROR) {
         DeleteDC(context);
         return;
@@ -215,5 +306,5 @@ PixelColor ReadPixel(int x, int y)
 void EndPixelAccess()
 {
     CloseAccessContext();
-    store.accessOpen = false;
+    CloseSlotAccess(store.slots);
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "platform/command_line_tokens.h"
+#include "platform/event_list.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_internal.h"
 
@@ -42,7 +43,9 @@ std::string ProgramNameFromPath(const std::string& path)
     return name.empty() ? kFallbackProgramName : name;
 }
 
-// The system's wording of the calling thread's last error, on one line; "no reason given" if none.
+} // namespace
+
+// FormatMessageA's text for GetLastError, cut to one line without a closing full stop.
 std::string LastErrorText()
 {
     const DWORD error = GetLastError();
@@ -60,8 +63,6 @@ std::string LastErrorText()
     }
     return reason.empty() ? "no reason given" : reason;
 }
-
-} // namespace
 
 // The parameter comes from GetCommandLineA, not from argv: the C runtime's own rules for quotes
 // and backslashes are not this system's.
@@ -101,7 +102,7 @@ void RunEndSequence()
 void EndProcess()
 {
     RunEndSequence();
-    ReleaseEventMemory();
+    ReleaseRecordedEvents();
     ExitProcess(kExitCode);
 }
 
@@ -112,7 +113,7 @@ void EndWithDisplayFailure(const char* what)
     std::fprintf(stderr, "%s: %s on this desktop: %s\n", ProgramName(), what, reason.c_str());
     std::fflush(stderr);
     RunEndSequence();
-    ReleaseEventMemory();
+    ReleaseRecordedEvents();
     ExitProcess(kDisplayFailureExitCode);
 }
 

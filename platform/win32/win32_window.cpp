@@ -1,5 +1,5 @@
-// The toolkit's window on Win32 and WGL: its class, the window in its two forms, the device
-// context, the pixel format and OpenGL context, and the focus.
+// The toolkit's window on Win32: its class, the window in its two forms, the focus and the
+// client size.
 #include <windows.h>
 
 #include "platform/platform.h"
@@ -20,14 +20,6 @@ constexpr DWORD kWindowedStyle = WS_CAPTION;
 constexpr DWORD kFullScreenStyle = WS_POPUP | WS_MAXIMIZE;
 static_assert(kWindowedStyle == 0x00C00000, "title bar only");
 static_assert(kFullScreenStyle == 0x81000000, "popup, maximised");
-
-// The pixel format every window asks for: RGBA, 32 colour bits, 16 depth bits, double-buffered.
-constexpr WORD kPixelFormatSize = 40;
-constexpr WORD kPixelFormatVersion = 1;
-constexpr DWORD kPixelFormatFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-static_assert(kPixelFormatFlags == 0x25, "window, OpenGL, double buffer");
-constexpr BYTE kColourBits = 32;
-constexpr BYTE kDepthBits = 16;
 
 struct WindowState {
     HWND window = nullptr;    // the toolkit window (CreateToolkitWindow)
@@ -107,39 +99,6 @@ WindowHandle CreateToolkitWindow(const char* title, int width, int height, bool 
     return windowState.window;
 }
 
-// The window's device context, taken once with GetDC and never released.
-DeviceHandle WindowDevice(WindowHandle window)
-{
-    if (window == nullptr) {
-        return nullptr;
-    }
-    return GetDC(static_cast<HWND>(window));
-}
-
-// ChoosePixelFormat and SetPixelFormat with the one request, then wglCreateContext and
-// wglMakeCurrent; null when no context could be made.
-RenderHandle CreateRenderContext(DeviceHandle device)
-{
-    HDC deviceContext = static_cast<HDC>(device);
-    if (deviceContext == nullptr) {
-        return nullptr;
-    }
-    PIXELFORMATDESCRIPTOR request;
-    ZeroMemory(&request, sizeof(request));
-    request.nSize = kPixelFormatSize;
-    request.nVersion = kPixelFormatVersion;
-    request.dwFlags = kPixelFormatFlags;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = kColourBits;
-    request.cDepthBits = kDepthBits;
-    request.iLayerType = PFD_MAIN_PLANE;
-    const int format = ChoosePixelFormat(deviceContext, &request);
-    SetPixelFormat(deviceContext, format, &request);
-    HGLRC context = wglCreateContext(deviceContext);
-    wglMakeCurrent(deviceContext, context);
-    return context;
-}
-
 // SetForegroundWindow, then SetFocus; results ignored.
 void RaiseAndFocus(WindowHandle window)
 {
@@ -148,6 +107,21 @@ void RaiseAndFocus(WindowHandle window)
     }
     SetForegroundWindow(static_cast<HWND>(window));
     SetFocus(static_cast<HWND>(window));
+}
+
+// GetClientRect's size; 0 x 0 without the window.
+void WindowClientSize(WindowHandle window, int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    if (window == nullptr || window != ToolkitWindowHandle()) {
+        return;
+    }
+    RECT client;
+    if (GetClientRect(static_cast<HWND>(window), &client)) {
+        *width = client.right - client.left;
+        *height = client.bottom - client.top;
+    }
 }
 
 // The toolkit window, or null.

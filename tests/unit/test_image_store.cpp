@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bmp_decode.h"
+#include "formats/bmp_decode.h"
 #include "platform/picture_load_report.h"
 #include "platform/platform.h"
 #include "tests/fixtures/bmp_variants.h"

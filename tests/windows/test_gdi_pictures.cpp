@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bmp_decode.h"
+#include "formats/bmp_decode.h"
 #include "platform/platform.h"
 #include "tests/fixtures/bmp_variants.h"
 #include "tests/fixtures/bmp_writer.h"

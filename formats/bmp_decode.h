@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
+#include "formats/pixel.h"
 
 // A random-access source of bytes: a file, or a buffer in memory.
 struct ByteSource {

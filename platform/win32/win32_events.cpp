@@ -1,11 +1,9 @@
-// The toolkit window's messages on Win32: the window procedure that records window events (a
-// close request recorded and ignored), the Tab / Shift+Tab accelerators, and the pump that takes
-// one message per call with PeekMessageA.
+// The toolkit window's events on Win32: the window procedure that records window events in the
+// shared list (a close request recorded and ignored), the Tab / Shift+Tab accelerators, and the
+// pump that takes one message per call with PeekMessageA.
 #include <windows.h>
 
-#include <deque>
-#include <new>
-
+#include "platform/event_list.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_internal.h"
 
@@ -18,19 +16,9 @@ constexpr WORD kPreviousControlCommand = 2;
 constexpr LRESULT kActivateHandled = 1;
 
 struct MessageState {
-    std::deque<int32_t> recorded;  // window events waiting to be handed out, oldest first
     HACCEL accelerators = nullptr; // Tab / Shift+Tab (ToolkitAccelerators)
     bool minimisedOrMaximised = false; // the last size change minimised or maximised the window
 } messages;
-
-// Appends one code; a code that finds no memory is dropped.
-void Record(int32_t code)
-{
-    try {
-        messages.recorded.push_back(code);
-    } catch (const std::bad_alloc&) {
-    }
-}
 
 // The event a WM_SIZE stands for: minimise, maximise, restore (back from either) or a size change.
 int32_t SizeEventCode(WPARAM kind)
@@ -60,21 +48,21 @@ LRESULT CALLBACK ToolkitWindowProcedure(HWND window, UINT message, WPARAM wParam
 {
     switch (message) {
     case WM_CLOSE:
-        Record(kWindowEventClose);
+        RecordWindowEvent(kWindowEventClose);
         return 0;
     case WM_MOVE:
-        Record(kWindowEventMove);
+        RecordWindowEvent(kWindowEventMove);
         return 0;
     case WM_SIZE:
-        Record(SizeEventCode(wParam));
+        RecordWindowEvent(SizeEventCode(wParam));
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) {
-            Record(kWindowEventActivate);
+            RecordWindowEvent(kWindowEventActivate);
         }
         return kActivateHandled;
     case WM_ERASEBKGND:
-        Record(kWindowEventRepaint);
+        RecordWindowEvent(kWindowEventRepaint);
         return DefWindowProcA(window, message, wParam, lParam);
     case WM_GETMINMAXINFO:
         return 0;
@@ -99,28 +87,11 @@ HACCEL ToolkitAccelerators()
     return messages.accelerators;
 }
 
-// Nothing recorded.
+// Nothing recorded, and no size change remembered.
 void ResetEvents()
 {
-    messages.recorded.clear();
+    ForgetRecordedEvents();
     messages.minimisedOrMaximised = false;
-}
-
-// The list's memory is given back.
-void ReleaseEventMemory()
-{
-    std::deque<int32_t>().swap(messages.recorded);
-}
-
-// Oldest recorded event first; false when none is recorded.
-bool TakeRecordedEvent(int32_t* code)
-{
-    if (messages.recorded.empty()) {
-        return false;
-    }
-    *code = messages.recorded.front();
-    messages.recorded.pop_front();
-    return true;
 }
 
 // PeekMessageA with PM_REMOVE | PM_NOYIELD, one message at most; the toolkit window's

@@ -1,17 +1,22 @@
-// The image store: decoded pictures in numbered slots, and pixel access to one slot at a time.
-// Files are read through a seeking byte source, so only the headers and the kept rows of a
+// The image store over our own bitmap reader, for the backends that have no picture loader of
+// their own (Linux, the web): decoded pictures in numbered slots and pixel access to one slot at a
+// time. Files are read through a seeking byte source, so only the headers and the kept rows of a
 // picture are ever read; a pixel read is a bounds check and one memory load.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
 
-#include "platform/bmp_decode.h"
+#include "formats/bmp_decode.h"
+#include "formats/file_signature.h"
 #include "platform/picture_load_report.h"
+#include "platform/picture_slots.h"
 #include "platform/platform.h"
 
 namespace {
@@ -27,12 +32,10 @@ struct StoredPicture {
     std::vector<PixelColor> pixels; // storedWidth per row, rows from the top
 };
 
-// The slots and the one pixel access.
+// The slots, the load records and what the one pixel access reads.
 struct ImageStore {
-    std::map<int, StoredPicture> slots; // filled slots only
+    PictureSlots<StoredPicture> slots;
     std::map<int, PictureLoadReport> loads; // the last LoadPicture into each slot, kept when freed
-    bool accessOpen = false;
-    int accessSlot = 0;
     const PixelColor* accessPixels = nullptr; // the open slot's pixels; null in an empty access
     int accessWidth = 0;                      // the open slot's kept extent; 0 in an empty access
     int accessHeight = 0;
@@ -57,32 +60,40 @@ bool ReadFileAt(const void* context, uint64_t offset, uint8_t* out, std::size_t 
     return true;
 }
 
-// Turns an open access on the slot into an empty one, so it never reads freed pixels.
-void DetachAccess(int slot)
+// The open access reads nothing from here on.
+void DetachAccess()
 {
-    if (store.accessOpen && store.accessSlot == slot) {
-        store.accessPixels = nullptr;
-        store.accessWidth = 0;
-        store.accessHeight = 0;
-    }
+    store.accessPixels = nullptr;
+    store.accessWidth = 0;
+    store.accessHeight = 0;
 }
 
-// Opens a regular file for reading without blocking on devices or pipes; -1 when it cannot.
-int OpenRegularFile(const char* path, uint64_t* size)
+// Decoded pixels are released with their slot.
+void ReleasePicture(StoredPicture& /*picture*/)
 {
-    if (path == nullptr) {
-        return -1;
-    }
+}
+
+// Opens a regular file for reading without blocking on devices or pipes; -1, with the reason in
+// the report, when it cannot.
+int OpenRegularFile(const char* path, PictureLoadReport& report)
+{
     const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
+        const int error = errno;
+        report.failure = error == ENOENT || error == ENOTDIR ? PictureFailure::kMissing
+                         : error == EACCES || error == EPERM ? PictureFailure::kPermissionDenied
+                                                             : PictureFailure::kCannotOpen;
+        report.systemReason = std::strerror(error);
         return -1;
     }
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+        report.failure = S_ISDIR(status.st_mode) ? PictureFailure::kIsFolder : PictureFailure::kNotRegularFile;
         close(descriptor);
         return -1;
     }
-    *size = static_cast<uint64_t>(status.st_size);
+    report.opened = true;
+    report.fileSize = static_cast<uint64_t>(status.st_size);
     return descriptor;
 }
 
@@ -95,28 +106,32 @@ void LoadPicture(int slot, const char* path)
     PictureLoadReport& report = store.loads[slot];
     report = PictureLoadReport{};
     report.result = BmpResult{BmpStatus::kNotBitmap, "the file cannot be opened"};
-    uint64_t size = 0;
-    const int descriptor = OpenRegularFile(path, &size);
+    const int descriptor = path != nullptr ? OpenRegularFile(path, report) : -1;
     if (descriptor < 0) {
         return;
     }
-    report.opened = true;
-    report.fileSize = size;
     ByteSource source;
     source.readAt = ReadFileAt;
     source.context = &descriptor;
-    source.size = size;
-    uint8_t signature[2] = {0, 0};
+    source.size = report.fileSize;
+    uint8_t head[kSignatureBytes] = {};
+    const std::size_t headCount = std::min<uint64_t>(report.fileSize, kSignatureBytes);
+    const bool headRead = ReadFileAt(&descriptor, 0, head, headCount);
     BmpPicture picture;
-    const bool isBitmap = size >= 2 && ReadFileAt(&descriptor, 0, signature, 2) && signature[0] == 'B' && signature[1] == 'M';
-    report.result = isBitmap ? DecodeBmp(source, kMaxStoredSide, &picture)
-                             : BmpResult{BmpStatus::kNotBitmap, "the file does not begin with \"BM\""};
+    if (headRead && BeginsWithBitmapSignature(head, headCount)) {
+        report.result = DecodeBmp(source, kMaxStoredSide, &picture);
+        report.failure = report.result.status == BmpStatus::kOk ? PictureFailure::kNone : PictureFailure::kRefused;
+    } else {
+        report.result = BmpResult{BmpStatus::kNotBitmap, "the file does not begin with \"BM\""};
+        report.failure = PictureFailure::kNotBitmap;
+        report.lookalike = headRead ? FormatFromSignature(head, headCount) : nullptr;
+    }
     close(descriptor);
-    if (report.result.status != BmpStatus::kOk) {
+    if (report.failure != PictureFailure::kNone) {
         return;
     }
     report.form = picture.form;
-    StoredPicture& stored = store.slots[slot];
+    StoredPicture& stored = store.slots.filled[slot];
     stored.width = picture.form.width;
     stored.height = picture.form.height;
     stored.storedWidth = picture.storedWidth;
@@ -131,7 +146,7 @@ bool CreateBlackPicture(int slot, int width, int height)
     if (width <= 0 || height <= 0 || width > kMaxStoredSide || height > kMaxStoredSide) {
         return false;
     }
-    StoredPicture& stored = store.slots[slot];
+    StoredPicture& stored = store.slots.filled[slot];
     stored.width = width;
     stored.height = height;
     stored.storedWidth = width;
@@ -143,30 +158,19 @@ bool CreateBlackPicture(int slot, int width, int height)
 // The declared size, which may exceed the kept corner; null outputs are skipped.
 void PictureSize(int slot, int* width, int* height)
 {
-    const auto found = store.slots.find(slot);
-    const bool filled = found != store.slots.end();
-    if (width != nullptr) {
-        *width = filled ? found->second.width : 0;
-    }
-    if (height != nullptr) {
-        *height = filled ? found->second.height : 0;
-    }
+    SlotPictureSize(store.slots, slot, width, height);
 }
 
 // An access open on the slot reads nothing afterwards.
 void FreePicture(int slot)
 {
-    DetachAccess(slot);
-    store.slots.erase(slot);
+    EmptySlot(store.slots, slot, DetachAccess, ReleasePicture);
 }
 
 // Every slot is empty afterwards; an open access reads nothing.
 void FreeAllPictures()
 {
-    if (store.accessOpen) {
-        DetachAccess(store.accessSlot);
-    }
-    store.slots.clear();
+    EmptyAllSlots(store.slots, DetachAccess, ReleasePicture);
 }
 
 // A copy of the record, so later loads cannot change what the caller holds.
@@ -184,15 +188,12 @@ bool LastPictureLoad(int slot, PictureLoadReport* report)
 void BeginPixelAccess(int slot)
 {
     EndPixelAccess();
-    store.accessOpen = true;
-    store.accessSlot = slot;
-    const auto found = store.slots.find(slot);
-    if (found == store.slots.end()) {
-        return;
+    const StoredPicture* picture = OpenSlotAccess(store.slots, slot);
+    if (picture != nullptr) {
+        store.accessPixels = picture->pixels.data();
+        store.accessWidth = picture->storedWidth;
+        store.accessHeight = picture->storedHeight;
     }
-    store.accessPixels = found->second.pixels.data();
-    store.accessWidth = found->second.storedWidth;
-    store.accessHeight = found->second.storedHeight;
 }
 
 // Outside the kept corner is outside the picture as far as reads go: kInvalidPixel.
@@ -209,8 +210,6 @@ PixelColor ReadPixel(int x, int y)
 // Reads give kInvalidPixel until the next BeginPixelAccess.
 void EndPixelAccess()
 {
-    store.accessOpen = false;
-    store.accessPixels = nullptr;
-    store.accessWidth = 0;
-    store.accessHeight = 0;
+    CloseSlotAccess(store.slots);
+    DetachAccess();
 }

@@ -1,7 +1,7 @@
 // The Windows-bitmap reader: header checks, palettes, channel masks, uncompressed rows and RLE
 // streams, decoded into the top-left corner of a picture. Every read goes through a ByteSource
 // and every loop is bounded by the declared size or by the bytes the source holds.
-#include "platform/bmp_decode.h"
+#include "formats/bmp_decode.h"
 
 #include <algorithm>
 #include <array>

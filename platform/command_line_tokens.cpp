@@ -1,6 +1,6 @@
 // The command-line tokenizer: spaces separate, a leading double quote runs to the next one, and
 // there are no escapes (a backslash is an ordinary character, as is a tab).
-#include "platform/command_line.h"
+#include "platform/command_line_tokens.h"
 
 namespace {
 

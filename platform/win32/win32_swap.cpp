@@ -1,5 +1,4 @@
-// Presenting a frame on Win32: SwapBuffers on the window's device context. On its own so that a
-// test build can put a swap that holds at a chosen frame in its place.
+// Presenting a frame on Win32: SwapBuffers on the window's device context.
 #include <windows.h>
 
 #include "platform/platform.h"

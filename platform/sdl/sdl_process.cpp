@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/event_list.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -173,7 +174,7 @@ void RunEndSequence()
 [[noreturn]] void EndProcess()
 {
     RunEndSequence();
-    ReleaseEventMemory();
+    ReleaseRecordedEvents();
     // SDL_Quit is left out on purpose: closing SDL's X connection tears down Mesa's software
     // rasteriser while its context still lives (nothing deletes it), and that teardown can hang
     // for good. The X server frees what the process held when its connection drops, and the
