@@ -2,6 +2,7 @@
 // its OpenGL context, the first black frame and the non-blocking event pump.
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "gorsk/gorsk.h"
@@ -22,6 +23,17 @@ constexpr double kStartFar = 100.0;
 constexpr int kFramePauseMs = 1;
 
 ScreenState screen;
+
+// The refusal in one line on stderr; where nobody reads stderr (a program started from a desktop
+// menu), in a message box captioned with the title too, so the program does not simply vanish.
+void TellRefusedMode(const char* title)
+{
+    std::fprintf(stderr, "%s: %s\n", ProgramName(), DisplayModeRefusal());
+    std::fflush(stderr);
+    if (!StandardErrorIsTerminal()) {
+        ShowMessage(DisplayModeRefusal(), title);
+    }
+}
 
 } // namespace
 
@@ -49,7 +61,8 @@ void OpenScreen(int32_t width, int32_t height, int32_t depth, const char* title)
 }
 
 // Opens the window in the given form with a current context and shows a black frame; a refused
-// full-screen mode runs the end sequence and exits 0 without a window. A window or an OpenGL
+// full-screen mode is told (a line, and a box where stderr has no terminal), then the end
+// sequence runs and the process exits 0 without a window. A window or an OpenGL
 // context that cannot be made ends the program with one line on stderr and exit code 1: without
 // them nothing would be seen and Escape could not be noticed.
 void OpenScreenAs(int32_t width, int32_t height, int32_t depth, const char* title, bool fullScreen)
@@ -57,6 +70,7 @@ void OpenScreenAs(int32_t width, int32_t height, int32_t depth, const char* titl
     screen.width = width;
     screen.height = height;
     if (fullScreen && !SetDisplayMode(width, height, depth)) {
+        TellRefusedMode(title);
         EndProcess();
     }
     screen.window = CreateToolkitWindow(title, width, height, fullScreen);

@@ -24,6 +24,18 @@ float PointSizeForOpenGL(float size)
     return size - whole == kHalfPixel ? whole + 1.0f : size;
 }
 
+// SetColor behind a PointSink: the context is not used.
+void SetColorOfSink(void* /*self*/, float red, float green, float blue, float alpha)
+{
+    SetColor(red, green, blue, alpha);
+}
+
+// Plot behind a PointSink.
+void PlotOfSink(void* /*self*/, int32_t x, int32_t y)
+{
+    Plot(x, y);
+}
+
 } // namespace
 
 // Projection width x height with y down; depth test off; the viewport stays as it is.
@@ -61,9 +73,9 @@ void ClearScreen()
 void CopyScreenToTexture(int32_t texture, int32_t size, int32_t mode)
 {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-    if (mode == 0) {
+    if (mode == kCopyRgb) {
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, size, size, 0);
-    } else if (mode == 1) {
+    } else if (mode == kCopyLuminance) {
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, size, size, 0);
     }
     glViewport(0, 0, Screen().width, Screen().height);
@@ -131,6 +143,15 @@ void Plot(int32_t x, int32_t y)
     glBegin(GL_POINTS);
     glVertex2i(x, y);
     glEnd();
+}
+
+// SetColor and Plot behind the sink's two operations.
+PointSink ToolkitPoints()
+{
+    PointSink sink;
+    sink.setColor = SetColorOfSink;
+    sink.plot = PlotOfSink;
+    return sink;
 }
 
 // Runs the program's end routine and returns; the process keeps running.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "gorsk/point_sink.h"
 #include "platform/platform.h"
 
 // The toolkit's record of the open display; one per process, all zero until OpenScreen.
@@ -28,7 +29,8 @@ void ToolkitInit();
 
 // Asks "Fullscreen?" captioned title, then opens the window in the chosen form with a current
 // OpenGL context and presents a black frame. A refused full-screen mode ends the program here
-// (end sequence, exit code 0, no window, no message).
+// (its reason on stderr, also in a box captioned title when stderr is not a terminal; end
+// sequence, exit code 0, no window).
 void OpenScreen(int32_t width, int32_t height, int32_t depth, const char* title);
 
 // OpenScreen without the question: fullScreen says which form to open. For tools and tests.
@@ -68,11 +70,34 @@ void FlipScreen();
 void SetColor(float red, float green, float blue, float alpha);
 // One point at integer coordinates: its own glBegin/glVertex2i/glEnd.
 void Plot(int32_t x, int32_t y);
+// The sink whose setColor is SetColor and whose plot is Plot: what the programs draw into.
+PointSink ToolkitPoints();
 // Runs the program's end routine (files, libraries, windows, images) and returns.
 void EndProgram();
 
 // ---------------------------------------------------------------------------------------------
 // Textures
+
+// The scan orders TextureFromImage visits the work image in, and how DrawSprite then shows it.
+enum ScanOrder : int32_t {
+    kScanColumnsUpRowsDown = 0,   // x 0..W-1, y 0..H-1: shown upright by DrawSprite
+    kScanColumnsDownRowsDown = 1, // x W-1..0, y 0..H-1: mirrored left to right
+    kScanColumnsUpRowsUp = 2,     // x 0..W-1, y H-1..0: upside down
+    kScanColumnsDownRowsUp = 3,   // x W-1..0, y H-1..0: turned by 180 degrees
+};
+
+// TextureFromImage's filtering.
+enum FilterMode : int32_t {
+    kFilterNearest = 0,
+    kFilterLinear = 1,
+    kFilterMipmapped = 2, // linear, between linear mipmaps built by GLU
+};
+
+// CopyScreenToTexture's modes.
+enum CopyMode : int32_t {
+    kCopyRgb = 0,
+    kCopyLuminance = 1,
+};
 
 // Turns image slot 1000 into an RGBA texture: pixels visited in scanOrder (0..3), a pixel equal
 // to maskColor in all 32 bits gets alpha 0, filterMode 0 nearest / 1 linear / 2 linear with

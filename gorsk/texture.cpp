@@ -19,19 +19,6 @@ constexpr unsigned char kOpaqueAlpha = 255;
 // GL_CLAMP_TO_EDGE, an OpenGL 1.2 value that OpenGL 1.1 headers (Windows' among them) lack.
 constexpr GLint kClampToEdge = 0x812F;
 
-enum ScanOrder : int32_t {
-    kScanColumnsUpRowsDown = 0,   // x 0..W-1, y 0..H-1: shown upright by DrawSprite
-    kScanColumnsDownRowsDown = 1, // x W-1..0, y 0..H-1: mirrored left to right
-    kScanColumnsUpRowsUp = 2,     // x 0..W-1, y H-1..0: upside down
-    kScanColumnsDownRowsUp = 3,   // x W-1..0, y H-1..0: turned by 180 degrees
-};
-
-enum FilterMode : int32_t {
-    kFilterNearest = 0,
-    kFilterLinear = 1,
-    kFilterMipmapped = 2,
-};
-
 // Visits the pixels of the open access column by column in scanOrder and appends each as four
 // bytes (the k-th visited pixel fills bytes 4k..4k+3); other orders visit nothing.
 void FillTexels(std::vector<unsigned char>& texels, int width, int height, int32_t scanOrder, uint32_t maskColor)

@@ -1,10 +1,12 @@
 // paintscape: a watercolour landscape flown over until Escape.
+#include "gorsk/program.h"
 #include "paintscape/paintscape.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv)
 {
-    StartPaintscape(argc, argv);
-    while (RunPaintscapeFrame()) {
+    StartProgram(PaintscapeProgram(), argc, argv);
+    while (RunProgramFrame(PaintscapeProgram())) {
     }
-    EndPaintscape();
+    EndProcess();
 }

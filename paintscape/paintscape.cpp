@@ -2,14 +2,15 @@
 // captured into a texture and painted back as one opaque and five faint, shifted layers.
 #include "paintscape/paintscape.h"
 
-#include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
 #include "paintscape/render_landscape.h"
 
 namespace {
 
-// Bits per pixel of the full-screen display mode.
-constexpr int kFullScreenDepth = 32;
+// The window size and title.
+constexpr int32_t kPaintWidth = 800;
+constexpr int32_t kPaintHeight = 600;
+constexpr const char* kPaintTitle = "Brindlemark 100% shaderfree 100% non 3d ^^";
 // Pale blue-grey sky.
 constexpr float kSkyRed = 0.7f;
 constexpr float kSkyGreen = 0.7f;
@@ -22,13 +23,9 @@ constexpr float kPointSize = 3.5f;
 constexpr float kHorizon = 30.0f;
 // The terrain is drawn into, and captured from, this square of units and pixels.
 constexpr int kCaptureSide = 512;
-// CopyScreenToTexture mode for an RGB copy.
-constexpr int kCopyRgb = 0;
-// TextureFromImage arguments: black key, rows bottom-up, linear filtering, repeat wrapping.
+// TextureFromImage arguments: black key, rows bottom-up, repeat wrapping (linear filtering).
 constexpr uint32_t kBlackKey = 0;
-constexpr int kScanRowsUp = 2;
-constexpr int kFilterLinear = 1;
-constexpr int kNoClamp = 0;
+constexpr int32_t kNoClamp = 0;
 // The capture is drawn turned by -90 degrees with width and height swapped, which shows it
 // upright and unmirrored over the whole window.
 constexpr float kCaptureAngle = -90.0f;
@@ -39,13 +36,35 @@ constexpr float kOpaque = 1.0f;
 constexpr int kExtraLayers = 5;
 constexpr float kLayerAlpha = 0.25f;
 
-PaintscapeState state;
-
 // What --help says of this program in particular; the toolkit adds the usage line and the options.
 constexpr const char* kHelpDescription =
     "Flies a camera along a closed path over a terrain in an 800 x 600 window, drawn from\n"
     "height.bmp (red channel = height) and color.bmp in the folder it is started in.\n"
     "The landscape is painted as soft, bright watercolour layers.\n";
+
+PaintscapeState state;
+
+// Projection, maps (saying which cannot be read), work image and texture, camera, sky and point
+// size, in that order.
+void SetUpScene(const char* mapsFolder)
+{
+    state = PaintscapeState{};
+    SetOrtho2D(kPaintWidth, kPaintHeight);
+    LoadTerrainMapsIn(state.maps, mapsFolder);
+    TellUnreadableMaps(state.maps, mapsFolder);
+    state.frameTexture = CreateFrameTexture();
+    state.flight.cameraX = 0.0f;
+    state.flight.cameraY = 0.0f;
+    ClearColor(kSkyRed, kSkyGreen, kSkyBlue, kSkyAlpha);
+    PointSize(kPointSize);
+}
+
+// Horizon 30, then one step of flight; the mouse is not read.
+void StepFlight(const FrameInput& /*input*/)
+{
+    state.horizon = kHorizon;
+    AdvanceFlight(state.flight);
+}
 
 } // namespace
 
@@ -55,69 +74,38 @@ PaintscapeState& Paintscape()
     return state;
 }
 
-// Platform, --help or --version (which end here), credit message, question and window, then the scene.
-void StartPaintscape(int argc, char** argv)
+// The one description.
+const ProgramDescription& PaintscapeProgram()
 {
-    state = PaintscapeState{};
-    PlatformInit(argc, argv);
-    AnswerHelpOrVersion("paintscape", kHelpDescription);
-    ToolkitInit();
-    OpenScreen(kPaintWidth, kPaintHeight, kFullScreenDepth, kPaintTitle);
-    SetUpPaintscapeScene();
-}
-
-// Projection, maps (saying which are missing), work image and texture, camera, sky and point size, in that order.
-void SetUpPaintscapeScene()
-{
-    SetOrtho2D(kPaintWidth, kPaintHeight);
-    LoadTerrainMaps(state.maps);
-    TellMissingMaps();
-    state.frameTexture = CreateFrameTexture();
-    state.flight.cameraX = 0.0f;
-    state.flight.cameraY = 0.0f;
-    ClearColor(kSkyRed, kSkyGreen, kSkyBlue, kSkyAlpha);
-    PointSize(kPointSize);
+    static const ProgramDescription program = [] {
+        ProgramDescription description;
+        description.name = "paintscape";
+        description.width = kPaintWidth;
+        description.height = kPaintHeight;
+        description.title = kPaintTitle;
+        description.description = kHelpDescription;
+        description.setUp = SetUpScene;
+        description.step = StepFlight;
+        description.drawTerrain = DrawPaintscapeLandscape;
+        description.finishPicture = CompositeCapturedFrame;
+        return description;
+    }();
+    return program;
 }
 
 // The black work image in slot 1000, then its texture: black keyed, rows bottom-up, linear.
 int32_t CreateFrameTexture()
 {
     CreateBlackPicture(kWorkImageSlot, kCaptureSide, kCaptureSide);
-    return TextureFromImage(kBlackKey, kScanRowsUp, kFilterLinear, kNoClamp);
-}
-
-// Clear, Escape test, one step of flight, the composite, the frame's tail.
-bool RunPaintscapeFrame()
-{
-    ClearScreen();
-    if (EscapePressed() != 0) {
-        return false;
-    }
-    StepPaintscapeFlight();
-    DrawPaintscapeComposite();
-    FinishFrame();
-    return true;
-}
-
-// Horizon 30, then one step of flight.
-void StepPaintscapeFlight()
-{
-    state.horizon = kHorizon;
-    AdvanceFlight(state.flight);
-}
-
-// Landscape under the 512 x 512 projection, then the capture and the composite.
-void DrawPaintscapeComposite()
-{
-    DrawPaintscapeLandscape();
-    CompositeCapturedFrame();
+    return TextureFromImage(kBlackKey, kScanColumnsUpRowsUp, kFilterLinear, kNoClamp);
 }
 
 // The 512 x 512 projection, then the landscape of the current flight.
-void DrawPaintscapeLandscape()
+void DrawPaintscapeLandscape(const PointSink& sink)
 {
     SetOrtho2D(kCaptureSide, kCaptureSide);
-    RenderLandscape(state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle, state.horizon);
+    RenderLandscape(sink, state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle,
+                    state.horizon);
 }
 
 // Captures the lower-left 512 x 512 pixels, then paints them over the cleared window once opaque
@@ -135,10 +123,4 @@ void CompositeCapturedFrame()
                    kPaintWidth + shift, kLayerAlpha);
     }
     BlendOff();
-}
-
-// End sequence and exit 0.
-void EndPaintscape()
-{
-    EndProcess();
 }

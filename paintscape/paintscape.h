@@ -1,9 +1,10 @@
-// paintscape's start-up and one pass of its frame loop, as procedures the program's own loop
-// and our companion tools call, so what they show is exactly what the program does.
+// paintscape's description, start-up and one pass of its frame loop, as procedures the program's
+// own loop and our companion tools call, so what they show is exactly what the program does.
 #pragma once
 
 #include <cstdint>
 
+#include "gorsk/program.h"
 #include "terrain/flight.h"
 #include "terrain/terrain.h"
 
@@ -11,47 +12,27 @@
 struct PaintscapeState {
     TerrainMaps maps;
     Flight flight;
-    float horizon = 0.0f;       // 30 in every frame
-    int32_t frameTexture = 0;   // receives each frame's captured terrain
+    float horizon = 0.0f;     // 30 in every frame
+    int32_t frameTexture = 0; // receives each frame's captured terrain
 };
 
-// The window size and title.
-constexpr int kPaintWidth = 800;
-constexpr int kPaintHeight = 600;
-constexpr const char* kPaintTitle = "Brindlemark 100% shaderfree 100% non 3d ^^";
-
-// The program's state, for tools that want to read or set the flight.
+// The program's state, for tests that set the maps or the flight.
 PaintscapeState& Paintscape();
 
-// The whole start-up: platform, credit message, the "Fullscreen?" question and the window,
-// then the scene. Ends the program when a refused full-screen mode was chosen.
-void StartPaintscape(int argc, char** argv);
+// paintscape as the toolkit and the tools run it: 800 x 600; the scene (projection, maps, the
+// black work image and its texture, camera at the centre, sky colour, point size 3.5); the step
+// (horizon 30, then one step of flight); the landscape under the 512 x 512 projection; then the
+// capture and the composite.
+const ProgramDescription& PaintscapeProgram();
 
-// The start-up after the window exists: projection, maps, the black work image and its texture,
-// camera at the centre, sky colour and point size. Requires a current OpenGL context.
-void SetUpPaintscapeScene();
-
-// The black 512 x 512 work image made in image slot 1000 and turned into a texture for the
-// frame captures; returns the texture's name (start-up step of SetUpPaintscapeScene).
+// The black 512 x 512 work image made in image slot 1000 and turned into a texture for the frame
+// captures; returns the texture's name (a step of the scene's set-up).
 int32_t CreateFrameTexture();
 
-// One pass of the frame loop; false when Escape ended the loop (the cleared frame is not shown).
-bool RunPaintscapeFrame();
-
-// The frame's flight step: the fixed horizon, then one step along the path.
-void StepPaintscapeFlight();
-
-// The landscape of the current flight position, captured and composited into the back buffer:
-// DrawPaintscapeLandscape, then CompositeCapturedFrame.
-void DrawPaintscapeComposite();
-
-// The landscape of the current flight position plotted under the 512 x 512 projection (the
-// viewport stays the whole window); not yet captured.
-void DrawPaintscapeLandscape();
+// The landscape of the current flight position plotted into sink under the 512 x 512 projection
+// (the viewport stays the whole window); not yet captured.
+void DrawPaintscapeLandscape(const PointSink& sink);
 
 // The window's lower-left 512 x 512 pixels captured into frameTexture and painted back over the
 // whole window: one opaque layer, five additive ones shifted toward the upper left.
 void CompositeCapturedFrame();
-
-// The end sequence, then exit code 0.
-[[noreturn]] void EndPaintscape();

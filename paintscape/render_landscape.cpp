@@ -1,11 +1,11 @@
 // The landscape ray-caster of paintscape: one ray per column over the height map, each column
 // plotted upward as point spans in map colours into the 512 x 512 unit square. Pure: maps and
-// camera in, SetColor and Plot out, nothing kept between frames.
+// camera in, colours and points out through a PointSink, nothing kept between frames.
 #include "paintscape/render_landscape.h"
 
 #include <cstdint>
 
-#include "gorsk/gorsk.h"
+#include "gorsk/point_sink.h"
 #include "terrain/column_ray.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr float kScreenXPerColumn = 0.8f;
 constexpr float kAnglePerColumn = 0.00465f;
 // Every plotted row moves this far down: the terrain's near edge sits at row 509.
 constexpr int32_t kRowOffset = 30;
-// Map channels run 0..255; SetColor takes 0..1.
+// Map channels run 0..255; the sink takes 0..1.
 constexpr float kColorDivisor = 255.0f;
 // The plot guard: spans are drawn only for 0 < screen x < 512 and a top below row 0.
 constexpr float kGuardLow = 0.0f;
@@ -28,8 +28,8 @@ constexpr float kOneRow = 1.0f;
 
 } // namespace
 
-// Plots every column right to left as the column index grows; issues only SetColor and Plot.
-int RenderLandscape(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
+// Plots every column right to left as the column index grows; draws only through the sink.
+int RenderLandscape(const PointSink& sink, const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
 {
     const ColumnProjection projection = ProjectionForHorizon(horizon);
     const int32_t lastColumn = LastColumn(maps);
@@ -50,14 +50,14 @@ int RenderLandscape(const TerrainMaps& maps, float cameraX, float cameraY, float
             }
             const int cellX = ray.cellX[at];
             const int cellY = ray.cellY[at];
-            SetColor(maps.ColorMap(cellX, cellY, 0) / kColorDivisor, maps.ColorMap(cellX, cellY, 1) / kColorDivisor,
+            sink.setColor(sink.self, maps.ColorMap(cellX, cellY, 0) / kColorDivisor, maps.ColorMap(cellX, cellY, 1) / kColorDivisor,
                      maps.ColorMap(cellX, cellY, 2) / kColorDivisor, kOpaque);
             if (columnInGuard && top > kGuardLow) {
                 // A top of exactly n + 0.5 rounds to even, which can skip or share one row;
                 // crossed bounds plot nothing.
                 const int32_t lastRow = RoundToInt(occlusionY - kOneRow);
                 for (int32_t row = RoundToInt(top); row <= lastRow; ++row) {
-                    Plot(plotX, row + kRowOffset);
+                    sink.plot(sink.self, plotX, row + kRowOffset);
                 }
             }
             occlusionY = top;

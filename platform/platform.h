@@ -24,8 +24,17 @@ void PlatformInit(int argc, char** argv);
 // program's path in GetCommandLineA, cut by platform/command_line_tokens.h (quotes, no escapes).
 const char* FirstProgramParameter();
 
+// The parameters after the program's path, as FirstProgramParameter cuts them: how many there are,
+// and the one at index 0 .. count - 1 ("" for any other index).
+int ProgramParameterCount();
+const char* ProgramParameter(int index);
+
 // The program's name as messages on standard error begin with it: argv[0] without its folder.
 const char* ProgramName();
+
+// True when standard error goes to a terminal (a console on Windows), where a person reads the
+// one-line messages; false when it goes to a file, a pipe or nowhere (started from a desktop menu).
+bool StandardErrorIsTerminal();
 
 // Releases, in this order, open files, loaded libraries, windows (the toolkit window is
 // destroyed) and images. Returns to its caller; the process keeps running.
@@ -56,8 +65,13 @@ bool AskYesNo(const char* text, const char* caption);
 
 // True when the primary display lists the mode width x height at bitsPerPixel (bytes per pixel
 // = bitsPerPixel / 8) exactly; the next full-screen window then runs in it. No window exists.
+// False otherwise, and DisplayModeRefusal says why. Prints nothing.
 // Windows: ChangeDisplaySettingsA(CDS_FULLSCREEN) switches the display at once, for the run.
 bool SetDisplayMode(int width, int height, int bitsPerPixel);
+
+// Why the last SetDisplayMode refused, in one line without the program's name: the mode looked
+// for and the modes the display has. "" before any refusal.
+const char* DisplayModeRefusal();
 
 // Creates and shows the toolkit's only window. Windowed: a title bar, no close box, not
 // resizable, client width x height (each outer dimension cut to the screen), centred on the

@@ -103,6 +103,7 @@ void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* 
 
     CreateFloatGrid(maps.HeightMap, kMapBound, kMapBound);
     LoadPicture(kMapSlot, heightPath);
+    LastPictureLoad(kMapSlot, &maps.heightLoad);
     BeginPixelAccess(kMapSlot);
     if (HoldsMapBlock(maps.HeightMap, 1)) {
         for (int y = 0; y <= kMapBound; ++y) {
@@ -115,6 +116,7 @@ void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* 
 
     CreateFloatGrid(maps.ColorMap, kMapBound, kMapBound, kColorChannelBound);
     LoadPicture(kMapSlot, colorPath);
+    LastPictureLoad(kMapSlot, &maps.colorLoad);
     BeginPixelAccess(kMapSlot);
     if (HoldsMapBlock(maps.ColorMap, kColorChannelBound + 1)) {
         for (int y = 0; y <= kMapBound; ++y) {
@@ -129,31 +131,61 @@ void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* 
     EndPixelAccess();
 }
 
+// The folder and the name joined by the system's separator; the name alone for "".
+std::string MapPathIn(const char* folder, const char* fileName)
+{
+    if (folder == nullptr || folder[0] == '\0') {
+        return fileName;
+    }
+    return (std::filesystem::path(folder) / fileName).string();
+}
+
+// Both files of the folder.
+void LoadTerrainMapsIn(TerrainMaps& maps, const char* folder)
+{
+    LoadTerrainMapsFrom(maps, MapPathIn(folder, kHeightFile).c_str(), MapPathIn(folder, kColorFile).c_str());
+}
+
 // The maps of the current directory.
 void LoadTerrainMaps(TerrainMaps& maps)
 {
-    LoadTerrainMapsFrom(maps, kHeightFile, kColorFile);
+    LoadTerrainMapsIn(maps, "");
 }
 
-// One line per missing file; a folder that cannot be named is shown as ".".
-void TellMissingMaps()
+// One line per file that was not read; the folder is named in full (".", when it cannot be).
+void TellUnreadableMaps(const TerrainMaps& maps, const char* folder)
 {
     struct MapFile {
         const char* name;
+        const PictureLoadReport* load;
         const char* ground; // what the programs draw without it
     };
     const MapFile files[] = {
-        {kHeightFile, "the ground is flat at height 255"},
-        {kColorFile, "the ground is white"},
+        {kHeightFile, &maps.heightLoad, "the ground is flat at height 255"},
+        {kColorFile, &maps.colorLoad, "the ground is white"},
     };
     std::error_code failure;
-    const std::filesystem::path here = std::filesystem::current_path(failure);
-    const std::string folderName = failure || here.empty() ? std::string(".") : here.string();
-    const char* folder = folderName.c_str();
+    const std::filesystem::path given = folder == nullptr || folder[0] == '\0' ? std::filesystem::path(".")
+                                                                                 : std::filesystem::path(folder);
+    std::filesystem::path full = std::filesystem::absolute(given, failure).lexically_normal();
+    if (failure || full.empty()) {
+        full = given;
+    }
+    std::string folderName = full.string();
+    if (folderName.size() > 1 && (folderName.back() == '/' || folderName.back() == '\\')) {
+        folderName.pop_back();
+    }
     for (const MapFile& file : files) {
-        if (!std::filesystem::exists(file.name, failure)) {
-            std::fprintf(stderr, "%s: %s is missing in %s, so %s (run 'mapcheck %s' to check the maps)\n",
-                         ProgramName(), file.name, folder, file.ground, folder);
+        if (file.load->failure == PictureFailure::kNone) {
+            continue;
+        }
+        if (file.load->failure == PictureFailure::kMissing) {
+            std::fprintf(stderr, "%s: %s is missing in %s, so %s (run 'gorsk-mapcheck %s' to check the maps)\n",
+                         ProgramName(), file.name, folderName.c_str(), file.ground, folderName.c_str());
+        } else {
+            std::fprintf(stderr, "%s: %s in %s cannot be read (%s), so %s (run 'gorsk-mapcheck %s' to check the maps)\n",
+                         ProgramName(), file.name, folderName.c_str(), PictureFailureText(*file.load).c_str(),
+                         file.ground, folderName.c_str());
         }
     }
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
+
+#include "platform/picture_load_report.h"
 
 // A zero-filled block of 32-bit floats whose dimensions are declared by inclusive upper bounds
 // (bound 512 gives 513 entries), row-major with the first index slowest. A grid declared with
@@ -42,6 +45,8 @@ struct TerrainMaps {
     float halfExtentY = 0.0f;
     FloatGrid HeightMap; // (x, y): red of the height picture, 0..255
     FloatGrid ColorMap;  // (x, y, c): c = 0 red, 1 green, 2 blue, 0..255
+    PictureLoadReport heightLoad; // how each picture was read, for the messages about them
+    PictureLoadReport colorLoad;
 };
 
 // The cell index of a world coordinate: the sum is rounded to a 32-bit float, then truncated
@@ -55,13 +60,22 @@ inline int WorldToCell(float world, float halfExtent)
 // Sets the half extents to 256 and fills HeightMap from the red channel of heightPath and
 // ColorMap from colorPath, both through image slot 0, rows outer, columns inner. A picture that
 // cannot be read gives 255 in every cell of its grid; cells past a picture's right or bottom edge
-// read 255. Afterwards slot 0 holds the colour picture (or is empty).
+// read 255. Afterwards slot 0 holds the colour picture (or is empty), and the two load reports
+// say how each file was read.
 void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* colorPath);
 
-// LoadTerrainMapsFrom with "height.bmp" and "color.bmp" of the current directory.
+// The path of a map file in folder: the plain file name for "" (the current folder).
+std::string MapPathIn(const char* folder, const char* fileName);
+
+// LoadTerrainMapsFrom with height.bmp and color.bmp of folder ("" for the current folder, whose
+// files are then named "height.bmp" and "color.bmp" exactly).
+void LoadTerrainMapsIn(TerrainMaps& maps, const char* folder);
+
+// LoadTerrainMapsIn with the current folder.
 void LoadTerrainMaps(TerrainMaps& maps);
 
-// For each of height.bmp and color.bmp missing from the current directory, one line on standard
-// error: which file is missing in which folder, what the ground becomes, and to run mapcheck.
-// Says nothing when both are there. Changes nothing.
-void TellMissingMaps();
+// For each of height.bmp and color.bmp of folder that the last LoadTerrainMapsIn could not read,
+// one line on standard error: the file, its folder, why ("is missing", "permission denied", "is a
+// folder", "not a Windows bitmap: it is a PNG picture", ...), what the ground becomes, and to run
+// gorsk-mapcheck on the folder. Says nothing when both were read. Changes nothing.
+void TellUnreadableMaps(const TerrainMaps& maps, const char* folder);

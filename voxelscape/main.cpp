@@ -1,10 +1,12 @@
 // voxelscape: a voxel terrain flown over until Escape.
+#include "gorsk/program.h"
+#include "platform/platform.h"
 #include "voxelscape/voxelscape.h"
 
 int main(int argc, char** argv)
 {
-    StartVoxelscape(argc, argv);
-    while (RunVoxelscapeFrame()) {
+    StartProgram(VoxelscapeProgram(), argc, argv);
+    while (RunProgramFrame(VoxelscapeProgram())) {
     }
-    EndVoxelscape();
+    EndProcess();
 }

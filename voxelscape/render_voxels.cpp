@@ -1,12 +1,12 @@
 // The voxel column renderer of voxelscape: one ray per screen column over the height map, each
 // column filled upward with point spans in map colours brightened with distance. Pure: maps and
-// camera in, SetColor and Plot out, nothing kept between frames.
+// camera in, colours and points out through a PointSink, nothing kept between frames.
 #include "voxelscape/render_voxels.h"
 
 #include <array>
 #include <cstdint>
 
-#include "gorsk/gorsk.h"
+#include "gorsk/point_sink.h"
 #include "terrain/column_ray.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr float kScreenXPerColumn = 1.25f;
 // Ray angle per unit of column index, radians: the fan is about 1.8 radians wide.
 constexpr float kAnglePerColumn = 0.00355f;
-// Map channels run 0..255; SetColor takes 0..1.
+// Map channels run 0..255; the sink takes 0..1.
 constexpr float kColorDivisor = 255.0f;
 // Channels below this are brightened with distance, so far terrain fades toward white.
 constexpr float kBrightenBelow = 0.9f;
@@ -47,8 +47,8 @@ float BrightenedChannel(float mapValue, float brighten)
 
 } // namespace
 
-// Draws every column right to left as the column index grows; issues only SetColor and Plot.
-int RenderVoxels(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
+// Draws every column right to left as the column index grows; draws only through the sink.
+int RenderVoxels(const PointSink& sink, const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
 {
     const ColumnProjection projection = ProjectionForHorizon(horizon);
     const int32_t lastColumn = LastColumn(maps);
@@ -85,13 +85,13 @@ int RenderVoxels(const TerrainMaps& maps, float cameraX, float cameraY, float vi
             const float red = BrightenedChannel(maps.ColorMap(cellX, cellY, 0), brighten);
             const float green = BrightenedChannel(maps.ColorMap(cellX, cellY, 1), brighten);
             const float blue = BrightenedChannel(maps.ColorMap(cellX, cellY, 2), brighten);
-            SetColor(red, green, blue, kOpaque);
+            sink.setColor(sink.self, red, green, blue, kOpaque);
             if (columnOnScreen && sampleY > kScreenOrigin) {
                 // A bound of exactly n + 0.5 rounds to even, which can skip or share one row;
                 // crossed bounds plot nothing. Both bounds lie in 0..479.
                 const int32_t lastRow = RoundToInt(occlusionY - kOneRow);
                 for (int32_t row = RoundToInt(sampleY); row <= lastRow; ++row) {
-                    Plot(plotX, windowRow[static_cast<std::size_t>(row)]);
+                    sink.plot(sink.self, plotX, windowRow[static_cast<std::size_t>(row)]);
                 }
             }
             // Even an undrawn sample (above the top edge) hides everything farther behind it.

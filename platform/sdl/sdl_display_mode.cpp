@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +20,7 @@ constexpr int kBitsPerByte = 8;
 struct DisplayModeState {
     SDL_DisplayMode fullScreenMode{};  // the mode SetDisplayMode found
     bool fullScreenModeChosen = false; // fullScreenMode holds an accepted mode
+    std::string refusal;               // why the last request was refused
 } modeState;
 
 // The primary display's modes as "W x H at B bits per pixel", each size and depth once, in the
@@ -49,13 +49,14 @@ std::string ListedModes()
 
 } // namespace
 
-// Accepts only a mode the primary display lists with exactly this size and bytes per pixel; on a
-// refusal says on standard error, in one line, which mode was looked for and which the display has.
+// Accepts only a mode the primary display lists with exactly this size and bytes per pixel; a
+// refusal keeps, in one line, which mode was looked for and which the display has.
 bool SetDisplayMode(int width, int height, int bitsPerPixel)
 {
     StartVideo();
     modeState.fullScreenModeChosen = false;
     if (width <= 0 || height <= 0 || bitsPerPixel <= 0 || bitsPerPixel % kBitsPerByte != 0) {
+        modeState.refusal = "no full-screen mode can have this size and depth";
         return false;
     }
     const int bytesPerPixel = bitsPerPixel / kBitsPerByte;
@@ -81,8 +82,8 @@ bool SetDisplayMode(int width, int height, int bitsPerPixel)
         }
     }
     if (!modeState.fullScreenModeChosen) {
-        std::fprintf(stderr, "%s: no full-screen mode %d x %d at %d bits per pixel; the display has %s\n",
-                     ProgramName(), width, height, bitsPerPixel, ListedModes().c_str());
+        modeState.refusal = "no full-screen mode " + std::to_string(width) + " x " + std::to_string(height) + " at " +
+                            std::to_string(bitsPerPixel) + " bits per pixel; the display has " + ListedModes();
     }
     return modeState.fullScreenModeChosen;
 }
@@ -91,4 +92,10 @@ bool SetDisplayMode(int width, int height, int bitsPerPixel)
 const SDL_DisplayMode* ChosenFullScreenMode()
 {
     return modeState.fullScreenModeChosen ? &modeState.fullScreenMode : nullptr;
+}
+
+// The last refusal's line, or "".
+const char* DisplayModeRefusal()
+{
+    return modeState.refusal.c_str();
 }

@@ -1,12 +1,14 @@
 // Start-up and end of the platform layer on SDL2: the program parameters, starting SDL video
 // with the hints this system relies on, the end sequence, the process exit and sleeping.
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/event_list.h"
 #include "platform/platform.h"
@@ -20,7 +22,7 @@ constexpr int kNoDisplayExitCode = 1;
 constexpr const char* kFallbackProgramName = "program";
 
 struct PlatformState {
-    std::string firstParameter;   // argv[1], or "" (PlatformInit)
+    std::vector<std::string> parameters; // argv[1] onward (PlatformInit)
     std::string programName;      // argv[0] without its folder (PlatformInit)
     bool videoStarted = false;    // SDL video is up (StartVideo)
 } platformState;
@@ -103,10 +105,13 @@ std::string DisplayName()
 
 } // namespace
 
-// Remembers argv[1] and the program name; empties the event list, the window and the images.
+// Remembers the parameters and the program name; empties the event list, the window and the images.
 void PlatformInit(int argc, char** argv)
 {
-    platformState.firstParameter = (argc > 1 && argv != nullptr && argv[1] != nullptr) ? argv[1] : "";
+    platformState.parameters.clear();
+    for (int i = 1; argv != nullptr && i < argc && argv[i] != nullptr; ++i) {
+        platformState.parameters.emplace_back(argv[i]);
+    }
     platformState.programName = ProgramNameFrom(argc, argv);
     ResetEvents();
     DestroyToolkitWindow();
@@ -122,7 +127,28 @@ const char* ProgramName()
 // argv[1] exactly as the shell passed it, or "".
 const char* FirstProgramParameter()
 {
-    return platformState.firstParameter.c_str();
+    return ProgramParameter(0);
+}
+
+// argc - 1.
+int ProgramParameterCount()
+{
+    return static_cast<int>(platformState.parameters.size());
+}
+
+// argv[index + 1], or "" past the end.
+const char* ProgramParameter(int index)
+{
+    if (index < 0 || index >= ProgramParameterCount()) {
+        return "";
+    }
+    return platformState.parameters[static_cast<std::size_t>(index)].c_str();
+}
+
+// isatty on descriptor 2.
+bool StandardErrorIsTerminal()
+{
+    return isatty(STDERR_FILENO) != 0;
 }
 
 // SDL video is up after this returns; without a display the process has ended with code 1.

@@ -25,7 +25,7 @@ constexpr const char* kExecutableEnding = ".exe";
 constexpr DWORD kReasonLength = 512;
 
 struct ProcessState {
-    std::string firstParameter; // the token after the program's path (PlatformInit)
+    std::vector<std::string> parameters; // the tokens after the program's path (PlatformInit)
     std::string programName;    // that path without its folder and ".exe" (PlatformInit)
 } processState;
 
@@ -69,8 +69,8 @@ std::string LastErrorText()
 void PlatformInit(int /*argc*/, char** /*argv*/)
 {
     const char* commandLine = GetCommandLineA();
-    processState.firstParameter = FirstParameterOfCommandLine(commandLine);
     const std::vector<std::string> tokens = CommandLineTokens(commandLine);
+    processState.parameters.assign(tokens.size() > 1 ? tokens.begin() + 1 : tokens.end(), tokens.end());
     processState.programName = ProgramNameFromPath(tokens.empty() ? std::string() : tokens.front());
     ResetEvents();
     DestroyToolkitWindow();
@@ -80,7 +80,29 @@ void PlatformInit(int /*argc*/, char** /*argv*/)
 // The first parameter as the command line's tokenizer found it, or "".
 const char* FirstProgramParameter()
 {
-    return processState.firstParameter.c_str();
+    return ProgramParameter(0);
+}
+
+// The tokens after the program's path.
+int ProgramParameterCount()
+{
+    return static_cast<int>(processState.parameters.size());
+}
+
+// One token after the program's path, or "" past the end.
+const char* ProgramParameter(int index)
+{
+    if (index < 0 || index >= ProgramParameterCount()) {
+        return "";
+    }
+    return processState.parameters[static_cast<std::size_t>(index)].c_str();
+}
+
+// A console (a character device) behind the standard error handle.
+bool StandardErrorIsTerminal()
+{
+    HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR;
 }
 
 // The program's file name without its folder and ".exe", for the first word of messages.

@@ -1,5 +1,5 @@
-// The recording stand-in for SetColor and Plot: keeps every call in memory so a test can check
-// the colours and points of a frame without a window or an OpenGL context.
+// The recording point sink: keeps every call in memory so a test can check the colours and points
+// of a frame without a window or an OpenGL context.
 #include "tests/fakes/recording_draw.h"
 
 namespace {
@@ -31,14 +31,16 @@ std::map<int32_t, std::vector<RecordedPlot>> PlotsByColumn()
     return columns;
 }
 
+namespace {
+
 // Appends the colour; later plots carry it.
-void SetColor(float red, float green, float blue, float alpha)
+void RecordColor(void* /*self*/, float red, float green, float blue, float alpha)
 {
     recording.record.colors.push_back(RecordedColor{red, green, blue, alpha});
 }
 
 // Appends the point with the colour last set.
-void Plot(int32_t x, int32_t y)
+void RecordPlot(void* /*self*/, int32_t x, int32_t y)
 {
     RecordedPlot plot;
     plot.x = x;
@@ -48,4 +50,15 @@ void Plot(int32_t x, int32_t y)
         plot.color = recording.record.colors.back();
     }
     recording.record.plots.push_back(plot);
+}
+
+} // namespace
+
+// Records into the module's one record.
+PointSink RecordingPoints()
+{
+    PointSink sink;
+    sink.setColor = RecordColor;
+    sink.plot = RecordPlot;
+    return sink;
 }

@@ -1,11 +1,13 @@
-// A recording stand-in for the toolkit's SetColor and Plot: the unit tests link the renderers
-// against it and read back, in call order, every colour set and every point plotted.
+// A recording point sink: the unit tests hand it to the renderers and read back, in call order,
+// every colour set and every point plotted.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
+
+#include "gorsk/point_sink.h"
 
 // One SetColor call.
 struct RecordedColor {
@@ -38,6 +40,5 @@ const DrawRecord& RecordedDraws();
 // The recorded plots grouped by their x, each group in call order.
 std::map<int32_t, std::vector<RecordedPlot>> PlotsByColumn();
 
-// The same declarations as the toolkit's: they record instead of drawing.
-void SetColor(float red, float green, float blue, float alpha);
-void Plot(int32_t x, int32_t y);
+// The sink that records into the one record above.
+PointSink RecordingPoints();

@@ -8,6 +8,7 @@
 
 #include "gorsk/gorsk.h"
 #include "paintscape/paintscape.h"
+#include "tests/fixtures/temp_dir.h"
 #include "tests/gl/gl_support.h"
 
 namespace {
@@ -28,10 +29,13 @@ void FillWindowRect(int left, int top, int width, int height, float r, float g, 
 
 class Composite : public ::testing::Test {
 protected:
+    TempDir mapsFolder;
+
     void SetUp() override
     {
         glViewport(0, 0, kWindowWidth, kWindowHeight);
-        SetUpPaintscapeScene();
+        // An empty folder: the scene's maps are never drawn here.
+        PaintscapeProgram().setUp(mapsFolder.path.c_str());
         ClearScreen();
     }
 };

@@ -11,6 +11,7 @@
 
 #include "gorsk/gorsk.h"
 #include "paintscape/paintscape.h"
+#include "tests/fixtures/temp_dir.h"
 #include "tests/gl/gl_support.h"
 
 namespace {
@@ -115,7 +116,8 @@ const PassCase kPassCases[] = {
 // the case's maps, its own flight steps and its own landscape pass, read back before the capture.
 TEST(LandscapePass, NoPixelColumnOfTheCapturedSquareIsLeftBare)
 {
-    SetUpPaintscapeScene();
+    const TempDir emptyFolder; // the maps come from each case below
+    PaintscapeProgram().setUp(emptyFolder.path.c_str());
     ClearScreen();
     unsigned char sky[kRgbaBytes] = {};
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, sky);
@@ -124,10 +126,10 @@ TEST(LandscapePass, NoPixelColumnOfTheCapturedSquareIsLeftBare)
         state.maps = GroundMaps(passCase.flatHeight);
         state.flight = Flight{};
         for (int i = 0; i < passCase.frame; ++i) {
-            StepPaintscapeFlight();
+            PaintscapeProgram().step(FrameInput{});
         }
         ClearScreen();
-        DrawPaintscapeLandscape();
+        DrawPaintscapeLandscape(ToolkitPoints());
         const std::vector<int> bare = BareColumnsInsideTerrain(ReadCapturedSquare(), sky);
         std::string listed;
         for (const int x : bare) {

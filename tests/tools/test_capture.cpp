@@ -1,6 +1,7 @@
-// The capture tool against the real programs. Each program runs unchanged in a real window on
-// the test's X server, is stopped as it begins presenting the frame after the chosen one, and the
-// window's pixels, read from the X server, must equal the tool's off-screen PNG of that frame.
+// The capture tool against the programs in a real window. Each program runs on the test's X server
+// through the hold driver, which runs it as its own main does and holds still once the chosen frame
+// is presented; the window's pixels, read from the X server, must equal the tool's off-screen PNG
+// of that frame.
 // Also: a lap written as an animated WebP holds exactly the stills, and bad command lines fail.
 // gtest comes before Xlib, whose macros (None, Bool) would clash with gtest's own names.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <X11/Xutil.h>
 // clang-format on
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,10 +40,8 @@ constexpr auto kFrameDeadline = std::chrono::seconds(120);
 constexpr const char* kXdotoolLimit = "20";
 // How often the test looks again while it waits.
 constexpr auto kPollPause = std::chrono::milliseconds(20);
-// The first buffer swap is the black frame the window opens with; frame n is presented by swap
-// n + 1, and swap n + 2 begins only after frame n's window events were pumped.
-constexpr int kSwapsBeforeFrameOne = 1;
-constexpr int kStopSwapsPastFrame = kSwapsBeforeFrameOne + 1;
+// What the hold driver prints once the frame is presented.
+constexpr const char* kHeldLine = "held at frame ";
 // Bytes per RGB pixel.
 constexpr int kRgbBytes = 3;
 // The columns the pointer is parked on: the middle of the screen, inside either window.
@@ -56,13 +56,17 @@ struct Picture {
 
 // Runs a program with the given arguments, working directory and environment changes (a value of
 // nullopt removes the variable) and returns its pid; the child ends with 127 if exec fails.
-// A command without a slash is looked up on PATH.
+// A command without a slash is looked up on PATH. With output non-negative, the child's standard
+// output goes to that descriptor.
 pid_t Spawn(const std::vector<std::string>& command, const std::string& folder,
-            const std::vector<std::pair<std::string, std::optional<std::string>>>& environment)
+            const std::vector<std::pair<std::string, std::optional<std::string>>>& environment, int output = -1)
 {
     const pid_t pid = fork();
     if (pid != 0) {
         return pid;
+    }
+    if (output >= 0 && dup2(output, STDOUT_FILENO) < 0) {
+        _exit(127);
     }
     if (!folder.empty() && chdir(folder.c_str()) != 0) {
         _exit(127);
@@ -221,9 +225,11 @@ Picture GrabWindow(Display* display, Window window, int width, int height)
     return picture;
 }
 
-// Stops and reaps a program the test started, whatever state it is in.
+// Stops and reaps a program the test started, whatever state it is in, and closes the end of
+// the pipe its output comes through.
 struct ProgramGuard {
     pid_t pid = -1;
+    int output = -1;
     ~ProgramGuard()
     {
         if (pid > 0) {
@@ -231,19 +237,45 @@ struct ProgramGuard {
             int status = 0;
             waitpid(pid, &status, 0);
         }
+        if (output >= 0) {
+            close(output);
+        }
     }
 };
+
+// True once the program's output holds the held line, within the deadline; false when the
+// program ends or the deadline passes first.
+bool WaitForHeldLine(int output, std::chrono::steady_clock::time_point deadline)
+{
+    std::string seen;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{output, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(kPollPause).count())) <= 0) {
+            continue;
+        }
+        char chunk[256];
+        const ssize_t got = read(output, chunk, sizeof(chunk));
+        if (got <= 0) {
+            return false;
+        }
+        seen.append(chunk, static_cast<std::size_t>(got));
+        if (seen.find(kHeldLine) != std::string::npos && seen.back() == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
 
 // One program as a person runs it: started in the maps folder, "Fullscreen?" answered No with
 // the Escape key, then left to fly until the chosen frame is on screen.
 struct ProgramCase {
     const char* name;
-    const char* path;
     const char* title;
     int width;
     int height;
     int frame;
-    int mouseRow; // voxelscape's horizon: the pointer is parked on this client row, -1 off the window
+    int mouseRow; // the pointer is parked on this client row, -1 off the window
+    bool mouseSteers; // the program reads the row (voxelscape's horizon): the tool is given --horizon
 };
 
 // Names the case in failure messages.
@@ -253,10 +285,10 @@ void PrintTo(const ProgramCase& c, std::ostream* out)
 }
 
 const ProgramCase kProgramCases[] = {
-    {"voxelscape", VOXELSCAPE_PROGRAM, "Voxel", 640, 480, 1, 30},
-    {"voxelscape", VOXELSCAPE_PROGRAM, "Voxel", 640, 480, 97, -1},
-    {"paintscape", PAINTSCAPE_PROGRAM, "Brindlemark 100% shaderfree 100% non 3d ^^", 800, 600, 1, -1},
-    {"paintscape", PAINTSCAPE_PROGRAM, "Brindlemark 100% shaderfree 100% non 3d ^^", 800, 600, 200, -1},
+    {"voxelscape", "Voxel", 640, 480, 1, 30, true},
+    {"voxelscape", "Voxel", 640, 480, 97, -1, true},
+    {"paintscape", "Brindlemark 100% shaderfree 100% non 3d ^^", 800, 600, 1, -1, false},
+    {"paintscape", "Brindlemark 100% shaderfree 100% non 3d ^^", 800, 600, 200, -1, false},
 };
 
 class CaptureTest : public ::testing::Test {
@@ -294,10 +326,11 @@ TEST_P(WindowMatch, ToolPictureEqualsTheProgramsWindow)
     XSync(display, False);
 
     ProgramGuard program;
-    program.pid = Spawn({c.path}, maps->path.string(),
-                        {{"LD_PRELOAD", SWAP_PAUSE_LIBRARY},
-                         {"CAPTURE_STOP_AT_SWAP", std::to_string(c.frame + kStopSwapsPastFrame)},
-                         {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    program.output = pipeEnds[0];
+    program.pid = Spawn({HOLD_FRAME_DRIVER, c.name, std::to_string(c.frame)}, maps->path.string(), {}, pipeEnds[1]);
+    close(pipeEnds[1]);
     ASSERT_GT(program.pid, 0);
 
     Window question = 0;
@@ -311,16 +344,8 @@ TEST_P(WindowMatch, ToolPictureEqualsTheProgramsWindow)
                         "Escape"}),
               0);
 
-    int status = 0;
-    bool stopped = false;
-    for (auto deadline = std::chrono::steady_clock::now() + kFrameDeadline;
-         !stopped && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(kPollPause)) {
-        const pid_t seen = waitpid(program.pid, &status, WUNTRACED | WNOHANG);
-        ASSERT_NE(seen, -1);
-        ASSERT_FALSE(seen == program.pid && (WIFEXITED(status) || WIFSIGNALED(status))) << "the program ended";
-        stopped = seen == program.pid && WIFSTOPPED(status);
-    }
-    ASSERT_TRUE(stopped) << "frame " << c.frame << " was not reached";
+    ASSERT_TRUE(WaitForHeldLine(program.output, std::chrono::steady_clock::now() + kFrameDeadline))
+        << "frame " << c.frame << " was not reached";
 
     const Window window = FindTopWindow(display, c.title, c.width, c.height);
     ASSERT_NE(window, 0u);
@@ -339,7 +364,7 @@ TEST_P(WindowMatch, ToolPictureEqualsTheProgramsWindow)
 
     const std::string still = output.File("frame.png");
     std::vector<std::string> arguments = {c.name, maps->path.string(), still, "--frame", std::to_string(c.frame)};
-    if (std::string(c.name) == "voxelscape") {
+    if (c.mouseSteers) {
         arguments.insert(arguments.end(), {"--horizon", std::to_string(c.mouseRow)});
     }
     ASSERT_EQ(RunCapture(arguments), 0);

@@ -60,6 +60,8 @@ class CommandLineTest(unittest.TestCase):
         cases = [
             (["--help", "more"], 0, "Usage: "),
             (["--version", "--help"], 0, VERSION),
+            (["-h"], 0, "Usage: "),
+            (["-v", "--help"], 0, VERSION),
             # Past the first parameter --help is an ignored word: the program goes on to need a display.
             (["more", "--help"], 1, ""),
             (["info", "--version"], 1, ""),

@@ -24,7 +24,7 @@ constexpr int32_t kCentreColumnX = 320;
 const DrawRecord& Draw(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
 {
     ClearDrawRecord();
-    EXPECT_EQ(RenderVoxels(maps, cameraX, cameraY, viewAngle, horizon), 0);
+    EXPECT_EQ(RenderVoxels(RecordingPoints(), maps, cameraX, cameraY, viewAngle, horizon), 0);
     return RecordedDraws();
 }
 

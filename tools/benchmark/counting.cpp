@@ -1,5 +1,5 @@
-// The benchmark's stand-ins for SetColor and Plot. They live in their own file so the renderer
-// copies call them through an ordinary out-of-line call, as they call the toolkit's.
+// The benchmark's counting point sink. Its two operations are ordinary out-of-line calls through
+// the sink, as the toolkit's are.
 #include "tools/benchmark/counting.h"
 
 namespace {
@@ -7,47 +7,47 @@ namespace {
 // Red, green, blue and alpha.
 constexpr int kColorChannels = 4;
 
-struct CountingState {
-    float color[kColorChannels] = {1.0f, 1.0f, 1.0f, 1.0f}; // the colour of later points, as OpenGL's current colour
-    int64_t points = 0;                        // points since StartCounting
-    RecordedPoints* record = nullptr;          // where points are appended, or null to count only
-} counting;
-
-} // namespace
-
 // Keeps the colour for the points that follow.
-void CountingSetColor(float red, float green, float blue, float alpha)
+void CountColor(void* self, float red, float green, float blue, float alpha)
 {
-    counting.color[0] = red;
-    counting.color[1] = green;
-    counting.color[2] = blue;
-    counting.color[3] = alpha;
+    PointCounter& counter = *static_cast<PointCounter*>(self);
+    counter.color[0] = red;
+    counter.color[1] = green;
+    counter.color[2] = blue;
+    counter.color[3] = alpha;
 }
 
 // Counts the point; appends it with the current colour when recording.
-void CountingPlot(int32_t x, int32_t y)
+void CountPoint(void* self, int32_t x, int32_t y)
 {
-    ++counting.points;
-    if (counting.record != nullptr) {
-        counting.record->positions.push_back(x);
-        counting.record->positions.push_back(y);
-        counting.record->colors.insert(counting.record->colors.end(), counting.color, counting.color + kColorChannels);
+    PointCounter& counter = *static_cast<PointCounter*>(self);
+    ++counter.points;
+    if (counter.record != nullptr) {
+        counter.record->positions.push_back(x);
+        counter.record->positions.push_back(y);
+        counter.record->colors.insert(counter.record->colors.end(), counter.color, counter.color + kColorChannels);
     }
 }
 
-// Zero points; the record, if any, starts empty.
-void StartCounting(RecordedPoints* record)
+} // namespace
+
+// Zero points; the record, if any, starts empty (its storage is kept for reuse).
+void StartCounting(PointCounter& counter, RecordedPoints* record)
 {
-    counting.points = 0;
-    counting.record = record;
+    counter.points = 0;
+    counter.record = record;
     if (record != nullptr) {
         record->positions.clear();
         record->colors.clear();
     }
 }
 
-// Points since StartCounting.
-int64_t CountedPoints()
+// The two operations over the counter.
+PointSink CountingPoints(PointCounter& counter)
 {
-    return counting.points;
+    PointSink sink;
+    sink.setColor = CountColor;
+    sink.plot = CountPoint;
+    sink.self = &counter;
+    return sink;
 }

@@ -1,22 +1,12 @@
-// The renderers without OpenGL, for the benchmark: both renderers' sources are compiled a second
-// time into the benchmark with SetColor and Plot renamed to the stand-ins below, which only count
-// the points (or, when asked, record them for the batched drawing). Same code, same compiler
-// flags, no change to the renderers.
+// The benchmark's point sink: it counts the points a renderer plots (and, when asked, records
+// them with their colours for one vertex-array draw), keeping the colour as OpenGL keeps its
+// current colour. The renderer runs unchanged; only what stands behind its sink differs.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "terrain/terrain.h"
-
-// The second copies of the renderers: identical to RenderVoxels and RenderLandscape except that
-// their SetColor and Plot calls go to CountingSetColor and CountingPlot.
-int CountingRenderVoxels(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon);
-int CountingRenderLandscape(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon);
-
-// The stand-ins: the colour is kept as OpenGL keeps its current colour, each point is counted.
-void CountingSetColor(float red, float green, float blue, float alpha);
-void CountingPlot(int32_t x, int32_t y);
+#include "gorsk/point_sink.h"
 
 // Points and their colours in plotting order, laid out for one vertex-array draw.
 struct RecordedPoints {
@@ -24,8 +14,15 @@ struct RecordedPoints {
     std::vector<float> colors;      // red, green, blue, alpha per point
 };
 
-// Starts a count from zero; when record is non-null every later point is also appended to it.
-void StartCounting(RecordedPoints* record);
+// What the counting sink draws into.
+struct PointCounter {
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f}; // the colour of later points
+    int64_t points = 0;                         // points since the counter was started
+    RecordedPoints* record = nullptr;           // where points are appended, or null to count only
+};
 
-// Points plotted since StartCounting.
-int64_t CountedPoints();
+// Zero points; when record is non-null it starts empty and every later point is appended to it.
+void StartCounting(PointCounter& counter, RecordedPoints* record);
+
+// The sink that counts into counter (which must outlive its use).
+PointSink CountingPoints(PointCounter& counter);

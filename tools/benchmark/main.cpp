@@ -18,7 +18,7 @@
 
 #include "tools/benchmark/measure.h"
 #include "tools/capture/session.h"
-#include "tools/tool_help.h"
+#include "gorsk/help_answer.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ struct Request {
     BenchmarkSettings settings;
     std::string mapsFolder;
     std::string jsonPath = "benchmark.json";
-    std::vector<Program> programs = {Program::kVoxelscape, Program::kPaintscape};
+    std::vector<const ProgramDescription*> programs = KnownPrograms();
 };
 
 // The whole text as a decimal integer in 1..most; false for anything else.
@@ -95,8 +95,8 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         } else if (argument == "--repeats") {
             valid = ParseCount(value, kMostRepeats, &request->settings.repeats);
         } else if (argument == "--program") {
-            Program program = Program::kVoxelscape;
-            valid = ParseProgramName(value, &program);
+            const ProgramDescription* program = FindProgram(value);
+            valid = program != nullptr;
             request->programs = {program};
         } else {
             *error = "unknown option: " + argument;
@@ -116,7 +116,7 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
 
 // Measures the program in a child process, so each program has its own window, context and
 // memory high-water mark; the figures come back through a pipe.
-ProgramFigures MeasureInChild(Program program, const BenchmarkSettings& settings)
+ProgramFigures MeasureInChild(const ProgramDescription& program, const BenchmarkSettings& settings)
 {
     ProgramFigures figures;
     int channel[2];
@@ -179,14 +179,15 @@ double LoadAverage()
     return loadavg ? oneMinute : 0.0;
 }
 
-// One table row of median and 90th percentile per program; "-" where a figure does not apply.
+// One table row of median and 90th percentile per program; "-" where a figure does not apply (a
+// composite's figure, for a program that does not composite).
 void PrintSpreadRow(const char* label, const std::vector<ProgramFigures>& all, Spread ProgramFigures::*field,
-                    bool paintscapeOnly, const std::vector<Program>& programs)
+                    bool compositeOnly = false)
 {
     std::printf("  %-*s", kLabelWidth - kRowIndent, label);
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Spread& spread = all[i].*field;
-        if (paintscapeOnly && programs[i] != Program::kPaintscape) {
+        if (compositeOnly && !all[i].composites) {
             std::printf(" %10s %10s", "-", "-");
         } else {
             std::printf(" %10.3f %10.3f", spread.median, spread.p90);
@@ -234,42 +235,44 @@ void PrintTable(const Request& request, const std::vector<ProgramFigures>& all, 
                     cpus);
     }
     std::printf("%-*s", kLabelWidth, "");
-    for (const Program program : request.programs) {
-        std::printf(" %21s", ProgramName(program));
+    for (const ProgramDescription* program : request.programs) {
+        std::printf(" %21s", program->name);
     }
     std::printf("\n%-*s", kLabelWidth, "milliseconds unless noted");
     for (std::size_t i = 0; i < all.size(); ++i) {
         std::printf(" %10s %10s", "median", "p90");
     }
     std::printf("\nstart-up\n");
-    PrintSpreadRow("reading both maps into the grids", all, &ProgramFigures::mapReading, false, request.programs);
-    PrintSpreadRow("building the capture texture", all, &ProgramFigures::textureBuilding, true, request.programs);
+    PrintSpreadRow("reading both maps into the grids", all, &ProgramFigures::mapReading);
+    PrintSpreadRow("setting up the scene, maps included", all, &ProgramFigures::sceneSetUp);
     std::vector<double> values;
     for (const ProgramFigures& figures : all) {
         values.push_back(figures.startupTotal);
     }
     PrintValueRow("total without the question (one run)", values, "%.1f");
     std::printf("per frame\n");
-    PrintSpreadRow("renderer's own CPU time (counting stand-ins)", all, &ProgramFigures::rendererCpu, false,
-                   request.programs);
-    PrintSpreadRow("issuing the drawing calls", all, &ProgramFigures::issue, false, request.programs);
-    PrintSpreadRow("until OpenGL has finished them", all, &ProgramFigures::glWork, false, request.programs);
-    PrintSpreadRow("capture and composite", all, &ProgramFigures::composite, true, request.programs);
-    PrintSpreadRow("buffer swap", all, &ProgramFigures::swap, false, request.programs);
-    PrintSpreadRow("whole frame, split by glFinish", all, &ProgramFigures::frameSplit, false, request.programs);
-    PrintSpreadRow("whole frame as the program runs it", all, &ProgramFigures::frame, false, request.programs);
-    PrintSpreadRow("its CPU time, whole process", all, &ProgramFigures::frameCpu, false, request.programs);
+    PrintSpreadRow("renderer's own CPU time (counting sink)", all, &ProgramFigures::rendererCpu);
+    PrintSpreadRow("issuing the drawing calls", all, &ProgramFigures::issue);
+    PrintSpreadRow("until OpenGL has finished them", all, &ProgramFigures::glWork);
+    PrintSpreadRow("capture and composite", all, &ProgramFigures::composite, true);
+    PrintSpreadRow("buffer swap", all, &ProgramFigures::swap);
+    PrintSpreadRow("whole frame, split by glFinish", all, &ProgramFigures::frameSplit);
+    PrintSpreadRow("whole frame as the program runs it", all, &ProgramFigures::frame);
+    PrintSpreadRow("its CPU time, whole process", all, &ProgramFigures::frameCpu);
     values.clear();
     for (const ProgramFigures& figures : all) {
         values.push_back(figures.framesPerSecond);
     }
     PrintValueRow("frames per second (plain frames)", values, "%.1f");
-    PrintSpreadRow("points plotted (count)", all, &ProgramFigures::points, false, request.programs);
+    values.clear();
+    for (const ProgramFigures& figures : all) {
+        values.push_back(figures.points.median);
+    }
+    PrintValueRow("points plotted per frame (median)", values, "%.0f");
     std::printf("batched bound: the renderer in full, its points from one vertex array in one call\n");
-    PrintSpreadRow("real point calls, issued and finished", all, &ProgramFigures::pointsDraw, false, request.programs);
-    PrintSpreadRow("recorded, one glDrawArrays, finished", all, &ProgramFigures::batchedDraw, false,
-                   request.programs);
-    PrintSpreadRow("whole frame with the one call", all, &ProgramFigures::batchedFrame, false, request.programs);
+    PrintSpreadRow("real point calls, issued and finished", all, &ProgramFigures::pointsDraw);
+    PrintSpreadRow("recorded, one glDrawArrays, finished", all, &ProgramFigures::batchedDraw);
+    PrintSpreadRow("whole frame with the one call", all, &ProgramFigures::batchedFrame);
     std::printf("  %-*s", kLabelWidth - kRowIndent, "batched picture equals the real one");
     for (const ProgramFigures& figures : all) {
         std::printf(" %21s", figures.batchedSamePicture ? "yes" : "no");
@@ -331,14 +334,13 @@ bool WriteJson(const Request& request, const std::vector<ProgramFigures>& all, c
     json << "  \"programs\": {\n";
     for (std::size_t i = 0; i < all.size(); ++i) {
         const ProgramFigures& f = all[i];
-        const bool paint = request.programs[i] == Program::kPaintscape;
-        json << "    " << JsonString(ProgramName(request.programs[i])) << ": {\n";
+        json << "    " << JsonString(request.programs[i]->name) << ": {\n";
         json << "      \"startup\": {\"map_reading\": " << JsonSpread(f.mapReading)
-             << ", \"texture_building\": " << (paint ? JsonSpread(f.textureBuilding) : "null")
+             << ", \"scene_set_up\": " << JsonSpread(f.sceneSetUp)
              << ", \"total_without_question\": " << JsonNumber(f.startupTotal) << "},\n";
         json << "      \"frame\": {\"renderer_cpu\": " << JsonSpread(f.rendererCpu)
              << ", \"issue\": " << JsonSpread(f.issue) << ", \"opengl_finish\": " << JsonSpread(f.glWork)
-             << ", \"capture_composite\": " << (paint ? JsonSpread(f.composite) : "null")
+             << ", \"capture_composite\": " << (f.composites ? JsonSpread(f.composite) : "null")
              << ", \"swap\": " << JsonSpread(f.swap) << ", \"whole_split\": " << JsonSpread(f.frameSplit)
              << ", \"whole\": " << JsonSpread(f.frame) << ", \"whole_process_cpu\": " << JsonSpread(f.frameCpu)
              << "},\n";
@@ -371,17 +373,17 @@ int main(int argc, char** argv)
     Request request;
     std::string error;
     if (!ParseRequest(argc, argv, &request, &error)) {
-        std::fprintf(stderr, "benchmark: %s\n\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "benchmark: %s; see --help\n", error.c_str());
         return kExitUsage;
     }
     request.settings.mapsFolder = request.mapsFolder.c_str();
     MachineLoad load;
     load.start = LoadAverage();
     std::vector<ProgramFigures> all;
-    for (const Program program : request.programs) {
-        all.push_back(MeasureInChild(program, request.settings));
+    for (const ProgramDescription* program : request.programs) {
+        all.push_back(MeasureInChild(*program, request.settings));
         if (!all.back().measured) {
-            std::fprintf(stderr, "benchmark: %s: %s\n", ProgramName(program), all.back().failure);
+            std::fprintf(stderr, "benchmark: %s: %s\n", program->name, all.back().failure);
             return kExitFailed;
         }
     }

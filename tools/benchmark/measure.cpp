@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "gorsk/gorsk.h"
-#include "paintscape/paintscape.h"
+#include "gorsk/program.h"
+#include "terrain/terrain.h"
 #include "tools/benchmark/counting.h"
-#include "voxelscape/voxelscape.h"
 
 namespace {
 
@@ -34,9 +34,6 @@ constexpr double kMsPerSecond = 1000.0;
 constexpr double kNsPerMs = 1.0e6;
 // The share of a sorted sample at or below its 90th percentile.
 constexpr double kNinetiethShare = 0.9;
-// paintscape plots its landscape into a square of this many units (its SetOrtho2D before the
-// renderer), which the batched lap sets the same way.
-constexpr int32_t kLandscapeSquare = 512;
 // The pause FinishFrame makes after the event pump, in milliseconds.
 constexpr int kFramePauseMs = 1;
 // Coordinates and colour channels per recorded point.
@@ -122,39 +119,19 @@ int64_t PeakResidentKib()
     return 0;
 }
 
-// The renderer of the program alone, for its current flight and horizon, with counting
-// stand-ins; returns the points it plotted (recorded too when record is non-null).
-int64_t CountFrame(Program program, RecordedPoints* record)
+// The program's terrain alone into a counting sink (which sets its projection as the real one
+// does); returns the points it plotted (recorded too when record is non-null).
+int64_t CountFrame(const ProgramDescription& program, RecordedPoints* record)
 {
-    StartCounting(record);
-    if (program == Program::kVoxelscape) {
-        const VoxelscapeState& state = Voxelscape();
-        CountingRenderVoxels(state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle,
-                             state.horizon);
-    } else {
-        const PaintscapeState& state = Paintscape();
-        CountingRenderLandscape(state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle,
-                                state.horizon);
-    }
-    return CountedPoints();
+    PointCounter counter;
+    StartCounting(counter, record);
+    program.drawTerrain(CountingPoints(counter));
+    return counter.points;
 }
 
-// The program's own drawing of the terrain alone, with its projection: no capture, no composite.
-void DrawTerrain(Program program)
+// The recorded points in one glDrawArrays call, under the projection the terrain set.
+void DrawRecordedPoints(const RecordedPoints& points)
 {
-    if (program == Program::kVoxelscape) {
-        DrawVoxelscapeTerrain();
-    } else {
-        DrawPaintscapeLandscape();
-    }
-}
-
-// The recorded points in one glDrawArrays call, under the projection the renderer draws with.
-void DrawTerrainBatched(Program program, const RecordedPoints& points)
-{
-    if (program == Program::kPaintscape) {
-        SetOrtho2D(kLandscapeSquare, kLandscapeSquare);
-    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(kPositionComponents, GL_INT, 0, points.positions.data());
@@ -164,33 +141,27 @@ void DrawTerrainBatched(Program program, const RecordedPoints& points)
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// Repeated runs of the start-up pieces: map reading in the maps folder, paintscape's texture.
-void MeasureStartupPieces(Program program, const BenchmarkSettings& settings, ProgramFigures& figures)
+// Repeated runs of the start-up pieces: the maps of the folder into the grids, and the program's
+// whole scene set-up (maps included), finished by OpenGL.
+void MeasureStartupPieces(const ProgramDescription& program, const BenchmarkSettings& settings,
+                          ProgramFigures& figures)
 {
-    std::error_code failure;
-    const std::filesystem::path before = std::filesystem::current_path(failure);
     std::vector<double> reading;
-    std::vector<double> texture;
-    if (chdir(settings.mapsFolder) == 0) {
-        for (int i = 0; i < settings.repeats; ++i) {
-            TerrainMaps maps;
-            const Clock::time_point start = Clock::now();
-            LoadTerrainMaps(maps);
-            reading.push_back(Milliseconds(start, Clock::now()));
-        }
-    }
-    if (!before.empty() && chdir(before.c_str()) != 0) {
-        std::fprintf(stderr, "benchmark: cannot return to %s\n", before.c_str());
-    }
-    for (int i = 0; program == Program::kPaintscape && i < settings.repeats; ++i) {
+    std::vector<double> scene;
+    for (int i = 0; i < settings.repeats; ++i) {
+        TerrainMaps maps;
         const Clock::time_point start = Clock::now();
-        const GLuint name = static_cast<GLuint>(CreateFrameTexture());
+        LoadTerrainMapsIn(maps, settings.mapsFolder);
+        reading.push_back(Milliseconds(start, Clock::now()));
+    }
+    for (int i = 0; i < settings.repeats; ++i) {
+        const Clock::time_point start = Clock::now();
+        program.setUp(settings.mapsFolder);
         glFinish();
-        texture.push_back(Milliseconds(start, Clock::now()));
-        glDeleteTextures(1, &name);
+        scene.push_back(Milliseconds(start, Clock::now()));
     }
     figures.mapReading = SpreadOf(reading);
-    figures.textureBuilding = SpreadOf(texture);
+    figures.sceneSetUp = SpreadOf(scene);
 }
 
 // The ways one frame is run in the interleaved lap.
@@ -214,15 +185,9 @@ struct LapSamples {
     RecordedPoints recorded; // the batched frame's points; kept so its storage is reused
 };
 
-// The flight of the program, which each way of running a frame starts from.
-Flight& ProgramFlight(Program program)
-{
-    return program == Program::kVoxelscape ? Voxelscape().flight : Paintscape().flight;
-}
-
-// The frame as the program's loop runs it, timed on the wall and in the process's CPU time.
-// False when Escape was pressed in the window.
-bool RunPlainFrame(Program program, LapSamples& samples)
+// The frame as the program's loop runs it (its flight step, a few sums, was taken before every
+// way), timed on the wall and in the process's CPU time. False when Escape was pressed.
+bool RunPlainFrame(const ProgramDescription& program, LapSamples& samples)
 {
     const double cpuStart = ProcessCpuMilliseconds();
     const Clock::time_point start = Clock::now();
@@ -230,8 +195,7 @@ bool RunPlainFrame(Program program, LapSamples& samples)
     if (EscapePressed() != 0) {
         return false;
     }
-    StepProgramFlight(program, kDefaultMouseRow);
-    DrawProgramFrame(program);
+    DrawProgramPicture(program, ToolkitPoints());
     FinishFrame();
     samples.frame.push_back(Milliseconds(start, Clock::now()));
     samples.frameCpu.push_back(ProcessCpuMilliseconds() - cpuStart);
@@ -242,26 +206,25 @@ bool RunPlainFrame(Program program, LapSamples& samples)
 // it), capture and composite, swap. When batched, the renderer runs in full with recording
 // stand-ins and its points reach OpenGL in one call; the rest of the frame is the same.
 // False when Escape was pressed in the window.
-bool RunSplitFrame(Program program, bool batched, LapSamples& samples)
+bool RunSplitFrame(const ProgramDescription& program, bool batched, LapSamples& samples)
 {
     const Clock::time_point start = Clock::now();
     ClearScreen();
     if (EscapePressed() != 0) {
         return false;
     }
-    StepProgramFlight(program, kDefaultMouseRow);
     const Clock::time_point issueStart = Clock::now();
     if (batched) {
         CountFrame(program, &samples.recorded);
-        DrawTerrainBatched(program, samples.recorded);
+        DrawRecordedPoints(samples.recorded);
     } else {
-        DrawTerrain(program);
+        program.drawTerrain(ToolkitPoints());
     }
     const Clock::time_point issued = Clock::now();
     glFinish();
     const Clock::time_point drawn = Clock::now();
-    if (program == Program::kPaintscape) {
-        CompositeCapturedFrame();
+    if (program.finishPicture != nullptr) {
+        program.finishPicture();
         glFinish();
     }
     const Clock::time_point composited = Clock::now();
@@ -284,10 +247,9 @@ bool RunSplitFrame(Program program, bool batched, LapSamples& samples)
     return true;
 }
 
-// The flight step and the renderer alone with counting stand-ins, timed in this thread's CPU time.
-void RunCountingFrame(Program program, LapSamples& samples)
+// The renderer alone with the counting sink, timed in this thread's CPU time.
+void RunCountingFrame(const ProgramDescription& program, LapSamples& samples)
 {
-    StepProgramFlight(program, kDefaultMouseRow);
     const double start = ThreadCpuMilliseconds();
     const int64_t plotted = CountFrame(program, nullptr);
     samples.rendererCpu.push_back(ThreadCpuMilliseconds() - start);
@@ -295,16 +257,17 @@ void RunCountingFrame(Program program, LapSamples& samples)
     samples.pointsMax = std::max(samples.pointsMax, plotted);
 }
 
-// One lap of the program's flight in which every position is run each of the four ways, each
-// from the same flight state, the first way rotating from one position to the next; afterwards
-// the flight stands one position further on. False when Escape was pressed in the window.
-bool RunInterleavedLap(Program program, int frames, ProgramFigures& figures)
+// One lap of the program's flight: at every position the flight takes its step once, then the
+// position is drawn each of the four ways, the first way rotating from one position to the next.
+// False when Escape was pressed in the window.
+bool RunInterleavedLap(const ProgramDescription& program, int frames, ProgramFigures& figures)
 {
     LapSamples samples;
+    FrameInput input;
+    input.mouseRow = kDefaultMouseRow;
     for (int position = 0; position < frames; ++position) {
-        const Flight before = ProgramFlight(program);
+        program.step(input);
         for (int turn = 0; turn < kWays; ++turn) {
-            ProgramFlight(program) = before;
             bool carriedOn = true;
             switch (static_cast<Way>((position + turn) % kWays)) {
             case Way::kPlain:
@@ -335,7 +298,7 @@ bool RunInterleavedLap(Program program, int frames, ProgramFigures& figures)
     figures.issue = SpreadOf(samples.issue);
     figures.glWork = SpreadOf(samples.glWork);
     figures.pointsDraw = SpreadOf(samples.pointsDraw);
-    if (program == Program::kPaintscape) {
+    if (program.finishPicture != nullptr) {
         figures.composite = SpreadOf(samples.composite);
     }
     figures.swap = SpreadOf(samples.swap);
@@ -353,18 +316,18 @@ bool RunInterleavedLap(Program program, int frames, ProgramFigures& figures)
 }
 
 // One frame drawn both ways from the same flight position; true when the pictures are equal.
-bool BatchedDrawsTheSamePicture(Program program)
+bool BatchedDrawsTheSamePicture(const ProgramDescription& program)
 {
-    ClearScreen();
-    StepProgramFlight(program, kDefaultMouseRow);
-    DrawProgramFrame(program);
+    FrameInput input;
+    input.mouseRow = kDefaultMouseRow;
+    DrawProgramFrame(program, input);
     const RgbImage real = ReadBackFrame(program);
     RecordedPoints points;
-    CountFrame(program, &points);
     ClearScreen();
-    DrawTerrainBatched(program, points);
-    if (program == Program::kPaintscape) {
-        CompositeCapturedFrame();
+    CountFrame(program, &points);
+    DrawRecordedPoints(points);
+    if (program.finishPicture != nullptr) {
+        program.finishPicture();
     }
     const RgbImage batched = ReadBackFrame(program);
     FinishFrame();
@@ -374,9 +337,10 @@ bool BatchedDrawsTheSamePicture(Program program)
 } // namespace
 
 // Start-up, the interleaved lap, the start-up pieces, the picture check.
-ProgramFigures MeasureProgram(Program program, const BenchmarkSettings& settings)
+ProgramFigures MeasureProgram(const ProgramDescription& program, const BenchmarkSettings& settings)
 {
     ProgramFigures figures;
+    figures.composites = program.finishPicture != nullptr;
     figures.offscreen = settings.offscreen;
     figures.frames = settings.frames;
     figures.repeats = settings.repeats;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "gorsk/program.h"
 #include "tools/capture/session.h"
 
 // The median and 90th percentile of one figure over a lap (or over repeated runs).
@@ -26,11 +27,12 @@ struct ProgramFigures {
     char failure[160] = {};      // why nothing was measured
     char renderer[160] = {};     // the OpenGL renderer and version
     bool offscreen = false;      // off-screen window (no presentation) or a real one
+    bool composites = false;     // the program composites after its terrain (capture and layers)
     int frames = 0;              // flight positions per lap (each run four ways)
     int repeats = 0;             // runs of each start-up piece
     // Start-up.
     Spread mapReading;           // LoadTerrainMaps: both bitmaps into the grids
-    Spread textureBuilding;      // paintscape: the black work image and its texture, finished
+    Spread sceneSetUp;           // the program's whole scene set-up, maps included, finished
     double startupTotal = 0.0;   // platform to scene ready, without the question (one run)
     // Plain: the frame as the program runs it.
     Spread frame;                // on the clock on the wall
@@ -39,7 +41,7 @@ struct ProgramFigures {
     // Split: the same frame with glFinish between its phases.
     Spread issue;                // the renderer with the real drawing calls, until they return
     Spread glWork;               // from there until OpenGL has finished them
-    Spread composite;            // paintscape: capture and composite, finished
+    Spread composite;            // what follows the terrain (capture and composite), finished
     Spread swap;                 // FlipScreen
     Spread frameSplit;           // the whole split frame
     Spread pointsDraw;           // issue and finish of the renderer with the real calls
@@ -49,7 +51,7 @@ struct ProgramFigures {
     Spread batchedDraw;          // issue and finish of the recording renderer and the one call
     Spread batchedFrame;         // the whole split frame with the one call instead
     bool batchedSamePicture = false; // the one call draws exactly the same picture
-    // Counting: the renderer alone with counting stand-ins, no OpenGL.
+    // Counting: the renderer alone with the counting sink, no OpenGL.
     Spread rendererCpu;          // this thread's CPU time: our own ray-casting
     Spread points;               // points plotted per frame
     int64_t pointsMax = 0;
@@ -72,4 +74,4 @@ struct BenchmarkSettings {
 
 // Starts the program in this process and measures it; figures.measured is false, with the
 // reason in figures.failure, when it could not be started.
-ProgramFigures MeasureProgram(Program program, const BenchmarkSettings& settings);
+ProgramFigures MeasureProgram(const ProgramDescription& program, const BenchmarkSettings& settings);

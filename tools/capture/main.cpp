@@ -16,7 +16,7 @@
 #include "gorsk/gorsk.h"
 #include "tools/capture/image.h"
 #include "tools/capture/session.h"
-#include "tools/tool_help.h"
+#include "gorsk/help_answer.h"
 
 namespace {
 
@@ -66,11 +66,11 @@ constexpr const char* kUsage =
 
 // What the command line asks for.
 struct Request {
-    Program program = Program::kVoxelscape;
+    const ProgramDescription* program = nullptr;
     std::string mapsFolder;
     std::string output;
     int frame = 1;
-    int mouseRow = kDefaultMouseRow;
+    FrameInput input; // the mouse row each frame is given (--horizon)
     bool horizonGiven = false;
     bool lap = false;
     int first = 1;
@@ -143,7 +143,7 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         if (argument == "--frame") {
             valid = ParseInteger(value, &request->frame) && request->frame >= 1 && request->frame <= kLastFrameAccepted;
         } else if (argument == "--horizon") {
-            valid = ParseInteger(value, &request->mouseRow) && request->mouseRow >= kLowestMouseRow;
+            valid = ParseInteger(value, &request->input.mouseRow) && request->input.mouseRow >= kLowestMouseRow;
             request->horizonGiven = true;
         } else if (argument == "--first") {
             valid = ParseInteger(value, &request->first) && request->first >= 1 && request->first <= kLastFrameAccepted;
@@ -177,12 +177,13 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         *error = "PROGRAM, MAPS and OUTPUT are needed";
         return false;
     }
-    if (!ParseProgramName(positional[0], &request->program)) {
-        *error = "unknown program: " + positional[0] + " (voxelscape or paintscape)";
+    request->program = FindProgram(positional[0]);
+    if (request->program == nullptr) {
+        *error = "unknown program: " + positional[0] + " (" + KnownProgramNames() + ")";
         return false;
     }
-    if (request->horizonGiven && request->program != Program::kVoxelscape) {
-        *error = "--horizon is voxelscape's: paintscape's horizon is always 30";
+    if (request->horizonGiven && !request->program->mouseRowSteers) {
+        *error = std::string("--horizon sets the mouse row, which ") + request->program->name + " does not read";
         return false;
     }
     if (lapSettingGiven && !request->lap) {
@@ -208,6 +209,9 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
                      : "a still is written as PNG: name the output *" + std::string(kStillEnding) + ", not " + outputName;
         return false;
     }
+    if (!request->horizonGiven) {
+        request->input.mouseRow = kDefaultMouseRow;
+    }
     request->mapsFolder = positional[1];
     std::error_code failure;
     request->output = std::filesystem::absolute(positional[2], failure).string();
@@ -222,7 +226,7 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
 void SkipTo(const Request& request, int frame, int* nextFrame)
 {
     for (; *nextFrame < frame; ++*nextFrame) {
-        StepProgramFlight(request.program, request.mouseRow);
+        request.program->step(request.input);
     }
 }
 
@@ -231,8 +235,8 @@ bool WriteStill(const Request& request, std::string* error)
 {
     int nextFrame = 1;
     SkipTo(request, request.frame, &nextFrame);
-    DrawWholeFrame(request.program, request.mouseRow);
-    const RgbImage image = ReadBackFrame(request.program);
+    DrawProgramFrame(*request.program, request.input);
+    const RgbImage image = ReadBackFrame(*request.program);
     FinishFrame();
     return WritePng(request.output, image, error);
 }
@@ -283,7 +287,7 @@ void AbandonLapProgress(const LapProgress& progress)
 bool WriteLap(const Request& request, std::string* error)
 {
     Animation animation;
-    if (!BeginAnimation(animation, ProgramWidth(request.program), ProgramHeight(request.program), request.animation,
+    if (!BeginAnimation(animation, request.program->width, request.program->height, request.animation,
                         error)) {
         return false;
     }
@@ -291,9 +295,9 @@ bool WriteLap(const Request& request, std::string* error)
     int nextFrame = 1;
     for (int frame = request.first; frame <= request.last; frame += request.step) {
         SkipTo(request, frame, &nextFrame);
-        DrawWholeFrame(request.program, request.mouseRow);
+        DrawProgramFrame(*request.program, request.input);
         ++nextFrame;
-        const RgbImage image = ReadBackFrame(request.program);
+        const RgbImage image = ReadBackFrame(*request.program);
         FinishFrame();
         if (!AddAnimationFrame(animation, image, error)) {
             AbandonLapProgress(progress);
@@ -315,11 +319,11 @@ int main(int argc, char** argv)
     Request request;
     std::string error;
     if (!ParseRequest(argc, argv, &request, &error)) {
-        std::fprintf(stderr, "capture: %s\n\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "capture: %s; see --help\n", error.c_str());
         return kExitUsage;
     }
     UseOffscreenVideo();
-    if (!StartProgramWithoutQuestion(request.program, "capture", request.mapsFolder, &error)) {
+    if (!StartProgramWithoutQuestion(*request.program, "capture", request.mapsFolder, &error)) {
         std::fprintf(stderr, "capture: %s\n", error.c_str());
         RunEndSequence();
         return kExitFailed;

@@ -1,10 +1,10 @@
-// Runs the programs' own start-up and frame procedures for the companion tools and reads the
-// finished frame back. The order of every step is the program's; only the question is skipped
-// (the windowed form is opened) and the Escape test is left to the caller.
+// Runs the programs' own start-up and frame procedures, from their descriptions, for the
+// companion tools and reads the finished frame back. The order of every step is the program's;
+// only the question is skipped (the windowed form is opened) and the Escape test is left to the
+// caller.
 #include "tools/capture/session.h"
 
 #include <GL/gl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -13,8 +13,6 @@
 #include <system_error>
 
 #include "gorsk/gorsk.h"
-#include "paintscape/paintscape.h"
-#include "voxelscape/voxelscape.h"
 
 namespace {
 
@@ -28,38 +26,6 @@ constexpr GLint kDefaultPackAlignment = 4;
 
 } // namespace
 
-// Only the two program names are known.
-bool ParseProgramName(const std::string& name, Program* program)
-{
-    if (name == "voxelscape") {
-        *program = Program::kVoxelscape;
-        return true;
-    }
-    if (name == "paintscape") {
-        *program = Program::kPaintscape;
-        return true;
-    }
-    return false;
-}
-
-// The program's own name.
-const char* ProgramName(Program program)
-{
-    return program == Program::kVoxelscape ? "voxelscape" : "paintscape";
-}
-
-// The program's window width.
-int ProgramWidth(Program program)
-{
-    return program == Program::kVoxelscape ? kVoxelWidth : kPaintWidth;
-}
-
-// The program's window height.
-int ProgramHeight(Program program)
-{
-    return program == Program::kVoxelscape ? kVoxelHeight : kPaintHeight;
-}
-
 // The off-screen driver is chosen before SDL video starts (it starts with the first window).
 void UseOffscreenVideo()
 {
@@ -67,7 +33,7 @@ void UseOffscreenVideo()
 }
 
 // Platform, toolkit, the windowed form, then the scene read from mapsFolder.
-bool StartProgramWithoutQuestion(Program program, const char* toolName, const std::string& mapsFolder,
+bool StartProgramWithoutQuestion(const ProgramDescription& program, const char* toolName, const std::string& mapsFolder,
                                  std::string* error)
 {
     std::error_code failure;
@@ -80,64 +46,21 @@ bool StartProgramWithoutQuestion(Program program, const char* toolName, const st
     char* arguments[] = {programName.data(), nullptr};
     PlatformInit(1, arguments);
     ToolkitInit();
-    const bool voxel = program == Program::kVoxelscape;
-    OpenScreenAs(ProgramWidth(program), ProgramHeight(program), kScreenDepth, voxel ? kVoxelTitle : kPaintTitle,
-                 false);
+    OpenScreenAs(program.width, program.height, kScreenDepth, program.title, false);
     if (Screen().window == nullptr || Screen().renderContext == nullptr) {
-        *error = std::string("no OpenGL window could be made for ") + ProgramName(program);
+        *error = std::string("no OpenGL window could be made for ") + program.name;
         return false;
     }
-    const std::filesystem::path before = std::filesystem::current_path(failure);
-    if (chdir(mapsFolder.c_str()) != 0) {
-        *error = "cannot enter the maps folder: " + mapsFolder;
-        return false;
-    }
-    if (voxel) {
-        SetUpVoxelscapeScene();
-    } else {
-        SetUpPaintscapeScene();
-    }
-    if (!before.empty() && chdir(before.c_str()) != 0) {
-        *error = "cannot return to " + before.string();
-        return false;
-    }
+    program.setUp(mapsFolder.c_str());
     return true;
 }
 
-// The program's own flight step.
-void StepProgramFlight(Program program, int32_t mouseRow)
-{
-    if (program == Program::kVoxelscape) {
-        StepVoxelscapeFlight(mouseRow);
-    } else {
-        StepPaintscapeFlight();
-    }
-}
-
-// The program's own drawing of the frame.
-void DrawProgramFrame(Program program)
-{
-    if (program == Program::kVoxelscape) {
-        DrawVoxelscapeTerrain();
-    } else {
-        DrawPaintscapeComposite();
-    }
-}
-
-// Clear, flight step, drawing: the frame loop's pass up to the swap, Escape test aside.
-void DrawWholeFrame(Program program, int32_t mouseRow)
-{
-    ClearScreen();
-    StepProgramFlight(program, mouseRow);
-    DrawProgramFrame(program);
-}
-
 // Reads the back buffer (glReadPixels waits for the drawing) and turns it top row first.
-RgbImage ReadBackFrame(Program program)
+RgbImage ReadBackFrame(const ProgramDescription& program)
 {
     RgbImage image;
-    image.width = ProgramWidth(program);
-    image.height = ProgramHeight(program);
+    image.width = program.width;
+    image.height = program.height;
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * kRgbBytes;
     std::vector<uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(image.height));
     glReadBuffer(GL_BACK);
