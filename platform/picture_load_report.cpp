@@ -1,5 +1,33 @@
-// The words for why a picture was not loaded, the same on every backend.
+// The records of how each slot's last picture was loaded, and the words for why a picture was not
+// loaded, the same on every backend.
 #include "platform/picture_load_report.h"
+
+#include <map>
+
+namespace {
+struct LoadRecords {
+    std::map<int, PictureLoadReport> loads; // the last LoadPicture into each slot, kept when freed
+} records;
+} // namespace
+
+// The slot's record, emptied.
+PictureLoadReport& StartPictureLoadRecord(int slot)
+{
+    PictureLoadReport& report = records.loads[slot];
+    report = PictureLoadReport{};
+    return report;
+}
+
+// A copy of the record, so later loads cannot change what the caller holds.
+bool LastPictureLoad(int slot, PictureLoadReport* report)
+{
+    const auto found = records.loads.find(slot);
+    if (found == records.loads.end()) {
+        return false;
+    }
+    *report = found->second;
+    return true;
+}
 
 // A few words per failure; the reader's own sentence where it refused the file.
 std::string PictureFailureText(const PictureLoadReport& report)

@@ -33,6 +33,10 @@ struct PictureLoadReport {
     BmpForm form;                // the declared form; meaningful only when result.status is kOk
 };
 
+// For the backends: an empty record for a LoadPicture into the slot that starts now, replacing
+// the slot's earlier one; valid until the next call of this.
+PictureLoadReport& StartPictureLoadRecord(int slot);
+
 // The report of the most recent LoadPicture into the slot, kept until the next LoadPicture into
 // it (freeing the picture does not clear it); false, with the report untouched, when no file was
 // ever loaded into the slot.

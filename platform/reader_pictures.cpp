@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -32,10 +31,9 @@ struct StoredPicture {
     std::vector<PixelColor> pixels; // storedWidth per row, rows from the top
 };
 
-// The slots, the load records and what the one pixel access reads.
+// The slots and what the one pixel access reads.
 struct ImageStore {
     PictureSlots<StoredPicture> slots;
-    std::map<int, PictureLoadReport> loads; // the last LoadPicture into each slot, kept when freed
     const PixelColor* accessPixels = nullptr; // the open slot's pixels; null in an empty access
     int accessWidth = 0;                      // the open slot's kept extent; 0 in an empty access
     int accessHeight = 0;
@@ -103,8 +101,7 @@ int OpenRegularFile(const char* path, PictureLoadReport& report)
 void LoadPicture(int slot, const char* path)
 {
     FreePicture(slot);
-    PictureLoadReport& report = store.loads[slot];
-    report = PictureLoadReport{};
+    PictureLoadReport& report = StartPictureLoadRecord(slot);
     report.result = BmpResult{BmpStatus::kNotBitmap, "the file cannot be opened"};
     const int descriptor = path != nullptr ? OpenRegularFile(path, report) : -1;
     if (descriptor < 0) {
@@ -171,17 +168,6 @@ void FreePicture(int slot)
 void FreeAllPictures()
 {
     EmptyAllSlots(store.slots, DetachAccess, ReleasePicture);
-}
-
-// A copy of the record, so later loads cannot change what the caller holds.
-bool LastPictureLoad(int slot, PictureLoadReport* report)
-{
-    const auto found = store.loads.find(slot);
-    if (found == store.loads.end()) {
-        return false;
-    }
-    *report = found->second;
-    return true;
 }
 
 // Any earlier access is ended; an empty slot gives an access that reads kInvalidPixel.

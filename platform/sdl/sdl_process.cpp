@@ -12,26 +12,23 @@
 
 #include "platform/event_list.h"
 #include "platform/platform.h"
+#include "platform/program_parameters.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
 
 // Exit code of a run that found no display to open its window on, or could not use it.
 constexpr int kNoDisplayExitCode = 1;
-// Name used in the no-display line when argv[0] is missing.
-constexpr const char* kFallbackProgramName = "program";
 
 struct PlatformState {
-    std::vector<std::string> parameters; // argv[1] onward (PlatformInit)
-    std::string programName;      // argv[0] without its folder (PlatformInit)
     bool videoStarted = false;    // SDL video is up (StartVideo)
 } platformState;
 
-// The last path component of argv[0], or a fallback name.
+// The last path component of argv[0], or "" when there is none.
 std::string ProgramNameFrom(int argc, char** argv)
 {
     if (argc < 1 || argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') {
-        return kFallbackProgramName;
+        return "";
     }
     const std::string path = argv[0];
     const std::size_t slash = path.find_last_of('/');
@@ -108,41 +105,14 @@ std::string DisplayName()
 // Remembers the parameters and the program name; empties the event list, the window and the images.
 void PlatformInit(int argc, char** argv)
 {
-    platformState.parameters.clear();
+    std::vector<std::string> parameters;
     for (int i = 1; argv != nullptr && i < argc && argv[i] != nullptr; ++i) {
-        platformState.parameters.emplace_back(argv[i]);
+        parameters.emplace_back(argv[i]);
     }
-    platformState.programName = ProgramNameFrom(argc, argv);
+    RememberProgramParameters(ProgramNameFrom(argc, argv), parameters);
     ResetEvents();
     DestroyToolkitWindow();
     FreeAllPictures();
-}
-
-// argv[0] without its folder, or a fallback name.
-const char* ProgramName()
-{
-    return platformState.programName.empty() ? kFallbackProgramName : platformState.programName.c_str();
-}
-
-// argv[1] exactly as the shell passed it, or "".
-const char* FirstProgramParameter()
-{
-    return ProgramParameter(0);
-}
-
-// argc - 1.
-int ProgramParameterCount()
-{
-    return static_cast<int>(platformState.parameters.size());
-}
-
-// argv[index + 1], or "" past the end.
-const char* ProgramParameter(int index)
-{
-    if (index < 0 || index >= ProgramParameterCount()) {
-        return "";
-    }
-    return platformState.parameters[static_cast<std::size_t>(index)].c_str();
 }
 
 // isatty on descriptor 2.

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 
 #include "formats/bmp_decode.h"
@@ -33,10 +32,9 @@ struct StoredBitmap {
     int bitsPerPixel = 0;
 };
 
-// The slots, the load records and the one pixel access's device context.
+// The slots and the one pixel access's device context.
 struct PictureStore {
     PictureSlots<StoredBitmap> slots;
-    std::map<int, PictureLoadReport> loads; // the last LoadPicture into each slot, kept when freed
     HDC accessContext = nullptr;        // the memory device context; null in an empty access
     HGDIOBJ accessPrevious = nullptr;   // what the context held before the slot's bitmap
 } store;
@@ -174,8 +172,7 @@ void ReleaseBitmap(StoredBitmap& stored)
 void LoadPicture(int slot, const char* path)
 {
     FreePicture(slot);
-    PictureLoadReport& report = store.loads[slot];
-    report = PictureLoadReport{};
+    PictureLoadReport& report = StartPictureLoadRecord(slot);
     if (path == nullptr) {
         return;
     }
@@ -205,17 +202,6 @@ void LoadPicture(int slot, const char* path)
     }
     report.failure = PictureFailure::kNone;
     store.slots.filled[slot] = stored;
-}
-
-// A copy of the record, so later loads cannot change what the caller holds.
-bool LastPictureLoad(int slot, PictureLoadReport* report)
-{
-    const auto found = store.loads.find(slot);
-    if (found == store.loads.end()) {
-        return false;
-    }
-    *report = found->second;
-    return true;
 }
 
 // A black bitmap compatible with the display, filled with the stock black brush.

@@ -9,6 +9,7 @@
 #include "platform/command_line_tokens.h"
 #include "platform/event_list.h"
 #include "platform/platform.h"
+#include "platform/program_parameters.h"
 #include "platform/win32/win32_internal.h"
 
 namespace {
@@ -17,17 +18,10 @@ namespace {
 constexpr UINT kExitCode = 0;
 // The exit code of a run that could not make its window or OpenGL context.
 constexpr UINT kDisplayFailureExitCode = 1;
-// The name messages begin with when the command line names no program.
-constexpr const char* kFallbackProgramName = "program";
 // The ending the program's file name carries on Windows, left out of messages.
 constexpr const char* kExecutableEnding = ".exe";
 // Room for the system's own wording of an error.
 constexpr DWORD kReasonLength = 512;
-
-struct ProcessState {
-    std::vector<std::string> parameters; // the tokens after the program's path (PlatformInit)
-    std::string programName;    // that path without its folder and ".exe" (PlatformInit)
-} processState;
 
 // The last component of the program's path, without a trailing ".exe" in any letter case.
 std::string ProgramNameFromPath(const std::string& path)
@@ -40,7 +34,7 @@ std::string ProgramNameFromPath(const std::string& path)
                        static_cast<int>(ending.size()), ending.c_str(), static_cast<int>(ending.size())) == CSTR_EQUAL) {
         name.resize(name.size() - ending.size());
     }
-    return name.empty() ? kFallbackProgramName : name;
+    return name;
 }
 
 } // namespace
@@ -70,32 +64,11 @@ void PlatformInit(int /*argc*/, char** /*argv*/)
 {
     const char* commandLine = GetCommandLineA();
     const std::vector<std::string> tokens = CommandLineTokens(commandLine);
-    processState.parameters.assign(tokens.size() > 1 ? tokens.begin() + 1 : tokens.end(), tokens.end());
-    processState.programName = ProgramNameFromPath(tokens.empty() ? std::string() : tokens.front());
+    RememberProgramParameters(ProgramNameFromPath(tokens.empty() ? std::string() : tokens.front()),
+                              std::vector<std::string>(tokens.size() > 1 ? tokens.begin() + 1 : tokens.end(), tokens.end()));
     ResetEvents();
     DestroyToolkitWindow();
     FreeAllPictures();
-}
-
-// The first parameter as the command line's tokenizer found it, or "".
-const char* FirstProgramParameter()
-{
-    return ProgramParameter(0);
-}
-
-// The tokens after the program's path.
-int ProgramParameterCount()
-{
-    return static_cast<int>(processState.parameters.size());
-}
-
-// One token after the program's path, or "" past the end.
-const char* ProgramParameter(int index)
-{
-    if (index < 0 || index >= ProgramParameterCount()) {
-        return "";
-    }
-    return processState.parameters[static_cast<std::size_t>(index)].c_str();
 }
 
 // A console (a character device) behind the standard error handle.
@@ -103,12 +76,6 @@ bool StandardErrorIsTerminal()
 {
     HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR;
-}
-
-// The program's file name without its folder and ".exe", for the first word of messages.
-const char* ProgramName()
-{
-    return processState.programName.empty() ? kFallbackProgramName : processState.programName.c_str();
 }
 
 // Files, libraries, windows, images, in that order; returns to the caller.
