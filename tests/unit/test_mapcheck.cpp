@@ -1,13 +1,10 @@
 // The map checker: its findings for each kind of map a user may bring (sound, missing, renamed,
-// broken, too small, red flat), the grids it reads against the programs' own, its PNG pictures
-// read back with libpng, and the built tool's command line.
+// broken, too small, red flat), the grids it reads against the programs' own, and its PNG
+// pictures read back with libpng. The built tool's command line is tried in tests/tools.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -353,72 +350,6 @@ TEST(MapCheckPng, PicturesShowTheGridsUnturned)
     EXPECT_NE(error.find("not a whole 513 x 513 map"), std::string::npos);
     EXPECT_FALSE(WriteColorGridPng(maps.ColorMap, scratch.File("no/such/folder/c.png"), &error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string output; // standard output and standard error together
-};
-
-// Runs the built tool (its path comes from the build) with arguments from inside folder.
-ToolRun RunTool(const std::string& folder, const std::string& arguments)
-{
-    ToolRun run;
-    const std::string command = "cd '" + folder + "' && '" MAPCHECK_TOOL "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.output.append(buffer, got);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-TEST(MapCheckTool, CommandLine)
-{
-    TempDir scratch;
-    const std::vector<uint8_t> map = GreyRamp(kSide, kSide);
-    std::filesystem::create_directory(scratch.File("maps"));
-    std::filesystem::create_directory(scratch.File("empty"));
-    ASSERT_TRUE(WriteFileBytes(scratch.File("maps/height.bmp"), map));
-    ASSERT_TRUE(WriteFileBytes(scratch.File("maps/color.bmp"), map));
-    ASSERT_TRUE(WriteFileBytes(scratch.File("hills.bmp"), map));
-
-    struct CommandCase {
-        const char* arguments;
-        int status;
-        std::vector<std::string> phrases;
-    };
-    const CommandCase cases[] = {
-        {"--help", 0, {"Usage: mapcheck", "--png FOLDER", "red channel is the height", "Exit status"}},
-        {"-h maps", 0, {"Usage: mapcheck"}},
-        {"maps", 0, {"height map: maps/height.bmp", "result: both maps are usable"}},
-        {"hills.bmp maps/color.bmp", 0, {"height map: hills.bmp", "colour map: maps/color.bmp"}},
-        {"empty", 1, {"was not found", "neither map is usable"}},
-        {"", 1, {"height map: height.bmp", "colour map: color.bmp"}},
-        {"-- maps", 0, {"both maps are usable"}},
-        {"nowhere", 2, {"there is no folder 'nowhere'", "mapcheck --help"}},
-        {"hills.bmp", 2, {"'hills.bmp' is a file, not a folder", "mapcheck HEIGHT.bmp COLOR.bmp"}},
-        {"a b c", 2, {"too many names (3)"}},
-        {"--colour", 2, {"unknown option '--colour'", "mapcheck --help"}},
-        {"maps --png", 2, {"--png needs the folder"}},
-        {"--png=out maps", 0, {"pictures: out/height-grid.png", "out/color-grid.png"}},
-        {"--png hills.bmp/x maps", 2, {"cannot make the folder", "Choose a folder you can write to"}},
-    };
-    for (const CommandCase& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        const ToolRun run = RunTool(scratch.path.string(), c.arguments);
-        EXPECT_EQ(run.status, c.status) << run.output;
-        EXPECT_TRUE(HasPhrases(run.output, c.phrases));
-    }
-    const ReadBack written = ReadPng(scratch.File("out/height-grid.png"), PNG_FORMAT_GRAY);
-    ASSERT_TRUE(written.read);
-    EXPECT_EQ(written.bytes[300], 300 % 256); // column 300 of the ramp, top row
 }
 
 } // namespace
