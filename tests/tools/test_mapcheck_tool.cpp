@@ -129,9 +129,10 @@ TEST(MapCheckTool, CommandLine)
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_TRUE(HasPhrases(run.output, c.phrases));
     }
-    const ReadBack written = ReadPng(scratch.File("out/height-grid.png"), PNG_FORMAT_GRAY);
+    // The height picture is in colour, for the flight path drawn over the grey heights.
+    const ReadBack written = ReadPng(scratch.File("out/height-grid.png"), PNG_FORMAT_RGB);
     ASSERT_TRUE(written.read);
-    EXPECT_EQ(written.bytes[300], 300 % 256); // column 300 of the ramp, top row
+    EXPECT_EQ(written.bytes[300 * 3], 300 % 256); // column 300 of the ramp, top row
 }
 
 } // namespace

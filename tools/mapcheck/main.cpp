@@ -125,13 +125,18 @@ bool WritePictures(const MapCheck& check, const std::string& folder, std::string
     }
     const std::string heightPicture = (std::filesystem::path(folder) / "height-grid.png").string();
     const std::string colorPicture = (std::filesystem::path(folder) / "color-grid.png").string();
-    if (!WriteHeightGridPng(check.maps.HeightMap, heightPicture, error) ||
-        !WriteColorGridPng(check.maps.ColorMap, colorPicture, error)) {
+    std::vector<GridCell> route;
+    for (const FlightFrame& frame : check.flight.frames) {
+        route.push_back(GridCell{frame.cellX, frame.cellY});
+    }
+    if (!WriteHeightGridPng(check.maps.HeightMap, heightPicture, error, route) ||
+        !WriteColorGridPng(check.maps.ColorMap, colorPicture, error, route)) {
         *error += ". Choose a folder you can write to with --png.";
         return false;
     }
-    std::printf("pictures: %s (heights, white is high), %s (ground colours)\n", heightPicture.c_str(),
-                colorPicture.c_str());
+    std::printf("pictures: %s (heights, white is high), %s (ground colours), the flight path drawn on both in "
+                "magenta\n",
+                heightPicture.c_str(), colorPicture.c_str());
     return true;
 }
 
