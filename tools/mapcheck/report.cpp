@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -522,7 +522,7 @@ std::string StretchWords(const TopStretch& stretch)
     }
     std::string causes;
     if (stretch.inPicture) {
-        causes = "a wall of height 255 in the picture";
+        causes = Format("a wall of height %.0f in the picture", kTopHeight);
     }
     if (stretch.pastRight) {
         causes += std::string(causes.empty() ? "" : " and ") + "past the picture's right edge";
