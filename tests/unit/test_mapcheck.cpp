@@ -9,7 +9,6 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -305,16 +304,40 @@ const RangeCase kRangeCases[] = {
     {"one column dropped", 514, 1026, {"drops column 513 and rows 513-1025"}},
 };
 
+// The first "N-N" in the text (a range from a number to itself), or "" when there is none.
+std::string RangeOfOne(const std::string& text)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (!isDigit(text[at]) || (at > 0 && isDigit(text[at - 1]))) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && isDigit(text[end])) {
+            ++end;
+        }
+        const std::string first = text.substr(at, end - at);
+        if (end < text.size() && text[end] == '-' && text.compare(end + 1, first.size(), first) == 0 &&
+            (end + 1 + first.size() == text.size() || !isDigit(text[end + 1 + first.size()]))) {
+            return first + "-" + first;
+        }
+        at = end;
+    }
+    return std::string();
+}
+
 TEST_F(MapCheckTest, ASingleColumnOrRowReadsAsOneNeverAsARangeOfOne)
 {
+    EXPECT_EQ(RangeOfOne("columns 512-512 read"), "512-512");
+    EXPECT_EQ(RangeOfOne("rows 12-125, columns 2-512"), "");
     const std::vector<uint8_t> color = GreyRamp(kSide, kSide);
-    const std::regex rangeOfOne(R"(\b(\d+)-\1\b)");
     for (const RangeCase& c : kRangeCases) {
         SCOPED_TRACE(c.name);
         const std::string report = FormatMapCheck(CheckPictures(GreyRamp(c.width, c.height), color));
         EXPECT_TRUE(HasPhrases(report, c.phrases));
-        std::smatch range;
-        EXPECT_FALSE(std::regex_search(report, range, rangeOfOne)) << range.str() << " in:\n" << report;
+        EXPECT_EQ(RangeOfOne(report), "") << report;
     }
 }
 
