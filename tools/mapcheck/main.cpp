@@ -1,6 +1,6 @@
 // mapcheck: tells a user what voxelscape and paintscape will make of their height.bmp and
 // color.bmp, reading them through the programs' own loading code, and can write the resulting
-// grids as PNG images. The command line and its messages live here; the findings elsewhere.
+// grids as PNG images with the flight path on them. The command line and its messages live here; the findings elsewhere.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -30,7 +30,8 @@ const char kHelp[] =
     "                              check any two pictures, the height map first\n"
     "  --png FOLDER                also write FOLDER/height-grid.png (the heights as\n"
     "                              grey, white is high) and FOLDER/color-grid.png (the\n"
-    "                              ground colours): the grids the programs will draw\n"
+    "                              ground colours): the grids the programs will draw,\n"
+    "                              with the camera's flight path over them in magenta\n"
     "  -h, --help                  show this help\n"
     "  --version                   show the version\n"
     "\n"
@@ -44,6 +45,14 @@ const char kHelp[] =
     "  - color.bmp: the colour of the ground in each cell.\n"
     "  - A missing or unreadable height.bmp gives a flat terrain at height 255; a\n"
     "    missing or unreadable color.bmp gives white ground.\n"
+    "\n"
+    "What the flight will show: mapcheck also warns when a larger picture loses most\n"
+    "of its area past the 513 x 513 pixels the grids read (it names the columns and\n"
+    "rows kept and dropped), when paintscape's layered painting would turn half the\n"
+    "colour map or more to plain white (every channel of 114 or more saturates;\n"
+    "voxelscape draws the colours as they are), and when the camera's closed path\n"
+    "passes over ground at height 255, a wall in the picture or cells past its edge\n"
+    "(it names the headings and cells).\n"
     "\n"
     "Exit status: 0 when both maps can be read (warnings may still be printed), 1 when\n"
     "either cannot, 2 when the command line is wrong or a PNG cannot be written.\n";
@@ -125,13 +134,18 @@ bool WritePictures(const MapCheck& check, const std::string& folder, std::string
     }
     const std::string heightPicture = (std::filesystem::path(folder) / "height-grid.png").string();
     const std::string colorPicture = (std::filesystem::path(folder) / "color-grid.png").string();
-    if (!WriteHeightGridPng(check.maps.HeightMap, heightPicture, error) ||
-        !WriteColorGridPng(check.maps.ColorMap, colorPicture, error)) {
+    std::vector<GridCell> route;
+    for (const FlightFrame& frame : check.flight.frames) {
+        route.push_back(GridCell{frame.cellX, frame.cellY});
+    }
+    if (!WriteHeightGridPng(check.maps.HeightMap, heightPicture, error, route) ||
+        !WriteColorGridPng(check.maps.ColorMap, colorPicture, error, route)) {
         *error += ". Choose a folder you can write to with --png.";
         return false;
     }
-    std::printf("pictures: %s (heights, white is high), %s (ground colours)\n", heightPicture.c_str(),
-                colorPicture.c_str());
+    std::printf("pictures: %s (heights, white is high), %s (ground colours), the flight path drawn on both in "
+                "magenta\n",
+                heightPicture.c_str(), colorPicture.c_str());
     return true;
 }
 
