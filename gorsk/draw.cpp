@@ -24,18 +24,6 @@ float PointSizeForOpenGL(float size)
     return size - whole == kHalfPixel ? whole + 1.0f : size;
 }
 
-// SetColor behind a PointSink: the context is not used.
-void SetColorOfSink(void* /*self*/, float red, float green, float blue, float alpha)
-{
-    SetColor(red, green, blue, alpha);
-}
-
-// Plot behind a PointSink.
-void PlotOfSink(void* /*self*/, int32_t x, int32_t y)
-{
-    Plot(x, y);
-}
-
 } // namespace
 
 // Projection width x height with y down; depth test off; the viewport stays as it is.
@@ -143,15 +131,6 @@ void Plot(int32_t x, int32_t y)
     glBegin(GL_POINTS);
     glVertex2i(x, y);
     glEnd();
-}
-
-// SetColor and Plot behind the sink's two operations.
-PointSink ToolkitPoints()
-{
-    PointSink sink;
-    sink.setColor = SetColorOfSink;
-    sink.plot = PlotOfSink;
-    return sink;
 }
 
 // Runs the program's end routine and returns; the process keeps running.

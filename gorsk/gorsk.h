@@ -70,8 +70,11 @@ void FlipScreen();
 void SetColor(float red, float green, float blue, float alpha);
 // One point at integer coordinates: its own glBegin/glVertex2i/glEnd.
 void Plot(int32_t x, int32_t y);
-// The sink whose setColor is SetColor and whose plot is Plot: what the programs draw into.
-PointSink ToolkitPoints();
+// The toolkit's points as a renderer's sink (gorsk/point_sink.h): SetColor and Plot, called directly.
+struct ToolkitPoints {
+    void SetColor(float red, float green, float blue, float alpha) const { ::SetColor(red, green, blue, alpha); }
+    void Plot(int32_t x, int32_t y) const { ::Plot(x, y); }
+};
 // Runs the program's end routine (files, libraries, windows, images) and returns.
 void EndProgram();
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "gorsk/gorsk.h"
 #include "gorsk/point_sink.h"
 
 // What one frame's step is given: the input the frame loop read before the step.
@@ -26,8 +27,9 @@ struct ProgramDescription {
     void (*setUp)(const char* mapsFolder) = nullptr;
     // One step of the flight for the frame's input.
     void (*step)(const FrameInput& input) = nullptr;
-    // The frame's terrain under the projection it is drawn with (which this call sets), into sink.
-    void (*drawTerrain)(const PointSink& sink) = nullptr;
+    // The frame's terrain under the projection it is drawn with (which this call sets): into the
+    // toolkit's points when sink is null (the program's own path, direct calls), else into *sink.
+    void (*drawTerrain)(const PointSink* sink) = nullptr;
     // What follows the terrain before the frame is presented (capture and composite); null if nothing.
     void (*finishPicture)() = nullptr;
 };
@@ -49,6 +51,20 @@ bool RunProgramFrame(const ProgramDescription& program);
 // frame back before presenting it with FinishFrame.
 void DrawProgramFrame(const ProgramDescription& program, const FrameInput& input);
 
-// The frame's picture alone, from where the flight stands: the terrain into sink, then what
-// follows it. No clear and no step.
-void DrawProgramPicture(const ProgramDescription& program, const PointSink& sink);
+// The frame's picture alone, from where the flight stands: the terrain (into the toolkit's points
+// when sink is null, else into *sink), then what follows it. No clear and no step.
+void DrawProgramPicture(const ProgramDescription& program, const PointSink* sink = nullptr);
+
+// Calls draw(sink) with the toolkit's points when sink is null, else with *sink: how a program's
+// drawTerrain hands one renderer, a template over its sink, either one.
+template <class Draw>
+void DrawIntoSink(const PointSink* sink, Draw draw)
+{
+    if (sink != nullptr) {
+        PointSink given = *sink;
+        draw(given);
+    } else {
+        ToolkitPoints toolkit;
+        draw(toolkit);
+    }
+}

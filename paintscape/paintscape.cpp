@@ -101,11 +101,13 @@ int32_t CreateFrameTexture()
 }
 
 // The 512 x 512 projection, then the landscape of the current flight.
-void DrawPaintscapeLandscape(const PointSink& sink)
+void DrawPaintscapeLandscape(const PointSink* sink)
 {
     SetOrtho2D(kCaptureSide, kCaptureSide);
-    RenderLandscape(sink, state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle,
-                    state.horizon);
+    DrawIntoSink(sink, [](auto& points) {
+        RenderLandscape(points, state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle,
+                        state.horizon);
+    });
 }
 
 // Captures the lower-left 512 x 512 pixels, then paints them over the cleared window once opaque

@@ -29,9 +29,10 @@ const ProgramDescription& PaintscapeProgram();
 // captures; returns the texture's name (a step of the scene's set-up).
 int32_t CreateFrameTexture();
 
-// The landscape of the current flight position plotted into sink under the 512 x 512 projection
-// (the viewport stays the whole window); not yet captured.
-void DrawPaintscapeLandscape(const PointSink& sink);
+// The landscape of the current flight position plotted under the 512 x 512 projection (the
+// viewport stays the whole window) into the toolkit's points, or into *sink when given; not yet
+// captured.
+void DrawPaintscapeLandscape(const PointSink* sink = nullptr);
 
 // The window's lower-left 512 x 512 pixels captured into frameTexture and painted back over the
 // whole window: one opaque layer, five additive ones shifted toward the upper left.

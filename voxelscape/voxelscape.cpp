@@ -53,9 +53,12 @@ void StepFlight(const FrameInput& input)
 }
 
 // The terrain for the current flight and horizon, under the one projection set at start-up.
-void DrawTerrain(const PointSink& sink)
+void DrawTerrain(const PointSink* sink)
 {
-    RenderVoxels(sink, state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle, state.horizon);
+    DrawIntoSink(sink, [](auto& points) {
+        RenderVoxels(points, state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle,
+                     state.horizon);
+    });
 }
 
 } // namespace

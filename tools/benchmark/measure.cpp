@@ -125,7 +125,8 @@ int64_t CountFrame(const ProgramDescription& program, RecordedPoints* record)
 {
     PointCounter counter;
     StartCounting(counter, record);
-    program.drawTerrain(CountingPoints(counter));
+    const PointSink sink = CountingPoints(counter);
+    program.drawTerrain(&sink);
     return counter.points;
 }
 
@@ -195,7 +196,7 @@ bool RunPlainFrame(const ProgramDescription& program, LapSamples& samples)
     if (EscapePressed() != 0) {
         return false;
     }
-    DrawProgramPicture(program, ToolkitPoints());
+    DrawProgramPicture(program);
     FinishFrame();
     samples.frame.push_back(Milliseconds(start, Clock::now()));
     samples.frameCpu.push_back(ProcessCpuMilliseconds() - cpuStart);
@@ -218,7 +219,7 @@ bool RunSplitFrame(const ProgramDescription& program, bool batched, LapSamples& 
         CountFrame(program, &samples.recorded);
         DrawRecordedPoints(samples.recorded);
     } else {
-        program.drawTerrain(ToolkitPoints());
+        program.drawTerrain(nullptr);
     }
     const Clock::time_point issued = Clock::now();
     glFinish();
