@@ -182,3 +182,104 @@ void FreeAllPictures();
 void BeginPixelAccess(int slot);
 PixelColor ReadPixel(int x, int y);
 void EndPixelAccess();
+
+// ---------------------------------------------------------------------------------------------
+// Interactive input, for a program flown by hand (flyscape). voxelscape and paintscape never call
+// these, so what they see of the desktop stays as described above: no keys, pointer motion or
+// text ever queue up for them.
+
+// Keys, by where they are on an ordinary keyboard; letters and digits also by their character.
+enum KeyCode : int32_t {
+    kKeyNone = 0,
+    kKeyA = 'A', // kKeyA + n is the n-th letter, 'A'..'Z'
+    kKey0 = '0', // kKey0 + n is the digit n, '0'..'9'
+    kKeyEscape = 256,
+    kKeyReturn,
+    kKeyTab,
+    kKeySpace,
+    kKeyBackspace,
+    kKeyUp,
+    kKeyDown,
+    kKeyLeft,
+    kKeyRight,
+    kKeyPageUp,
+    kKeyPageDown,
+    kKeyHome,
+    kKeyEnd,
+    kKeyPlus,  // '+' or '=' on the main keyboard, '+' on the keypad
+    kKeyMinus, // '-' on either
+    kKeyShift,
+    kKeyControl,
+    kKeyAlt,
+    kKeyF1, // kKeyF1 + n - 1 is Fn, F1..F12
+    kKeyCount = kKeyF1 + 12,
+};
+
+// Pointer buttons.
+enum PointerButton : int32_t {
+    kButtonLeft = 1,
+    kButtonMiddle = 2,
+    kButtonRight = 3,
+};
+
+// What happened, oldest first.
+enum InputEventKind : int32_t {
+    kInputNone = 0,
+    kInputKeyDown,     // key (repeat set for the system's auto-repeat)
+    kInputKeyUp,       // key
+    kInputPointerMove, // x, y: where the pointer is now; dx, dy: how far it moved
+    kInputButtonDown,  // button at x, y
+    kInputButtonUp,    // button at x, y
+    kInputWheel,       // wheel: steps, positive away from the user
+    kInputResize,      // x, y: the client area's new width and height
+    kInputDrop,        // path: one dropped file or folder; several dropped together come one after another
+    kInputDropEnd,     // the end of one drop of one or more paths
+};
+
+// One input event; fields not named for its kind are zero.
+struct InputEvent {
+    InputEventKind kind = kInputNone;
+    int32_t key = kKeyNone;
+    bool repeat = false;
+    int32_t button = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t dx = 0;
+    int32_t dy = 0;
+    float wheel = 0.0f;
+    const char* path = ""; // kInputDrop: valid until the next TakeInputEvent
+};
+
+// The most input events kept; while full, newer ones are dropped (pointer moves merge first).
+constexpr int kMaxInputEvents = 4096;
+
+// Starts delivering the events above for the toolkit window, which becomes resizable, and looks
+// for game controllers. Called once, after the window exists.
+void StartInteractiveInput();
+
+// Takes the oldest input event without waiting; false when none is pending. Also pumps the
+// system's queue as DispatchOneMessage does, so a caller that takes events every frame need not
+// call it. Window events are still recorded as before (TakeRecordedEvent).
+bool TakeInputEvent(InputEvent* event);
+
+// True while the key is held down, as far as the toolkit window has the keyboard focus.
+bool KeyHeld(int32_t key);
+
+// A game controller's state; connected false (and all else zero) when none is there or the
+// platform offers none. Sticks run -1..1 (x right, y down), triggers 0..1.
+struct ControllerState {
+    bool connected = false;
+    float leftX = 0.0f;
+    float leftY = 0.0f;
+    float rightX = 0.0f;
+    float rightY = 0.0f;
+    float leftTrigger = 0.0f;
+    float rightTrigger = 0.0f;
+};
+ControllerState ReadController();
+
+// Full screen on the desktop's own mode (no display-mode change), or back to the window it was.
+void SetDesktopFullScreen(bool fullScreen);
+
+// Seconds on a steady clock since some fixed moment of this process; for frame timing.
+double SecondsNow();
