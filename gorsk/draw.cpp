@@ -13,18 +13,18 @@ constexpr double kOrthoDepth = 2048.0;
 // The fraction that marks a size halfway between two whole pixel widths.
 constexpr float kHalfPixel = 0.5f;
 
+} // namespace
+
 // What PointSize hands to glPointSize: an exact half rounded up (3.5 -> 4.0, 0.5 -> 1.0), any
 // other size unchanged. OpenGL draws a point that is not antialiased at its size rounded to a
 // whole number of pixels but leaves the direction of a tie to the driver: Mesa's llvmpipe draws
 // 3.5 three pixels wide, which leaves a one-pixel gap between some of paintscape's point columns
 // (1.5625 or 3.125 pixels apart). Rounding the half up here gives 4 pixels on every driver.
-float PointSizeForOpenGL(float size)
+float PointSizeDrawn(float size)
 {
     const float whole = std::floor(size);
     return size - whole == kHalfPixel ? whole + 1.0f : size;
 }
-
-} // namespace
 
 // Projection width x height with y down; depth test off; the viewport stays as it is.
 void SetOrtho2D(int32_t width, int32_t height)
@@ -47,7 +47,7 @@ void ClearColor(float red, float green, float blue, float alpha)
 // other size reaches OpenGL as given.
 void PointSize(float size)
 {
-    glPointSize(PointSizeForOpenGL(size));
+    glPointSize(PointSizeDrawn(size));
 }
 
 // Clears colour and depth (mask 0x4100).

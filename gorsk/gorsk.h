@@ -53,6 +53,8 @@ void ClearColor(float red, float green, float blue, float alpha);
 // The size of later points in pixels. An exact half is rounded up before it reaches OpenGL
 // (3.5 draws 4 pixels wide on every driver); every other size goes to OpenGL as given.
 void PointSize(float size);
+// The size PointSize hands to OpenGL: an exact half rounded up, every other size as it is.
+float PointSizeDrawn(float size);
 // Clears colour and depth.
 void ClearScreen();
 // Copies the lower-left size x size pixels into texture level 0 (mode 0 RGB, 1 luminance, other
@@ -107,6 +109,33 @@ enum CopyMode : int32_t {
 // mipmaps, clampToEdge non-zero clamps both wraps. Returns the texture name, 0 for other filter
 // modes. The new texture stays bound; 2D texturing is not enabled.
 int32_t TextureFromImage(uint32_t maskColor, int32_t scanOrder, int32_t filterMode, int32_t clampToEdge);
+
+// ---------------------------------------------------------------------------------------------
+// Pictures made in memory: a frame drawn by the processor reaches the window with one upload and
+// one textured quad. Pixels are words 0xAABBGGRR (bytes R, G, B, A), as OpenGL 1.1 takes them.
+
+// A texture for pictures of up to width x height pixels: the next powers of two each way (OpenGL
+// 1.1 has no others), RGBA, nearest filtering, clamped. Returns its name; the texture stays bound.
+int32_t CreatePictureTexture(int32_t width, int32_t height);
+
+// The texture's size as CreatePictureTexture made it, for a picture of width x height.
+int32_t PictureTextureSide(int32_t side);
+
+// Uploads a width x height picture into the texture's lower-left corner: rows from the bottom,
+// rowLength words from one row's start to the next.
+void UploadPicture(int32_t texture, const uint32_t* pixels, int32_t width, int32_t height, int32_t rowLength);
+
+// Draws the texture's lower-left width x height texels over the rectangle from (x, y) to
+// (x + w, y + h) of the current projection, the picture's bottom row at y + h (the 2D projection's
+// y runs down). Transposed: the texture holds the picture's columns as its rows (a picture drawn
+// column by column). Leaves texturing off and colour opaque white; alpha fades the picture.
+void DrawPicture(int32_t texture, int32_t width, int32_t height, bool transposed, float x, float y, float w, float h,
+                 float alpha);
+
+// What CopyScreenToTexture does with the frame buffer's lower-left size x size pixels, done with a
+// picture in memory instead (mode 0 RGB): level 0 of texture redefined from it, the texture left
+// bound and the full-window viewport reset.
+void CopyPictureToTexture(int32_t texture, const uint32_t* pixels, int32_t size, int32_t rowLength);
 
 // ---------------------------------------------------------------------------------------------
 // What both frame loops share

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "gorsk/gorsk.h"
 #include "gorsk/point_sink.h"
@@ -32,6 +34,12 @@ struct ProgramDescription {
     void (*drawTerrain)(const PointSink* sink) = nullptr;
     // What follows the terrain before the frame is presented (capture and composite); null if nothing.
     void (*finishPicture)() = nullptr;
+    // For the tools: options a tool does not know itself ("--path", "FILE", ...), given to the
+    // program before its window opens; it may change its copy of the description (the window size,
+    // whether the mouse row steers). False, with the reason in error, for options it does not take.
+    // Null: the program takes no options.
+    bool (*configure)(ProgramDescription& program, const std::vector<std::string>& options, std::string* error) =
+        nullptr;
 };
 
 // The whole start-up of a program: platform, --help or -h and --version or -v (answered here,

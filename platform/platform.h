@@ -189,7 +189,7 @@ void EndPixelAccess();
 // text ever queue up for them.
 
 // Keys, by where they are on an ordinary keyboard; letters and digits also by their character.
-enum KeyCode : int32_t {
+enum InputKey : int32_t {
     kKeyNone = 0,
     kKeyA = 'A', // kKeyA + n is the n-th letter, 'A'..'Z'
     kKey0 = '0', // kKey0 + n is the digit n, '0'..'9'
@@ -239,7 +239,7 @@ enum InputEventKind : int32_t {
 // One input event; fields not named for its kind are zero.
 struct InputEvent {
     InputEventKind kind = kInputNone;
-    int32_t key = kKeyNone;
+    int32_t key = kKeyNone; // an InputKey
     bool repeat = false;
     int32_t button = 0;
     int32_t x = 0;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "gorsk/gorsk.h"
 #include "tools/capture/image.h"
@@ -66,7 +67,8 @@ constexpr const char* kUsage =
 
 // What the command line asks for.
 struct Request {
-    const ProgramDescription* program = nullptr;
+    ProgramDescription program;             // the named program, as its own options configured it
+    std::vector<std::string> programOptions; // options the tool leaves to the program, with their values
     std::string mapsFolder;
     std::string output;
     int frame = 1;
@@ -164,8 +166,9 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
             lossySettingGiven = true;
             lapSettingGiven = true;
         } else {
-            *error = "unknown option: " + argument;
-            return false;
+            // Not the tool's: the program may take it (flyscape's --path FILE, say).
+            request->programOptions.push_back(argument);
+            request->programOptions.push_back(value);
         }
         if (!valid) {
             *error = "bad value for " + argument + ": " + value;
@@ -177,13 +180,23 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         *error = "PROGRAM, MAPS and OUTPUT are needed";
         return false;
     }
-    request->program = FindProgram(positional[0]);
-    if (request->program == nullptr) {
+    const ProgramDescription* named = FindProgram(positional[0]);
+    if (named == nullptr) {
         *error = "unknown program: " + positional[0] + " (" + KnownProgramNames() + ")";
         return false;
     }
-    if (request->horizonGiven && !request->program->mouseRowSteers) {
-        *error = std::string("--horizon sets the mouse row, which ") + request->program->name + " does not read";
+    request->program = *named;
+    if (!request->programOptions.empty()) {
+        if (named->configure == nullptr) {
+            *error = "unknown option: " + request->programOptions.front();
+            return false;
+        }
+        if (!named->configure(request->program, request->programOptions, error)) {
+            return false;
+        }
+    }
+    if (request->horizonGiven && !request->program.mouseRowSteers) {
+        *error = std::string("--horizon sets the mouse row, which ") + request->program.name + " does not read here";
         return false;
     }
     if (lapSettingGiven && !request->lap) {
@@ -226,7 +239,7 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
 void SkipTo(const Request& request, int frame, int* nextFrame)
 {
     for (; *nextFrame < frame; ++*nextFrame) {
-        request.program->step(request.input);
+        request.program.step(request.input);
     }
 }
 
@@ -235,8 +248,8 @@ bool WriteStill(const Request& request, std::string* error)
 {
     int nextFrame = 1;
     SkipTo(request, request.frame, &nextFrame);
-    DrawProgramFrame(*request.program, request.input);
-    const RgbImage image = ReadBackFrame(*request.program);
+    DrawProgramFrame(request.program, request.input);
+    const RgbImage image = ReadBackFrame(request.program);
     FinishFrame();
     return WritePng(request.output, image, error);
 }
@@ -287,7 +300,7 @@ void AbandonLapProgress(const LapProgress& progress)
 bool WriteLap(const Request& request, std::string* error)
 {
     Animation animation;
-    if (!BeginAnimation(animation, request.program->width, request.program->height, request.animation,
+    if (!BeginAnimation(animation, request.program.width, request.program.height, request.animation,
                         error)) {
         return false;
     }
@@ -295,9 +308,9 @@ bool WriteLap(const Request& request, std::string* error)
     int nextFrame = 1;
     for (int frame = request.first; frame <= request.last; frame += request.step) {
         SkipTo(request, frame, &nextFrame);
-        DrawProgramFrame(*request.program, request.input);
+        DrawProgramFrame(request.program, request.input);
         ++nextFrame;
-        const RgbImage image = ReadBackFrame(*request.program);
+        const RgbImage image = ReadBackFrame(request.program);
         FinishFrame();
         if (!AddAnimationFrame(animation, image, error)) {
             AbandonLapProgress(progress);
@@ -323,7 +336,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     UseOffscreenVideo();
-    if (!StartProgramWithoutQuestion(*request.program, "capture", request.mapsFolder, &error)) {
+    if (!StartProgramWithoutQuestion(request.program, "capture", request.mapsFolder, &error)) {
         std::fprintf(stderr, "capture: %s\n", error.c_str());
         RunEndSequence();
         return kExitFailed;

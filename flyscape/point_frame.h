@@ -1,0 +1,122 @@
+// A CPU frame and the point sink that draws into it exactly what OpenGL draws for the toolkit's
+// points: square points of a whole number of pixels under a 2D projection, colours converted to
+// 8 bits as OpenGL converts them. flyscape's classic views hand the programs' own renderers this
+// sink instead of the toolkit's points, so the picture is theirs, pixel for pixel, without one
+// OpenGL call per point.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A picture in memory as OpenGL lays out a frame buffer: rows from the bottom, each pixel one
+// word 0xAABBGGRR (red in the lowest byte, so the bytes read R, G, B, A).
+struct PixelFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; // width * height words, bottom row first
+};
+
+// Makes the frame width x height, every pixel the given word.
+void ResetPixelFrame(PixelFrame& frame, int width, int height, uint32_t fill);
+
+// A colour channel as OpenGL stores it in an 8-bit frame buffer: clamped to 0..1, times 255,
+// rounded to the nearest with halves to even, all in 32-bit floats.
+inline uint32_t ChannelByte(float channel)
+{
+    const float clamped = channel < 0.0f ? 0.0f : (channel > 1.0f ? 1.0f : channel);
+    return static_cast<uint32_t>(std::nearbyint(clamped * 255.0f));
+}
+
+// The frame word of a colour.
+inline uint32_t PixelWord(float red, float green, float blue, float alpha)
+{
+    return ChannelByte(red) | (ChannelByte(green) << 8) | (ChannelByte(blue) << 16) | (ChannelByte(alpha) << 24);
+}
+
+// The point sink over a frame (gorsk/point_sink.h). A point at (x, y) of a projectionWidth x
+// projectionHeight projection (origin top-left, y down) lands at frame position
+// (x * width / projectionWidth, height - y * height / projectionHeight), measured from the bottom
+// left, and covers pointSize pixels each way starting at floor(position - pointSize / 2 + 0.5): for
+// an odd size the pixel it lands in and its neighbours, for an even size the pixels around the
+// nearest pixel corner. Consecutive points of one colour down one pixel column are merged into
+// one rectangle before they are written, which draws the same pixels.
+class PointFrameSink {
+public:
+    PointFrameSink(PixelFrame& frame, int projectionWidth, int projectionHeight, int pointSize)
+        : frame_(frame),
+          scaleX_(static_cast<double>(frame.width) / projectionWidth),
+          scaleY_(static_cast<double>(frame.height) / projectionHeight),
+          pointSize_(pointSize)
+    {
+    }
+    PointFrameSink(const PointFrameSink&) = delete;
+    PointFrameSink& operator=(const PointFrameSink&) = delete;
+    // Whatever is still pending is written.
+    ~PointFrameSink() { Flush(); }
+
+    // The colour of later points, converted as OpenGL converts it.
+    void SetColor(float red, float green, float blue, float alpha)
+    {
+        const uint32_t word = PixelWord(red, green, blue, alpha);
+        if (word != color_) {
+            Flush();
+            color_ = word;
+        }
+    }
+
+    // One point of the current colour.
+    void Plot(int32_t x, int32_t y)
+    {
+        const int left = FirstCovered(static_cast<double>(x) * scaleX_);
+        const int bottom = FirstCovered(static_cast<double>(frame_.height) - static_cast<double>(y) * scaleY_);
+        const int top = bottom + pointSize_ - 1;
+        if (pending_ && left == runLeft_ && bottom <= runTop_ + 1 && top >= runBottom_ - 1) {
+            runBottom_ = bottom < runBottom_ ? bottom : runBottom_;
+            runTop_ = top > runTop_ ? top : runTop_;
+            return;
+        }
+        Flush();
+        pending_ = true;
+        runLeft_ = left;
+        runBottom_ = bottom;
+        runTop_ = top;
+    }
+
+    // Writes the pending rectangle, clipped to the frame.
+    void Flush()
+    {
+        if (!pending_) {
+            return;
+        }
+        pending_ = false;
+        const int left = runLeft_ < 0 ? 0 : runLeft_;
+        const int right = runLeft_ + pointSize_ > frame_.width ? frame_.width : runLeft_ + pointSize_;
+        const int bottom = runBottom_ < 0 ? 0 : runBottom_;
+        const int top = runTop_ >= frame_.height ? frame_.height - 1 : runTop_;
+        for (int row = bottom; row <= top; ++row) {
+            uint32_t* line = frame_.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(frame_.width);
+            for (int column = left; column < right; ++column) {
+                line[column] = color_;
+            }
+        }
+    }
+
+private:
+    // The first pixel a point at this position covers along one axis.
+    int FirstCovered(double position) const
+    {
+        return static_cast<int>(std::floor(position - pointSize_ / 2.0 + 0.5));
+    }
+
+    PixelFrame& frame_;
+    double scaleX_;
+    double scaleY_;
+    int pointSize_;
+    uint32_t color_ = 0xFFFFFFFFu; // OpenGL's initial colour: opaque white
+    bool pending_ = false;         // a rectangle waits to be written
+    int runLeft_ = 0;              // its first column, bottom and top rows (inclusive, from the bottom)
+    int runBottom_ = 0;
+    int runTop_ = 0;
+};
