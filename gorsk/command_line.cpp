@@ -23,7 +23,7 @@ constexpr const char* kHelpOptions =
     "  --version  show the version\n"
     "\n"
     "Only the first parameter is read; every other one is ignored. A missing map gives flat or\n"
-    "white ground; mapcheck tells what the programs make of a folder's maps.\n";
+    "white ground; gorsk-mapcheck tells what the programs make of a folder's maps.\n";
 
 } // namespace
 

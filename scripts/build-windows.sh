@@ -18,7 +18,7 @@ mkdir -p "$stage"
 for program in voxelscape paintscape; do
   x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build_dir/$program/$program.exe"
 done
-build/tools/make_sample_maps "$stage" >/dev/null
+build/tools/gorsk-make-sample-maps "$stage" >/dev/null
 cat > "$stage/README.txt" <<'TEXT'
 voxelscape and paintscape for Windows (64-bit)
 

@@ -152,7 +152,7 @@ void TellMissingMaps()
     const char* folder = folderName.c_str();
     for (const MapFile& file : files) {
         if (!std::filesystem::exists(file.name, failure)) {
-            std::fprintf(stderr, "%s: %s is missing in %s, so %s (run 'mapcheck %s' to check the maps)\n",
+            std::fprintf(stderr, "%s: %s is missing in %s, so %s (run 'gorsk-mapcheck %s' to check the maps)\n",
                          ProgramName(), file.name, folder, file.ground, folder);
         }
     }

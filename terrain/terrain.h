@@ -62,6 +62,6 @@ void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* 
 void LoadTerrainMaps(TerrainMaps& maps);
 
 // For each of height.bmp and color.bmp missing from the current directory, one line on standard
-// error: which file is missing in which folder, what the ground becomes, and to run mapcheck.
+// error: which file is missing in which folder, what the ground becomes, and to run gorsk-mapcheck.
 // Says nothing when both are there. Changes nothing.
 void TellMissingMaps();

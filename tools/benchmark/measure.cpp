@@ -180,7 +180,7 @@ void MeasureStartupPieces(Program program, const BenchmarkSettings& settings, Pr
         }
     }
     if (!before.empty() && chdir(before.c_str()) != 0) {
-        std::fprintf(stderr, "benchmark: cannot return to %s\n", before.c_str());
+        std::fprintf(stderr, "gorsk-benchmark: cannot return to %s\n", before.c_str());
     }
     for (int i = 0; program == Program::kPaintscape && i < settings.repeats; ++i) {
         const Clock::time_point start = Clock::now();
@@ -385,7 +385,7 @@ ProgramFigures MeasureProgram(Program program, const BenchmarkSettings& settings
     }
     std::string error;
     const Clock::time_point start = Clock::now();
-    if (!StartProgramWithoutQuestion(program, "benchmark", settings.mapsFolder, &error)) {
+    if (!StartProgramWithoutQuestion(program, "gorsk-benchmark", settings.mapsFolder, &error)) {
         CopyText(figures.failure, error);
         return figures;
     }
