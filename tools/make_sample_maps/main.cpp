@@ -264,7 +264,7 @@ bool ReadFolder(int argc, char** argv, std::string* folder, int* exitCode)
 
 } // namespace
 
-// Usage: make_sample_maps [FOLDER]; writes FOLDER/height.bmp and FOLDER/color.bmp.
+// Usage: gorsk-make-sample-maps [FOLDER]; writes FOLDER/height.bmp and FOLDER/color.bmp.
 int main(int argc, char** argv)
 {
     std::string folder;
