@@ -6,8 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build_dir=${WINDOWS_BUILD_DIR:-build-windows}
-cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+# The toolchain file is read only when a build folder is first configured; given again, CMake would
+# warn that it was not used.
+toolchain=()
+[ -f "$build_dir/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
+cmake -S . -B "$build_dir" "${toolchain[@]}" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 cmake --build "$build_dir" -j 2
 
 BUILD_DIR=build bash scripts/build.sh make_sample_maps >/dev/null
@@ -18,7 +21,7 @@ mkdir -p "$stage"
 for program in voxelscape paintscape; do
   x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build_dir/$program/$program.exe"
 done
-build/tools/make_sample_maps "$stage" >/dev/null
+build/tools/gorsk-make-sample-maps "$stage" >/dev/null
 cat > "$stage/README.txt" <<'TEXT'
 voxelscape and paintscape for Windows (64-bit)
 
@@ -33,6 +36,13 @@ Both ask "Fullscreen?" first: Yes switches the display to the window's size at 3
 (without such a mode the program ends at once), No opens a centred window. Escape ends either
 program. Nothing to install: the programs need only Windows' own DLLs (OpenGL, GLU, GDI, USER,
 KERNEL). On Linux they also run under Wine: wine voxelscape.exe
+
+Flying your own maps: put your height.bmp and color.bmp (Windows bitmaps, best 513 x 513 pixels)
+in a folder of their own and start the program in that folder. The easiest way is a shortcut:
+right-click voxelscape.exe, choose "Create shortcut", open the shortcut's Properties and set
+"Start in" to your maps folder; the shortcut then flies over your maps. From a command prompt,
+change to the maps folder first and start the program by its full path. A map file the program
+does not find gives flat or white ground instead.
 TEXT
 sed -i 's/$/\r/' "$stage/README.txt"
 (cd "$build_dir" && cmake -E tar cf "$package.zip" --format=zip "$package")

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libx11-dev libpng-dev libwebp-dev
   libgtest-dev clang libclang-rt-dev
   xvfb xdotool x11-utils x11-apps openbox python3 libxtst-dev libx11-xcb-dev libxcb1-dev
-  dpkg-dev appstream desktop-file-utils file
+  dpkg-dev appstream desktop-file-utils file lintian
   g++-mingw-w64-x86-64 wine wine64 googletest
 )
 

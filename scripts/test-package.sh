@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package (GCC Release, installed under /usr), checks its dependencies and its
-# AppStream metadata, installs it with apt-get, starts the installed voxelscape the way the desktop
-# menu does (its desktop entry's Exec, in its Path) on a private Xvfb server and checks that it
-# shows terrain, then removes the package again. Needs root (or sudo) for apt-get.
+# Builds the Debian package (GCC Release, installed under /usr), checks it with lintian and its
+# dependencies, installs it with apt-get, checks the AppStream metadata (pedantic), desktop entries,
+# icons, man pages and commands, starts each installed program the way the desktop menu does (its
+# desktop entry's Exec, in its Path) on a private Xvfb server and checks that it shows terrain in a
+# window of the entry's StartupWMClass, then removes the package again. Needs root (or sudo) for
+# apt-get.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${PACKAGE_BUILD_DIR:-build-gcc-release}
@@ -16,6 +18,14 @@ cmake --build "$build_dir" -j 2 >/dev/null
 rm -f "$build_dir"/${package_name}_*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
 deb=$(ls "$build_dir"/${package_name}_*.deb)
+# lintian: any error (E:) or warning (W:) fails; informational tags (I:) are shown only. No tag is
+# overridden.
+lintian_report=$(lintian --display-info "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+[ -z "$lintian_report" ] || echo "$lintian_report"
+if grep -q '^[EW]: ' <<<"$lintian_report"; then
+  echo "package: lintian reports errors or warnings" >&2
+  exit 1
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "package: $(basename "$deb"), Depends: $depends"
 # Each package the programs need at run time, as a whole name among the alternatives.
@@ -30,19 +40,34 @@ done
 # Installed from the file, removed again however the check ends.
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
 trap '"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq "$package_name" >/dev/null' EXIT
-for id in org.gorsk.Voxelscape org.gorsk.Paintscape; do
-  for side in 64 128 256; do
+icon_sides=(16 32 48 64 128 256)
+small_icon_sides=(16 32 48)
+for program in voxelscape paintscape; do
+  id=org.gorsk.$program
+  for side in "${icon_sides[@]}"; do
     icon=/usr/share/icons/hicolor/${side}x${side}/apps/$id.png
     file "$icon" | grep -q "PNG image data, $side x $side" || { echo "package: no $side x $side icon $icon" >&2; exit 1; }
   done
-  appstreamcli validate --no-net "/usr/share/metainfo/$id.metainfo.xml" >/dev/null
-  if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "/usr/share/applications/$id.desktop"
+  # Errors, warnings and infos fail; pedantic hints are shown.
+  appstreamcli validate --pedantic --strict --no-net "/usr/share/metainfo/$id.metainfo.xml"
+  desktop-file-validate "/usr/share/applications/$id.desktop"
+done
+# At the small sizes the two programs' icons must not look alike.
+for side in "${small_icon_sides[@]}"; do
+  python3 tests/package/check_icons_differ.py /usr/share/icons/hicolor/${side}x${side}/apps/org.gorsk.{voxelscape,paintscape}.png
+done
+for name in voxelscape paintscape gorsk-mapcheck gorsk-capture gorsk-benchmark gorsk-make-sample-maps; do
+  [ "$("/usr/bin/$name" --version)" = "$name $(dpkg-deb -f "$deb" Version)" ] || { echo "package: $name --version" >&2; exit 1; }
+  [ -f "/usr/share/man/man1/$name.1.gz" ] || { echo "package: no man page for $name" >&2; exit 1; }
+done
+for program in voxelscape paintscape; do
+  entry=/usr/share/applications/org.gorsk.$program.desktop
+  python3 tests/package/check_desktop_entry.py "$entry" "$build_dir/package-$program.png"
+  # The "Fly in a window" action passes --windowed, which answers the question in advance; a build
+  # whose programs do not know it yet is said to be skipped.
+  if "/usr/bin/$program" --help | grep -q -- '--windowed'; then
+    python3 tests/package/check_desktop_entry.py --action windowed "$entry"
+  else
+    echo "package: $program does not know --windowed yet: its \"Fly in a window\" action is not started"
   fi
 done
-for name in voxelscape paintscape mapcheck capture benchmark make_sample_maps; do
-  "/usr/bin/$name" --version >/dev/null
-  [ -f "/usr/share/man/man1/$name.1" ] || { echo "package: no man page for $name" >&2; exit 1; }
-done
-python3 tests/package/check_desktop_entry.py /usr/share/applications/org.gorsk.Voxelscape.desktop \
-  "$build_dir/package-voxelscape.png"

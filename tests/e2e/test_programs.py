@@ -424,9 +424,9 @@ class MapsTest(ProgramTest):
 
     def test_each_missing_map_is_named_on_standard_error(self):
         height_line = ("%s: height.bmp is missing in {0}, so the ground is flat at height 255 "
-                       "(run 'mapcheck {0}' to check the maps)" % NAME)
+                       "(run 'gorsk-mapcheck {0}' to check the maps)" % NAME)
         colour_line = ("%s: color.bmp is missing in {0}, so the ground is white "
-                       "(run 'mapcheck {0}' to check the maps)" % NAME)
+                       "(run 'gorsk-mapcheck {0}' to check the maps)" % NAME)
         # Maps made, files then taken away, and the lines standard error must hold.
         cases = [
             (True, (), []),

@@ -1,11 +1,16 @@
 """Starts an installed program the way a desktop menu does, from its desktop entry's Exec in its
 Path, on a private Xvfb server; answers the Fullscreen? question with No, waits for a frame that
-shows terrain and not only sky, then presses Escape and expects exit code 0.
+shows terrain and not only sky, checks that the window's WM_CLASS is the entry's StartupWMClass
+(how a desktop ties the window to its menu entry and icon), then presses Escape and expects exit
+code 0. With --action ID it starts the entry's action ID instead (the menu's "Fly in a window"),
+which must open the window without asking the question.
 
-Usage: check_desktop_entry.py ENTRY.desktop [SCREENSHOT.png]
+Usage: check_desktop_entry.py [--action ID] ENTRY.desktop [SCREENSHOT.png]
 """
 
+import argparse
 import os
+import re
 import shlex
 import struct
 import subprocess
@@ -25,18 +30,24 @@ FRAME_SECONDS = 60.0
 
 
 def desktop_entry(path):
-    """The keys of the [Desktop Entry] group."""
-    keys = {}
-    group = None
+    """The keys of every group, by group name ("Desktop Entry", "Desktop Action windowed", ...)."""
+    groups = {}
+    keys = None
     with open(path, encoding="utf-8") as entry:
         for line in entry:
             line = line.strip()
-            if line.startswith("["):
-                group = line
-            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+            if line.startswith("[") and line.endswith("]"):
+                keys = groups.setdefault(line[1:-1], {})
+            elif keys is not None and "=" in line and not line.startswith("#"):
                 key, value = line.split("=", 1)
                 keys[key.strip()] = value.strip()
-    return keys
+    return groups
+
+
+def window_class(window):
+    """The class part of a window's WM_CLASS (its second string), "" when it has none."""
+    strings = re.findall(r'"([^"]*)"', window.window_class)
+    return strings[1] if len(strings) > 1 else ""
 
 
 def write_png(path, picture):
@@ -60,34 +71,61 @@ def shows_terrain(picture):
 
 
 def main():
-    entry = desktop_entry(sys.argv[1])
-    command = shlex.split(entry["Exec"])
-    folder = entry["Path"]
+    parser = argparse.ArgumentParser(description="Starts an installed program from its desktop entry.")
+    parser.add_argument("--action", help="start this action of the entry instead of the entry itself")
+    parser.add_argument("entry")
+    parser.add_argument("screenshot", nargs="?")
+    arguments = parser.parse_args()
+    groups = desktop_entry(arguments.entry)
+    main_group = groups["Desktop Entry"]
+    if arguments.action:
+        if arguments.action not in main_group.get("Actions", "").split(";"):
+            raise SystemExit("package: the entry's Actions do not list %s" % arguments.action)
+        started = groups["Desktop Action " + arguments.action]
+        what = "the action %r" % started["Name"]
+    else:
+        started = main_group
+        what = "the entry"
+    command = shlex.split(started["Exec"])
+    folder = main_group["Path"]  # an action runs in the entry's folder too
     program = os.path.basename(command[0])
-    print("package: starting %s in %s" % (" ".join(command), folder))
+    print("package: starting %s: %s in %s" % (what, " ".join(command), folder))
     desktop = xdesk.Desktop(*DESKTOP_SIZE)
     process = None
     try:
         process = subprocess.Popen(command, cwd=folder, env=desktop.environment(), stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT, start_new_session=True)
-        boxes = xdesk.wait_until(lambda: desktop.message_boxes() or process.poll() is not None)
-        if not isinstance(boxes, list):
-            raise SystemExit("package: the Fullscreen? question never appeared")
-        box = boxes[0]
-        xdesk.wait_until(lambda: desktop.viewable(box.window_id))
 
-        def answered():
-            if not any(other.window_id == box.window_id for other in desktop.message_boxes()):
-                return True
-            desktop.key("Escape", box.window_id)
-            return xdesk.wait_until(lambda: not desktop.message_boxes(), timeout=2.0)
+        def shown_windows():
+            return [w for w in desktop.program_windows(program) if desktop.viewable(w.window_id)]
 
-        if not xdesk.wait_until(answered):
-            raise SystemExit("package: the question did not take No")
-        windows = xdesk.wait_until(lambda: [w for w in desktop.program_windows(program)
-                                            if desktop.viewable(w.window_id)])
+        if arguments.action:
+            # No question: the window itself is the first thing to show.
+            xdesk.wait_until(lambda: desktop.message_boxes() or shown_windows() or process.poll() is not None)
+            if desktop.message_boxes():
+                raise SystemExit("package: %s asked the Fullscreen? question" % what)
+        else:
+            boxes = xdesk.wait_until(lambda: desktop.message_boxes() or process.poll() is not None)
+            if not isinstance(boxes, list):
+                raise SystemExit("package: the Fullscreen? question never appeared")
+            box = boxes[0]
+            xdesk.wait_until(lambda: desktop.viewable(box.window_id))
+
+            def answered():
+                if not any(other.window_id == box.window_id for other in desktop.message_boxes()):
+                    return True
+                desktop.key("Escape", box.window_id)
+                return xdesk.wait_until(lambda: not desktop.message_boxes(), timeout=2.0)
+
+            if not xdesk.wait_until(answered):
+                raise SystemExit("package: the question did not take No")
+        windows = xdesk.wait_until(shown_windows)
         if not windows:
             raise SystemExit("package: the program's window never showed")
+        wanted_class = main_group.get("StartupWMClass", "")
+        if window_class(windows[0]) != wanted_class:
+            raise SystemExit("package: the window's WM_CLASS is %s, the entry's StartupWMClass %r" %
+                             (windows[0].window_class or "not set", wanted_class))
         found = []
 
         def terrain():
@@ -96,8 +134,8 @@ def main():
             return picture is not None and shows_terrain(picture)
 
         shown = xdesk.wait_until(terrain, timeout=FRAME_SECONDS)
-        if len(sys.argv) > 2 and found and found[0] is not None:
-            write_png(sys.argv[2], found[0])
+        if arguments.screenshot and found and found[0] is not None:
+            write_png(arguments.screenshot, found[0])
         if not shown:
             raise SystemExit("package: the window never showed terrain (only sky, or black)")
         desktop.key("Escape")
@@ -105,7 +143,8 @@ def main():
         output = process.stdout.read().decode(errors="replace")
         if code != 0 or output:
             raise SystemExit("package: exit code %d, output %r" % (code, output))
-        print("package: %s showed terrain over the installed maps and ended on Escape" % program)
+        print("package: %s of %s showed terrain over the installed maps in a window of class %s and ended "
+              "on Escape" % (what, program, wanted_class))
     finally:
         if process is not None and process.poll() is None:
             process.kill()

@@ -108,17 +108,17 @@ TEST(MapCheckTool, CommandLine)
         std::vector<std::string> phrases;
     };
     const CommandCase cases[] = {
-        {"--help", 0, {"Usage: mapcheck", "--png FOLDER", "red channel is the height", "Exit status"}},
-        {"-h maps", 0, {"Usage: mapcheck"}},
+        {"--help", 0, {"Usage: gorsk-mapcheck", "--png FOLDER", "red channel is the height", "Exit status"}},
+        {"-h maps", 0, {"Usage: gorsk-mapcheck"}},
         {"maps", 0, {"height map: maps/height.bmp", "result: both maps are usable"}},
         {"hills.bmp maps/color.bmp", 0, {"height map: hills.bmp", "colour map: maps/color.bmp"}},
         {"empty", 1, {"was not found", "neither map is usable"}},
         {"", 1, {"height map: height.bmp", "colour map: color.bmp"}},
         {"-- maps", 0, {"both maps are usable"}},
-        {"nowhere", 2, {"there is no folder 'nowhere'", "mapcheck --help"}},
-        {"hills.bmp", 2, {"'hills.bmp' is a file, not a folder", "mapcheck HEIGHT.bmp COLOR.bmp"}},
+        {"nowhere", 2, {"there is no folder 'nowhere'", "gorsk-mapcheck --help"}},
+        {"hills.bmp", 2, {"'hills.bmp' is a file, not a folder", "gorsk-mapcheck HEIGHT.bmp COLOR.bmp"}},
         {"a b c", 2, {"too many names (3)"}},
-        {"--colour", 2, {"unknown option '--colour'", "mapcheck --help"}},
+        {"--colour", 2, {"unknown option '--colour'", "gorsk-mapcheck --help"}},
         {"maps --png", 2, {"--png needs the folder"}},
         {"--png=out maps", 0, {"pictures: out/height-grid.png", "out/color-grid.png"}},
         {"--png hills.bmp/x maps", 2, {"cannot make the folder", "Choose a folder you can write to"}},

@@ -139,7 +139,7 @@ class FrameTest(unittest.TestCase):
         maps_folder = tempfile.mkdtemp(prefix="wine-frames-")
         self.addCleanup(shutil.rmtree, maps_folder, True)
         subprocess.run(["wine", os.environ.get("WINE_FRAMES_MAKE_MAPS", ""), "."],
-                       cwd=maps_folder, env=dict(os.environ, WINEDEBUG="-all"), check=True,
+                       cwd=maps_folder, env=dict(os.environ, **wine_e2e.QUIET_WINE), check=True,
                        capture_output=True, timeout=wine_e2e.WINE_SECONDS)
         linux = self.linux_frame(name, maps_folder)
         windows = self.wine_frame(name, maps_folder)

@@ -54,10 +54,14 @@ WHITE = (255, 255, 255)
 STEERING_FLOOR_ROW = 300
 
 
+# Wine's own start-up noise kept out of the test logs (no debug channels, no Mono or Gecko
+# installers), and no debugger: a crash ends the process instead of waiting. with_wine.sh sets the same.
+QUIET_WINE = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winedbg.exe=d"}
+
+
 def wine_environment(desktop):
     env = desktop.environment()
-    env["WINEDEBUG"] = "-all"
-    env["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winedbg.exe=d"
+    env.update(QUIET_WINE)
     return env
 
 

@@ -38,9 +38,9 @@ constexpr int kRowIndent = 2;
 constexpr double kPercent = 100.0;
 
 constexpr const char* kUsage =
-    "usage: benchmark --maps FOLDER [--json FILE] [--frames N] [--repeats N]\n"
+    "usage: gorsk-benchmark --maps FOLDER [--json FILE] [--frames N] [--repeats N]\n"
     "                 [--offscreen | --window] [--program voxelscape|paintscape]\n"
-    "       benchmark --help | --version\n"
+    "       gorsk-benchmark --help | --version\n"
     "\n"
     "Runs each program's start-up (without the Fullscreen? question) and laps of N frames\n"
     "(default 360) over the maps in FOLDER, prints a table and writes FILE (default\n"
@@ -225,7 +225,7 @@ void PrintTable(const Request& request, const std::vector<ProgramFigures>& all, 
 {
     const ProgramFigures& first = all.front();
     const unsigned cpus = std::thread::hardware_concurrency();
-    std::printf("benchmark: %d flight positions, each frame run four ways interleaved, %s; %s; %u CPUs (%s)\n",
+    std::printf("gorsk-benchmark: %d flight positions, each frame run four ways interleaved, %s; %s; %u CPUs (%s)\n",
                 first.frames, first.offscreen ? "off-screen window" : "real window", first.renderer, cpus,
                 processor.c_str());
     std::printf("load average (1 min): %.2f at the start, %.2f at the end\n", load.start, load.end);
@@ -367,13 +367,13 @@ bool WriteJson(const Request& request, const std::vector<ProgramFigures>& all, c
 
 int main(int argc, char** argv)
 {
-    if (AnswerToolHelpOrVersion(argc, argv, "benchmark", kUsage)) {
+    if (AnswerToolHelpOrVersion(argc, argv, "gorsk-benchmark", kUsage)) {
         return 0;
     }
     Request request;
     std::string error;
     if (!ParseRequest(argc, argv, &request, &error)) {
-        std::fprintf(stderr, "benchmark: %s; see --help\n", error.c_str());
+        std::fprintf(stderr, "gorsk-benchmark: %s; see --help\n", error.c_str());
         return kExitUsage;
     }
     request.settings.mapsFolder = request.mapsFolder.c_str();
@@ -383,7 +383,7 @@ int main(int argc, char** argv)
     for (const ProgramDescription* program : request.programs) {
         all.push_back(MeasureInChild(*program, request.settings));
         if (!all.back().measured) {
-            std::fprintf(stderr, "benchmark: %s: %s\n", program->name, all.back().failure);
+            std::fprintf(stderr, "gorsk-benchmark: %s: %s\n", program->name, all.back().failure);
             return kExitFailed;
         }
     }
@@ -391,7 +391,7 @@ int main(int argc, char** argv)
     const std::string processor = ProcessorName();
     PrintTable(request, all, processor, load);
     if (!WriteJson(request, all, processor, load)) {
-        std::fprintf(stderr, "benchmark: cannot write %s\n", request.jsonPath.c_str());
+        std::fprintf(stderr, "gorsk-benchmark: cannot write %s\n", request.jsonPath.c_str());
         return kExitFailed;
     }
     std::printf("figures written to %s\n", request.jsonPath.c_str());

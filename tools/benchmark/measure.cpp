@@ -350,7 +350,7 @@ ProgramFigures MeasureProgram(const ProgramDescription& program, const Benchmark
     }
     std::string error;
     const Clock::time_point start = Clock::now();
-    if (!StartProgramWithoutQuestion(program, "benchmark", settings.mapsFolder, &error)) {
+    if (!StartProgramWithoutQuestion(program, "gorsk-benchmark", settings.mapsFolder, &error)) {
         CopyText(figures.failure, error);
         return figures;
     }

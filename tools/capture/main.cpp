@@ -43,8 +43,8 @@ constexpr const char* kStillEnding = ".png";
 constexpr const char* kLapEnding = ".webp";
 
 constexpr const char* kUsage =
-    "usage: capture PROGRAM MAPS OUTPUT.png [--frame N] [--horizon ROW]\n"
-    "       capture PROGRAM MAPS OUTPUT.webp --lap [--first N] [--last N] [--step N]\n"
+    "usage: gorsk-capture PROGRAM MAPS OUTPUT.png [--frame N] [--horizon ROW]\n"
+    "       gorsk-capture PROGRAM MAPS OUTPUT.webp --lap [--first N] [--last N] [--step N]\n"
     "                                        [--delay MS] [--quality Q | --lossless] [--horizon ROW]\n"
     "\n"
     "Renders frames of PROGRAM's flight (voxelscape or paintscape) over height.bmp and color.bmp\n"
@@ -326,25 +326,25 @@ bool WriteLap(const Request& request, std::string* error)
 
 int main(int argc, char** argv)
 {
-    if (AnswerToolHelpOrVersion(argc, argv, "capture", kUsage)) {
+    if (AnswerToolHelpOrVersion(argc, argv, "gorsk-capture", kUsage)) {
         return 0;
     }
     Request request;
     std::string error;
     if (!ParseRequest(argc, argv, &request, &error)) {
-        std::fprintf(stderr, "capture: %s; see --help\n", error.c_str());
+        std::fprintf(stderr, "gorsk-capture: %s; see --help\n", error.c_str());
         return kExitUsage;
     }
     UseOffscreenVideo();
-    if (!StartProgramWithoutQuestion(request.program, "capture", request.mapsFolder, &error)) {
-        std::fprintf(stderr, "capture: %s\n", error.c_str());
+    if (!StartProgramWithoutQuestion(request.program, "gorsk-capture", request.mapsFolder, &error)) {
+        std::fprintf(stderr, "gorsk-capture: %s\n", error.c_str());
         RunEndSequence();
         return kExitFailed;
     }
     const bool written = request.lap ? WriteLap(request, &error) : WriteStill(request, &error);
     RunEndSequence();
     if (!written) {
-        std::fprintf(stderr, "capture: %s\n", error.c_str());
+        std::fprintf(stderr, "gorsk-capture: %s\n", error.c_str());
         return kExitFailed;
     }
     return kExitWritten;

@@ -18,15 +18,15 @@ constexpr int kExitUsage = 2; // a wrong command line or a PNG that cannot be wr
 constexpr std::string_view kPngPrefix = "--png="; // the option with its folder in the same word
 
 const char kHelp[] =
-    "Usage: mapcheck [--png FOLDER] [FOLDER | HEIGHT.bmp COLOR.bmp]\n"
+    "Usage: gorsk-mapcheck [--png FOLDER] [FOLDER | HEIGHT.bmp COLOR.bmp]\n"
     "\n"
     "Checks the two pictures that voxelscape and paintscape fly over, height.bmp and\n"
     "color.bmp, and tells what the programs will make of them. The pictures are read\n"
     "by the same code the programs use, so what you see here is what they will draw.\n"
     "\n"
-    "  mapcheck                    check height.bmp and color.bmp in this folder\n"
-    "  mapcheck maps               check maps/height.bmp and maps/color.bmp\n"
-    "  mapcheck hills.bmp paint.bmp\n"
+    "  gorsk-mapcheck              check height.bmp and color.bmp in this folder\n"
+    "  gorsk-mapcheck maps         check maps/height.bmp and maps/color.bmp\n"
+    "  gorsk-mapcheck hills.bmp paint.bmp\n"
     "                              check any two pictures, the height map first\n"
     "  --png FOLDER                also write FOLDER/height-grid.png (the heights as\n"
     "                              grey, white is high) and FOLDER/color-grid.png (the\n"
@@ -46,7 +46,7 @@ const char kHelp[] =
     "  - A missing or unreadable height.bmp gives a flat terrain at height 255; a\n"
     "    missing or unreadable color.bmp gives white ground.\n"
     "\n"
-    "What the flight will show: mapcheck also warns when a larger picture loses most\n"
+    "What the flight will show: gorsk-mapcheck also warns when a larger picture loses most\n"
     "of its area past the 513 x 513 pixels the grids read (it names the columns and\n"
     "rows kept and dropped), when paintscape's layered painting would turn half the\n"
     "colour map or more to plain white (every channel of 114 or more saturates;\n"
@@ -86,7 +86,7 @@ Request ReadArguments(int argc, char** argv)
         } else if (argument.starts_with(kPngPrefix) && argument.size() > kPngPrefix.size()) {
             request.pngFolder = argument.substr(kPngPrefix.size());
         } else if (argument == "--png" || argument == "--png=") {
-            request.error = "--png needs the folder to write the pictures into, for example: mapcheck --png out";
+            request.error = "--png needs the folder to write the pictures into, for example: gorsk-mapcheck --png out";
         } else {
             request.error = "unknown option '" + argument + "'";
         }
@@ -111,9 +111,9 @@ bool MapPaths(const Request& request, std::string* heightPath, std::string* colo
     if (!std::filesystem::is_directory(folder, ignored)) {
         const bool exists = std::filesystem::exists(folder, ignored);
         *error = exists ? "'" + folder.string() + "' is a file, not a folder. Give the folder that holds height.bmp "
-                                                  "and color.bmp, or both pictures: mapcheck HEIGHT.bmp COLOR.bmp"
+                                                  "and color.bmp, or both pictures: gorsk-mapcheck HEIGHT.bmp COLOR.bmp"
                         : "there is no folder '" + folder.string() + "'. Give the folder that holds height.bmp "
-                                                                     "and color.bmp, or both pictures: mapcheck HEIGHT.bmp COLOR.bmp";
+                                                                     "and color.bmp, or both pictures: gorsk-mapcheck HEIGHT.bmp COLOR.bmp";
         return false;
     }
     const bool here = request.paths.empty();
@@ -152,7 +152,7 @@ bool WritePictures(const MapCheck& check, const std::string& folder, std::string
 // Prints a command-line error with the way to the help.
 int UsageError(const std::string& sentence)
 {
-    std::fprintf(stderr, "mapcheck: %s\nRun 'mapcheck --help' to see how to use it.\n", sentence.c_str());
+    std::fprintf(stderr, "gorsk-mapcheck: %s\nRun 'gorsk-mapcheck --help' to see how to use it.\n", sentence.c_str());
     return kExitUsage;
 }
 
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (request.version) {
-        std::printf("mapcheck %s\n", kGorskVersion);
+        std::printf("gorsk-mapcheck %s\n", kGorskVersion);
         return 0;
     }
     if (!request.error.empty()) {
@@ -183,7 +183,7 @@ int main(int argc, char** argv)
     CheckMaps(heightPath, colorPath, check);
     std::fputs(FormatMapCheck(check).c_str(), stdout);
     if (!request.pngFolder.empty() && !WritePictures(check, request.pngFolder, &error)) {
-        std::fprintf(stderr, "mapcheck: %s\n", error.c_str());
+        std::fprintf(stderr, "gorsk-mapcheck: %s\n", error.c_str());
         return kExitUsage;
     }
     return MapCheckExitStatus(check);

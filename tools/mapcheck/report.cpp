@@ -267,7 +267,7 @@ std::string UnusableWarning(const MapFileCheck& file)
     switch (file.state) {
     case MapFileState::kMissing:
         return Format("%s was not found: the programs will draw %s. Put your map there under the name %s "
-                      "(make_sample_maps writes a sample pair).",
+                      "(gorsk-make-sample-maps writes a sample pair).",
                       path, world, FileName(file.kind));
     case MapFileState::kNotAFile:
         return Format("%s is a folder or a device, not a picture file: the programs will draw %s. Put a bitmap "
