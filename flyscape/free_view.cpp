@@ -13,14 +13,13 @@ namespace {
 constexpr float kNearestDepth = 1.0f;
 // With level of detail, a stride grows with depth: depth / 256 cells, at least one.
 constexpr float kStrideGrowth = 1.0f / 256.0f;
-// Terrain starts to fade into the haze at this share of the draw distance.
-constexpr float kHazeStart = 0.55f;
 // Haze weights run 0..256 (256: only haze).
 constexpr int kHazeSteps = 256;
 constexpr int kHazeShift = 8;
 constexpr uint32_t kByte = 0xFFu;
 
-// One step of every ray: its depth, the stride to the next step, the map copy it reads, the
+// One step of every ray: its depth, the stride to the next step, the map copy it reads (with
+// level of detail: cells about as wide as the step covers), the
 // factor that turns a height difference into rows at its depth, and how hazy it is.
 struct RayStep {
     float depth;
@@ -35,14 +34,17 @@ std::vector<RayStep> RayStepsFor(const FreeViewSettings& settings, float focal, 
 {
     std::vector<RayStep> steps;
     const float distance = std::clamp(settings.distance, kLeastDrawDistance, kMostDrawDistance);
-    const float hazeFrom = distance * kHazeStart;
+    const float hazeFrom = distance * std::min(settings.hazeFrom, 1.0f);
     for (float depth = kNearestDepth; depth < distance;) {
         RayStep step;
         step.depth = depth;
         step.stride = settings.levelOfDetail ? std::max(1.0f, depth * kStrideGrowth) : 1.0f;
-        step.level = settings.levelOfDetail ? std::min(levelCount - 1, static_cast<int>(std::log2(step.stride))) : 0;
+        // The copy whose cells are about as wide as what the step covers: the stride along the ray
+        // or one pixel column across it, whichever is wider.
+        const float footprint = std::max(step.stride, depth / focal);
+        step.level = settings.levelOfDetail ? std::min(levelCount - 1, static_cast<int>(std::log2(footprint))) : 0;
         step.rowsPerUnit = kHeightUnitInCells * focal / depth;
-        const float hazeShare = depth <= hazeFrom ? 0.0f : (depth - hazeFrom) / (distance - hazeFrom);
+        const float hazeShare = depth <= hazeFrom || hazeFrom >= distance ? 0.0f : (depth - hazeFrom) / (distance - hazeFrom);
         step.haze = static_cast<int>(hazeShare * hazeShare * kHazeSteps);
         steps.push_back(step);
         depth += step.stride;
