@@ -1,6 +1,7 @@
 // Reading and packing flyscape's maps, and the coarser copies that far terrain is read from.
 #include "flyscape/fly_maps.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -76,6 +77,10 @@ MapLevel HalveLevel(const MapLevel& finer)
 // Level 0 from the cells, then halvings down to one cell across.
 void MakeFlyMaps(int width, int height, std::vector<uint32_t> cells, const std::string& name, FlyMaps& maps)
 {
+    uint32_t tallest = 0;
+    for (const uint32_t cell : cells) {
+        tallest = std::max(tallest, CellHeight(cell));
+    }
     std::vector<MapLevel> levels(1);
     levels[0].width = width;
     levels[0].height = height;
@@ -84,6 +89,7 @@ void MakeFlyMaps(int width, int height, std::vector<uint32_t> cells, const std::
         levels.push_back(HalveLevel(levels.back()));
     }
     maps.levels = std::move(levels);
+    maps.tallest = tallest;
     maps.name = name;
 }
 

@@ -23,7 +23,8 @@ struct MapLevel {
 // rounded up, each cell the mean of the up to four it covers), down to a side of 1.
 struct FlyMaps {
     std::vector<MapLevel> levels;
-    std::string name; // what the status line calls the maps: the height file's name
+    uint32_t tallest = 0; // the greatest height of any cell
+    std::string name;     // what the status line calls the maps: the height file's name
 };
 
 // The height of a cell word, and its colour channels.

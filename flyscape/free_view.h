@@ -33,6 +33,7 @@ struct FreeViewSettings {
     uint32_t sky = 0xFFCCB2B2u; // the sky's pixel word
     uint32_t haze = 0xFFCCB2B2u; // what far terrain fades into
     float hazeFrom = 0.55f;      // the share of the distance where the fading begins; 1: no haze
+    int threads = 1;             // how many threads share the columns
 };
 
 // How high a height unit stands, in cells: 255 units are about 38 cells, close to how tall

@@ -40,8 +40,9 @@ inline uint32_t PixelWord(float red, float green, float blue, float alpha)
 // (x * width / projectionWidth, height - y * height / projectionHeight), measured from the bottom
 // left, and covers pointSize pixels each way starting at floor(position - pointSize / 2 + 0.5): for
 // an odd size the pixel it lands in and its neighbours, for an even size the pixels around the
-// nearest pixel corner. Consecutive points of one colour down one pixel column are merged into
-// one rectangle before they are written, which draws the same pixels.
+// nearest pixel corner. Where that first pixel lies is looked up per coordinate for the
+// projection's range (and a margin around it). Consecutive points of one colour down one pixel
+// column are merged into one rectangle before they are written, which draws the same pixels.
 class PointFrameSink {
 public:
     PointFrameSink(PixelFrame& frame, int projectionWidth, int projectionHeight, int pointSize)
@@ -50,6 +51,12 @@ public:
           scaleY_(static_cast<double>(frame.height) / projectionHeight),
           pointSize_(pointSize)
     {
+        for (int x = -kMargin; x < projectionWidth + kMargin; ++x) {
+            firstColumn_.push_back(FirstCovered(static_cast<double>(x) * scaleX_));
+        }
+        for (int y = -kMargin; y < projectionHeight + kMargin; ++y) {
+            firstRow_.push_back(FirstCovered(static_cast<double>(frame_.height) - static_cast<double>(y) * scaleY_));
+        }
     }
     PointFrameSink(const PointFrameSink&) = delete;
     PointFrameSink& operator=(const PointFrameSink&) = delete;
@@ -69,8 +76,8 @@ public:
     // One point of the current colour.
     void Plot(int32_t x, int32_t y)
     {
-        const int left = FirstCovered(static_cast<double>(x) * scaleX_);
-        const int bottom = FirstCovered(static_cast<double>(frame_.height) - static_cast<double>(y) * scaleY_);
+        const int left = Looked(firstColumn_, x, scaleX_ * x);
+        const int bottom = Looked(firstRow_, y, static_cast<double>(frame_.height) - scaleY_ * y);
         const int top = bottom + pointSize_ - 1;
         if (pending_ && left == runLeft_ && bottom <= runTop_ + 1 && top >= runBottom_ - 1) {
             runBottom_ = bottom < runBottom_ ? bottom : runBottom_;
@@ -104,16 +111,28 @@ public:
     }
 
 private:
-    // The first pixel a point at this position covers along one axis.
+    // Coordinates this far outside the projection are looked up too.
+    static constexpr int kMargin = 64;
+
+    // The first pixel a point at this frame position covers along one axis.
     int FirstCovered(double position) const
     {
         return static_cast<int>(std::floor(position - pointSize_ / 2.0 + 0.5));
+    }
+
+    // The table's entry for a coordinate, or the sum worked out for one outside the table.
+    int Looked(const std::vector<int>& table, int32_t coordinate, double position) const
+    {
+        const auto at = static_cast<std::size_t>(static_cast<int64_t>(coordinate) + kMargin);
+        return at < table.size() ? table[at] : FirstCovered(position);
     }
 
     PixelFrame& frame_;
     double scaleX_;
     double scaleY_;
     int pointSize_;
+    std::vector<int> firstColumn_; // per x from -kMargin: the first column a point covers
+    std::vector<int> firstRow_;    // per y from -kMargin: the first frame row (from the bottom)
     uint32_t color_ = 0xFFFFFFFFu; // OpenGL's initial colour: opaque white
     bool pending_ = false;         // a rectangle waits to be written
     int runLeft_ = 0;              // its first column, bottom and top rows (inclusive, from the bottom)
