@@ -101,6 +101,14 @@ void ResetProjection()
     glLoadIdentity();
 }
 
+// The new size, then the full-window viewport for it.
+void SetScreenSize(int32_t width, int32_t height)
+{
+    screen.width = width;
+    screen.height = height;
+    glViewport(0, 0, width, height);
+}
+
 // One recorded event, else at most one message; never waits.
 int32_t PollWindowEvent()
 {

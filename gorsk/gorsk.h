@@ -10,14 +10,14 @@
 
 // The toolkit's record of the open display; one per process, all zero until OpenScreen.
 struct ScreenState {
-    int32_t width = 0;                   // requested client width (OpenScreen); read by projections
-    int32_t height = 0;                  // requested client height (OpenScreen)
+    int32_t width = 0;                   // requested client width (OpenScreen, SetScreenSize)
+    int32_t height = 0;                  // requested client height (OpenScreen, SetScreenSize)
     WindowHandle window = nullptr;       // the toolkit window (OpenScreen)
     DeviceHandle deviceContext = nullptr; // what FlipScreen swaps through (OpenScreen)
     RenderHandle renderContext = nullptr; // the current OpenGL context (OpenScreen)
 };
 
-// The one display record; written only by OpenScreen.
+// The one display record; written only by OpenScreen (and SetScreenSize, for a resized window).
 const ScreenState& Screen();
 
 // ---------------------------------------------------------------------------------------------
@@ -38,6 +38,10 @@ void OpenScreenAs(int32_t width, int32_t height, int32_t depth, const char* titl
 
 // Full-window viewport and a one-unit-per-pixel projection with y down and depths 0..-100.
 void ResetProjection();
+
+// For a program whose window the user resizes: the client size the full-window viewport, the
+// projections and CopyScreenToTexture use from now on (the display record's width and height).
+void SetScreenSize(int32_t width, int32_t height);
 
 // Hands out one recorded window event, or takes and handles at most one queued message; never
 // waits. Returns the event code or message number, 0 when nothing was pending.
@@ -136,6 +140,22 @@ void DrawPicture(int32_t texture, int32_t width, int32_t height, bool transposed
 // picture in memory instead (mode 0 RGB): level 0 of texture redefined from it, the texture left
 // bound and the full-window viewport reset.
 void CopyPictureToTexture(int32_t texture, const uint32_t* pixels, int32_t size, int32_t rowLength);
+
+// ---------------------------------------------------------------------------------------------
+// Text for overlays: a small stroked font (stb_easy_font), drawn as quads over the picture.
+
+// The height of one line of text at scale 1, in pixels.
+constexpr float kTextLineHeight = 12.0f;
+
+// The width and height the text takes at scale 1, in pixels; lines end at '\n'.
+void MeasureText(const char* text, float* width, float* height);
+
+// Draws the text with its top-left corner at (x, y) of the current 2D projection, scale times the
+// font's size, in the colour given. Leaves colour opaque white and blending as it was.
+void DrawText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha);
+
+// A filled rectangle of the colour, blended over the picture by its alpha; blending off afterwards.
+void DrawPanel(float x, float y, float width, float height, float red, float green, float blue, float alpha);
 
 // ---------------------------------------------------------------------------------------------
 // What both frame loops share

@@ -32,6 +32,10 @@ const char* ProgramParameter(int index);
 // The program's name as messages on standard error begin with it: argv[0] without its folder.
 const char* ProgramName();
 
+// The folder the program's own file lies in, without a trailing separator; "" when the system does
+// not tell. Windows: from GetModuleFileNameA.
+const char* ProgramFolder();
+
 // True when standard error goes to a terminal (a console on Windows), where a person reads the
 // one-line messages; false when it goes to a file, a pipe or nowhere (started from a desktop menu).
 bool StandardErrorIsTerminal();
@@ -136,6 +140,9 @@ int32_t PollEscapeKey();
 
 // Sleeps the calling thread for at least the given number of milliseconds.
 void SleepMilliseconds(int milliseconds);
+
+// How many processors this process may run threads on, at least 1.
+int ProcessorCount();
 
 // ---------------------------------------------------------------------------------------------
 // Image store: decoded pictures in numbered slots, read one slot at a time.

@@ -115,6 +115,21 @@ void PlatformInit(int argc, char** argv)
     FreeAllPictures();
 }
 
+// SDL's base path, without its trailing separator; read once.
+const char* ProgramFolder()
+{
+    static const std::string folder = [] {
+        char* base = SDL_GetBasePath();
+        std::string path = base != nullptr ? base : "";
+        SDL_free(base);
+        while (path.size() > 1 && path.back() == '/') {
+            path.pop_back();
+        }
+        return path;
+    }();
+    return folder.c_str();
+}
+
 // isatty on descriptor 2.
 bool StandardErrorIsTerminal()
 {
@@ -195,6 +210,12 @@ void RunEndSequence()
                  DisplayName().c_str());
     RunEndSequence();
     std::exit(kNoDisplayExitCode);
+}
+
+// SDL's count of logical processors.
+int ProcessorCount()
+{
+    return SDL_GetCPUCount() > 0 ? SDL_GetCPUCount() : 1;
 }
 
 // Returns no earlier than the given number of milliseconds later.
