@@ -195,8 +195,11 @@ void EndPixelAccess();
 // these, so what they see of the desktop stays as described above: no keys, pointer motion or
 // text ever queue up for them.
 
-// Keys, by where they are on an ordinary keyboard; letters and digits also by their character.
-enum InputKey : int32_t {
+// Keys, by where they are on an ordinary (US) keyboard whatever the layout in use, so W, A, S and D
+// stay where they are on a French or German keyboard; letters and digits are numbered by the
+// character the US layout gives them. Other keys give no events. (Xlib has a KeyCode type too: a
+// file that includes Xlib cannot include this header.)
+enum KeyCode : int32_t {
     kKeyNone = 0,
     kKeyA = 'A', // kKeyA + n is the n-th letter, 'A'..'Z'
     kKey0 = '0', // kKey0 + n is the digit n, '0'..'9'
@@ -237,7 +240,7 @@ enum InputEventKind : int32_t {
     kInputPointerMove, // x, y: where the pointer is now; dx, dy: how far it moved
     kInputButtonDown,  // button at x, y
     kInputButtonUp,    // button at x, y
-    kInputWheel,       // wheel: steps, positive away from the user
+    kInputWheel,       // wheel: steps, positive away from the user (fractions from fine wheels)
     kInputResize,      // x, y: the client area's new width and height
     kInputDrop,        // path: one dropped file or folder; several dropped together come one after another
     kInputDropEnd,     // the end of one drop of one or more paths
@@ -246,7 +249,7 @@ enum InputEventKind : int32_t {
 // One input event; fields not named for its kind are zero.
 struct InputEvent {
     InputEventKind kind = kInputNone;
-    int32_t key = kKeyNone; // an InputKey
+    int32_t key = kKeyNone; // a KeyCode
     bool repeat = false;
     int32_t button = 0;
     int32_t x = 0;
@@ -257,23 +260,35 @@ struct InputEvent {
     const char* path = ""; // kInputDrop: valid until the next TakeInputEvent
 };
 
-// The most input events kept; while full, newer ones are dropped (pointer moves merge first).
+// The most input events kept; while full, newer ones are dropped (pointer moves merge first: once
+// 64 events wait, a move merges into a move at the queue's tail, adding up dx and dy). A dropped
+// path longer than 4096 bytes is not kept.
 constexpr int kMaxInputEvents = 4096;
 
-// Starts delivering the events above for the toolkit window, which becomes resizable, and looks
-// for game controllers. Called once, after the window exists.
+// Starts delivering the events above for the toolkit window, which becomes resizable and gets the
+// desktop's ordinary frame with a close box (a close request is still only recorded as
+// kWindowEventClose), starts taking dropped files, and looks for game controllers. Called once,
+// after the window exists; without a window it does nothing. Windows: Tab and Shift+Tab stop being
+// accelerators and come as keys.
 void StartInteractiveInput();
 
-// Takes the oldest input event without waiting; false when none is pending. Also pumps the
-// system's queue as DispatchOneMessage does, so a caller that takes events every frame need not
-// call it. Window events are still recorded as before (TakeRecordedEvent).
+// Takes the oldest input event without waiting; false when none is pending (always before
+// StartInteractiveInput). The first call, and the first after a call that returned false, pump the
+// system's queue as DispatchOneMessage does, all of it (Windows: at most kMaxInputEvents messages);
+// the calls in between only hand out what is queued. So a caller that takes events until false
+// every frame need not pump otherwise, and its loop ends however fast input arrives. Window events
+// are still recorded as before (TakeRecordedEvent).
 bool TakeInputEvent(InputEvent* event);
 
-// True while the key is held down, as far as the toolkit window has the keyboard focus.
+// True while the key is held down, as far as the toolkit window has the keyboard focus: when the
+// window loses it, every held key is released with a kInputKeyUp queued for it.
 bool KeyHeld(int32_t key);
 
-// A game controller's state; connected false (and all else zero) when none is there or the
-// platform offers none. Sticks run -1..1 (x right, y down), triggers 0..1.
+// A game controller's state; connected false (and all else zero) when none is there, the platform
+// offers none, or StartInteractiveInput has not run. Sticks run -1..1 (x right, y down), triggers
+// 0..1, each 0 inside its dead zone (7849 and 8689 of 32767 for the left and right stick, 30 of
+// 255 for the triggers) and rising evenly to full scale beyond it. The first controller found is
+// read. SDL: SDL_GameController. Windows: XInput, loaded when StartInteractiveInput runs.
 struct ControllerState {
     bool connected = false;
     float leftX = 0.0f;
@@ -285,8 +300,12 @@ struct ControllerState {
 };
 ControllerState ReadController();
 
-// Full screen on the desktop's own mode (no display-mode change), or back to the window it was.
+// Full screen on the desktop's own mode (no display-mode change), or back to the window it was;
+// after StartInteractiveInput the new size comes as kInputResize. A window opened full screen in a
+// display mode of its own stays as it is. Windows: a frameless WS_POPUP window covering the
+// monitor, then the saved style and rectangle again.
 void SetDesktopFullScreen(bool fullScreen);
 
-// Seconds on a steady clock since some fixed moment of this process; for frame timing.
+// Seconds on a steady clock since its first call in this process (which returns 0 or a little
+// more); for frame timing. Windows: QueryPerformanceCounter.
 double SecondsNow();

@@ -218,6 +218,13 @@ int ProcessorCount()
     return SDL_GetCPUCount() > 0 ? SDL_GetCPUCount() : 1;
 }
 
+// One line on stderr, then _Exit(1): no handler may talk to the lost server again.
+[[noreturn]] void EndWithLostConnection(const char* display)
+{
+    std::fprintf(stderr, "%s: lost the connection to display %s\n", ProgramName(), display);
+    std::_Exit(kNoDisplayExitCode);
+}
+
 // Returns no earlier than the given number of milliseconds later.
 void SleepMilliseconds(int milliseconds)
 {
