@@ -444,7 +444,8 @@ std::string StatusText(const Session& session)
     const double milliseconds = session.frameTime * kMsPerSecond;
     char text[512];
     std::snprintf(text, sizeof(text),
-                  "%.1f fps  %.1f ms  x %.1f  y %.1f  altitude %.0f  heading %.0f  distance %.0f  speed %.0f  %s%s%s%s  %s",
+                  "%.1f fps  %.1f ms  x %.1f  y %.1f  altitude %.0f  heading %.0f\n"
+                  "distance %.0f  speed %.0f  %s%s%s%s  %s",
                   milliseconds > 0.0 ? kMsPerSecond / milliseconds : 0.0, milliseconds, fly.camera.x, fly.camera.y,
                   static_cast<double>(fly.camera.altitude),
                   std::fmod(std::fmod(-static_cast<double>(fly.camera.heading) * kRadiansToDegrees, 360.0) + 360.0, 360.0),
@@ -484,7 +485,10 @@ void DrawFrame(Session& session)
     }
     if (session.statusShown) {
         const std::string status = StatusText(session);
-        DrawPanelText(status, kMargin, static_cast<float>(session.height) - kTextLineHeight * kTextScale - 2.0f * kPadding - kMargin);
+        float width = 0.0f;
+        float height = 0.0f;
+        MeasureText(status.c_str(), &width, &height);
+        DrawPanelText(status, kMargin, static_cast<float>(session.height) - height * kTextScale - 2.0f * kPadding - kMargin);
     }
 }
 

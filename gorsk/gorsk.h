@@ -144,9 +144,6 @@ void CopyPictureToTexture(int32_t texture, const uint32_t* pixels, int32_t size,
 // ---------------------------------------------------------------------------------------------
 // Text for overlays: a small stroked font (stb_easy_font), drawn as quads over the picture.
 
-// The height of one line of text at scale 1, in pixels.
-constexpr float kTextLineHeight = 12.0f;
-
 // The width and height the text takes at scale 1, in pixels; lines end at '\n'.
 void MeasureText(const char* text, float* width, float* height);
 
