@@ -23,8 +23,15 @@ void SetUpClassicView(ClassicView& view)
     FreePicture(kWorkImageSlot);
 }
 
-// Sky, terrain into the frame with voxelscape's 3-pixel points, one upload, one quad.
+// Fill, then show.
 void DrawClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight& flight, float horizon)
+{
+    FillClassicVoxels(view, maps, flight, horizon);
+    ShowClassicVoxels(view);
+}
+
+// Sky, then the terrain into the frame with voxelscape's 3-pixel points.
+void FillClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight& flight, float horizon)
 {
     ResetPixelFrame(view.frame, kVoxelWidth, kVoxelHeight,
                     PixelWord(kVoxelSkyRed, kVoxelSkyGreen, kVoxelSkyBlue, kVoxelSkyAlpha));
@@ -32,6 +39,11 @@ void DrawClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight&
         PointFrameSink sink(view.frame, kVoxelWidth, kVoxelHeight, static_cast<int>(PointSizeDrawn(kVoxelPointSize)));
         RenderVoxels(sink, maps, flight.cameraX, flight.cameraY, flight.viewAngle, horizon);
     }
+}
+
+// One upload, one quad.
+void ShowClassicVoxels(ClassicView& view)
+{
     UploadPicture(view.pictureTexture, view.frame.pixels.data(), kVoxelWidth, kVoxelHeight, kVoxelWidth);
     SetOrtho2D(kVoxelWidth, kVoxelHeight);
     DrawPicture(view.pictureTexture, kVoxelWidth, kVoxelHeight, false, 0.0f, 0.0f, kVoxelWidth, kVoxelHeight, kOpaque);

@@ -21,8 +21,14 @@ struct ClassicView {
 void SetUpClassicView(ClassicView& view);
 
 // voxelscape's frame for the flight and horizon, over a window of voxelscape's size (640 x 480,
-// the projection set here): its sky, its terrain, shown.
+// the projection set here): its sky, its terrain, shown. FillClassicVoxels, then ShowClassicVoxels.
 void DrawClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight& flight, float horizon);
+
+// The frame in memory alone: voxelscape's sky and terrain.
+void FillClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight& flight, float horizon);
+
+// The filled frame uploaded and drawn over the window under voxelscape's projection.
+void ShowClassicVoxels(ClassicView& view);
 
 // paintscape's frame for the flight (horizon 30), over a window of paintscape's size (800 x 600):
 // its sky and landscape under the 512 x 512 projection, its capture and composite.

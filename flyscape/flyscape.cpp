@@ -176,13 +176,26 @@ void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder)
     FreeMapsFromGrids(fly.classicMaps, fly.maps);
 }
 
-// The frame drawn column by column, uploaded once (its texture grows when the window does), then
-// one quad, or six in the watercolour look.
+// Fill, then show.
 void DrawFreeView(FlyscapeState& fly, int32_t width, int32_t height)
 {
+    FillFreeView(fly, width, height);
+    ShowFreeView(fly);
+}
+
+// The frame drawn column by column.
+void FillFreeView(FlyscapeState& fly, int32_t width, int32_t height)
+{
+    ResizeColumnFrame(fly.freePicture.frame, width, height);
+    RenderFreeView(fly.maps, fly.camera, fly.settings, fly.freePicture.frame);
+}
+
+// Uploaded once, then one quad or six.
+void ShowFreeView(FlyscapeState& fly)
+{
     FreeViewPicture& picture = fly.freePicture;
-    ResizeColumnFrame(picture.frame, width, height);
-    RenderFreeView(fly.maps, fly.camera, fly.settings, picture.frame);
+    const int32_t width = picture.frame.width;
+    const int32_t height = picture.frame.height;
     if (picture.texture == 0 || width > picture.textureColumns || height > picture.textureRows) {
         picture.texture = CreatePictureTexture(height, width);
         picture.textureRows = PictureTextureSide(height);
@@ -214,6 +227,7 @@ const ProgramDescription& FlyscapeProgram()
         description.title = kTitle;
         description.description = kHelpDescription;
         description.mouseRowSteers = true;
+        description.drawsThroughSink = false;
         description.setUp = SetUpScene;
         description.step = StepFlight;
         description.drawTerrain = DrawTerrain;

@@ -65,5 +65,13 @@ const ProgramDescription& FlyscapeProgram();
 // Says on standard error, in one line, why the pictures were not used.
 void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder);
 
-// Draws the free view of the camera over the whole window of the given size in the current look.
+// Draws the free view of the camera over the whole window of the given size in the current look:
+// FillFreeView, then ShowFreeView.
 void DrawFreeView(FlyscapeState& fly, int32_t width, int32_t height);
+
+// The free view's frame in memory alone, width x height.
+void FillFreeView(FlyscapeState& fly, int32_t width, int32_t height);
+
+// The filled frame uploaded once (its texture grows when the window does) and drawn over the
+// window: one quad, or six in the watercolour look.
+void ShowFreeView(FlyscapeState& fly);

@@ -24,6 +24,7 @@ struct ProgramDescription {
     const char* title = "";       // the window's and the "Fullscreen?" question's caption
     const char* description = ""; // what --help says of this program in particular
     bool mouseRowSteers = false;  // the step reads FrameInput::mouseRow
+    bool drawsThroughSink = true; // drawTerrain draws every point through its sink (else into a frame of its own)
     // The scene, once the window and its OpenGL context exist: projection, the maps of mapsFolder
     // ("" for the current folder, as the programs read them), camera, colours.
     void (*setUp)(const char* mapsFolder) = nullptr;
