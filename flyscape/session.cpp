@@ -31,6 +31,7 @@ namespace {
 constexpr const char* kTitle = "flyscape";
 // The function keys flyscape uses.
 constexpr int32_t kKeyF3 = kKeyF1 + 2;
+constexpr int32_t kKeyF5 = kKeyF1 + 4;
 constexpr int32_t kKeyF9 = kKeyF1 + 8;
 constexpr int32_t kKeyF11 = kKeyF1 + 10;
 constexpr int32_t kKeyF12 = kKeyF1 + 11;
@@ -95,8 +96,8 @@ constexpr const char* kUsage =
     "  W/S, Up/Down forward and back     A/D, Left/Right turn     Q/E sideways\n"
     "  R/F, PageUp/PageDown climb and sink   drag the mouse: look   wheel: speed\n"
     "  +/- draw distance   Tab look   L level of detail   C clamped or wrapped edge\n"
-    "  P the programs' own view   Space autopilot   F3 status   F9 record   F11 full screen\n"
-    "  F12 screenshot   Escape quit\n";
+    "  P the programs' own view   Space autopilot   F3 status   F5 read the maps again\n"
+    "  F9 record   F11 full screen   F12 screenshot   Escape quit\n";
 
 // The overlay's help: what each key does, one line each.
 constexpr const char* kHelpText =
@@ -113,6 +114,7 @@ constexpr const char* kHelpText =
     "P                  the programs' own view\n"
     "Space              autopilot\n"
     "F3                 status line\n"
+    "F5                 read the maps again\n"
     "F9                 record the flight\n"
     "F11                full screen\n"
     "F12                screenshot\n"
@@ -142,6 +144,8 @@ struct Session {
     std::vector<PathFrame> replay;
     std::size_t replayNext = 0;
     std::vector<std::string> dropped; // paths of the drop under way
+    std::string heightPath;    // the maps flown, for F5
+    std::string colorPath;
     double frameTime = 0.0;    // smoothed seconds per frame
 };
 
@@ -259,10 +263,25 @@ void LoadDroppedMaps(Session& session)
     FlyscapeState& fly = Flyscape();
     if (found && LoadFlyMaps(heightPath, colorPath, fly.maps, &error)) {
         KeepAboveGround(fly.camera, fly.maps, fly.settings.wrapEdges);
+        session.heightPath = heightPath;
+        session.colorPath = colorPath;
         std::fprintf(stderr, "%s: flying %s and %s\n", ProgramName(), heightPath.c_str(), colorPath.c_str());
         return;
     }
     std::fprintf(stderr, "%s: %s; still flying %s\n", ProgramName(), error.c_str(), fly.maps.name.c_str());
+}
+
+// The maps flown read again from their files (after editing them, say); a refusal says why and
+// keeps the maps flown so far.
+void ReloadMaps(Session& session)
+{
+    FlyscapeState& fly = Flyscape();
+    std::string error;
+    if (LoadFlyMaps(session.heightPath, session.colorPath, fly.maps, &error)) {
+        KeepAboveGround(fly.camera, fly.maps, fly.settings.wrapEdges);
+        return;
+    }
+    std::fprintf(stderr, "%s: %s; still flying the maps read before\n", ProgramName(), error.c_str());
 }
 
 // A key going down: the switches.
@@ -300,6 +319,9 @@ void PressKey(Session& session, int32_t key)
         break;
     case kKeyMinus:
         fly.settings.distance = std::max(fly.settings.distance / kDistanceStep, kLeastDrawDistance);
+        break;
+    case kKeyF5:
+        ReloadMaps(session);
         break;
     case kKeyF9:
         SwitchRecording(session);
@@ -610,6 +632,8 @@ int RunSession(const SessionOptions& options)
         std::fprintf(stderr, "%s: %s\n", ProgramName(), error.c_str());
         return 1;
     }
+    session.heightPath = heightPath;
+    session.colorPath = colorPath;
     const std::filesystem::path mapsFolder = std::filesystem::path(heightPath).parent_path();
     fly.classicView = options.classic;
     session.width = options.classic && !options.sizeGiven ? kVoxelWidth : options.width;
