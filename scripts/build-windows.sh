@@ -6,11 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build_dir=${WINDOWS_BUILD_DIR:-build-windows}
-# The toolchain file is read only when a build folder is first configured; given again, CMake would
-# warn that it was not used.
-toolchain=()
-[ -f "$build_dir/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
-cmake -S . -B "$build_dir" "${toolchain[@]}" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+bash scripts/configure.sh windows "$build_dir"
 cmake --build "$build_dir" -j 2
 
 BUILD_DIR=build bash scripts/build.sh make_sample_maps >/dev/null

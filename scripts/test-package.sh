@@ -12,8 +12,7 @@ package_name=gorsk-terrain
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
-cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release -DGORSK_WERROR=ON \
-  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+bash scripts/configure.sh gcc-release "$build_dir"
 cmake --build "$build_dir" -j 2 >/dev/null
 rm -f "$build_dir"/${package_name}_*.deb
 (cd "$build_dir" && cpack -G DEB >/dev/null)
