@@ -42,7 +42,7 @@ void QueueButton(int32_t button, bool down, int32_t x, int32_t y);
 // The wheel turned by the given steps, positive away from the user; zero is not queued.
 void QueueWheel(float steps);
 
-// The client area is now width x height.
+// The client area is now width x height; queued only when that differs from the last queued size.
 void QueueResize(int32_t width, int32_t height);
 
 // One dropped path of the given length in bytes (it need not end in a zero byte).

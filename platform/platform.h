@@ -234,7 +234,7 @@ enum InputEventKind : int32_t {
     kInputButtonDown,  // button at x, y
     kInputButtonUp,    // button at x, y
     kInputWheel,       // wheel: steps, positive away from the user (fractions from fine wheels)
-    kInputResize,      // x, y: the client area's new width and height
+    kInputResize,      // x, y: the client area's new width and height, when they changed
     kInputDrop,        // path: one dropped file or folder; several dropped together come one after another
     kInputDropEnd,     // the end of one drop of one or more paths
 };
