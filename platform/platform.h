@@ -250,7 +250,8 @@ struct InputEvent {
     int32_t dx = 0;
     int32_t dy = 0;
     float wheel = 0.0f;
-    const char* path = ""; // kInputDrop: valid until the next TakeInputEvent
+    const char* path = ""; // kInputDrop: valid until the next TakeInputEvent; in the encoding
+                           // LoadPicture takes (UTF-8 on Linux, the ANSI code page on Windows)
 };
 
 // The most input events kept; while full, newer ones are dropped (pointer moves merge first: once

@@ -352,10 +352,14 @@ void SetDesktopFullScreen(bool fullScreen)
         return;
     }
     if (!fullScreen) {
-        SetWindowLongPtrA(window, GWL_STYLE, interactive.savedStyle);
+        // Back to the saved size while still frameless, then the frame: a desktop that fits a
+        // newly framed window to the screen finds it small already.
         const RECT& saved = interactive.savedRectangle;
         SetWindowPos(window, nullptr, saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top,
-                     SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+                     SWP_NOZORDER | SWP_NOOWNERZORDER);
+        SetWindowLongPtrA(window, GWL_STYLE, interactive.savedStyle);
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
         interactive.desktopFullScreen = false;
         return;
     }

@@ -32,6 +32,8 @@ FLOOD = os.environ.get("INPUT_FLOOD", "")
 XDND_DROP = os.environ.get("INPUT_XDND_DROP", "")
 
 DESKTOP_SIZE = (1024, 768)
+# The ANSI code page of a Wine prefix made under the C locale.
+WINE_CODE_PAGE = "cp1252"
 # The probe window's title and client size (tests/platform/input_probe.cpp).
 PROBE_TITLE = "input probe"
 PROBE_SIZE = (320, 240)
@@ -111,8 +113,10 @@ class Probe:
         launcher = ["wine"] if UNDER_WINE else []
         env = wine_environment(desktop) if UNDER_WINE else desktop.environment()
         arguments = ["--passive"] if passive else []
+        # Paths come in the system's narrow encoding: UTF-8 on Linux, the ANSI code page on Windows.
         self.process = subprocess.Popen(launcher + [PROBE] + arguments, env=env, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, bufsize=1)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=1,
+                                        encoding=WINE_CODE_PAGE if UNDER_WINE else "utf-8", errors="replace")
         self.lines = queue.Queue()
         self.seen = []
         threading.Thread(target=self._read, daemon=True).start()
@@ -232,7 +236,7 @@ class InteractiveInputTest(unittest.TestCase):
 
     def client_size(self):
         self.probe.command("size")
-        match = self.probe.expect(r"size (\d+) (\d+)", skip=r"round \d+|move .*")
+        match = self.probe.expect(r"size (\d+) (\d+)", skip=r"round \d+|move .*|resize .*")
         return int(match.group(1)), int(match.group(2))
 
     def window_origin(self):
@@ -347,14 +351,16 @@ class WindowTest(InteractiveInputTest):
         if not UNDER_WINE and self.window_manager is None:
             self.skipTest("SDL leaves full screen to the window manager")
         before = self.client_size()
-        self.probe.command("full-screen 1")
-        self.probe.expect(r"full-screen 1")
-        self.probe.expect(r"resize %d %d" % DESKTOP_SIZE, skip=r"round \d+|move .*")
-        self.assertEqual(self.client_size(), DESKTOP_SIZE)
-        self.probe.command("full-screen 0")
-        self.probe.expect(r"full-screen 0")
-        self.probe.expect(r"resize %d %d" % before, skip=r"round \d+|move .*")
-        self.assertEqual(self.client_size(), before)
+        # The desktop may pass through other sizes on the way (Wine frames the restored window
+        # after giving it its outer size); the last one must be the screen, then the size before.
+        for command, size in [("full-screen 1", DESKTOP_SIZE), ("full-screen 0", before)]:
+            with self.subTest(command=command):
+                self.probe.command(command)
+                self.probe.expect(command)
+                target = "%d %d" % size
+                self.probe.expect(r"resize " + target, skip=r"round \d+|move .*|resize (?!%s$).*" % target)
+                # Under Wine a window manager may move it to and fro a few times before it settles.
+                self.assertEqual(xdesk.wait_until(lambda: self.client_size() == size, timeout=ANSWER_SECONDS), True)
 
     def test_a_close_request_is_only_recorded_and_the_window_stays(self):
         self.desktop.request_close(self.window)
@@ -415,13 +421,14 @@ class FloodTest(InteractiveInputTest):
         report = self.flood()
         self.probe.expect(r"held", timeout=ANSWER_SECONDS + FLOOD_SECONDS, skip=None)
         # The first round comes once SDL has read everything the flood left waiting (seconds).
-        first = self.probe.expect(r"round (\d+)", timeout=FLOOD_DIGEST_SECONDS, skip=r"(?!round ).*")
-        rounds = [int(first.group(1))]
-        rounds += [int(line.split()[1]) for line in self.probe.drain(quiet=1.0) if line.startswith("round ")]
+        self.probe.expect(r"round (\d+)", timeout=FLOOD_DIGEST_SECONDS, skip=r"(?!round ).*")
+        # The probe answers between two rounds, once the system has handed over the rest.
+        self.probe.command("size")
+        self.probe.expect(r"size %d %d" % PROBE_SIZE, timeout=FLOOD_DIGEST_SECONDS, skip=r"(?!size ).*")
+        rounds = [int(line.split()[1]) for line in self.probe.seen if line.startswith("round ")]
         moves = int(re.search(r"(\d+) moves", report).group(1))
         self.assertLessEqual(max(rounds), MAX_INPUT_EVENTS, report)
         self.assertLess(sum(rounds), moves, "moves merged: " + report)
-        self.assertEqual(self.client_size(), PROBE_SIZE)
 
 
 class PassiveFloodTest(InteractiveInputTest):
