@@ -61,6 +61,16 @@ void BeginInputQueue()
     inputs.started = true;
 }
 
+// Starts the queue unless it runs already.
+bool StartInputQueueOnce()
+{
+    if (inputs.started) {
+        return false;
+    }
+    BeginInputQueue();
+    return true;
+}
+
 // True while the queue takes events.
 bool InputQueueStarted()
 {

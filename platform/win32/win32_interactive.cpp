@@ -81,7 +81,6 @@ using DragQueryFileProc = UINT(WINAPI*)(HDROP, UINT, LPSTR, UINT);
 using DragFinishProc = void(WINAPI*)(HDROP);
 
 struct InteractiveState {
-    bool started = false;                        // StartInteractiveInput has run with a window
     XInputGetStateProc getState = nullptr;       // XInput's, when a library was found
     DWORD controllerSlot = 0;                    // the slot read last
     bool controllerConnected = false;            // that slot answered last time
@@ -260,11 +259,9 @@ bool ConnectedControllerState(XINPUT_STATE* state)
 void StartInteractiveInput()
 {
     HWND window = ToolkitWindowHandle();
-    if (interactive.started || window == nullptr) {
+    if (window == nullptr || !StartInputQueueOnce()) {
         return;
     }
-    interactive.started = true;
-    BeginInputQueue();
     StartMessageInput();
     MakeResizable(window);
     AcceptDroppedFiles(window);
