@@ -60,47 +60,39 @@ bool NextCommand(std::string* line)
     return true;
 }
 
-// One line on standard output, at once.
-template <typename... Values>
-void Say(const char* format, Values... values)
-{
-    std::printf(format, values...);
-    std::fflush(stdout);
-}
-
 // The event's line.
 void SayEvent(const InputEvent& event)
 {
     switch (event.kind) {
     case kInputKeyDown:
-        Say("key-down %d %d %d\n", event.key, event.repeat ? 1 : 0, KeyHeld(event.key) ? 1 : 0);
+        std::printf("key-down %d %d %d\n", event.key, event.repeat ? 1 : 0, KeyHeld(event.key) ? 1 : 0);
         break;
     case kInputKeyUp:
-        Say("key-up %d %d\n", event.key, KeyHeld(event.key) ? 1 : 0);
+        std::printf("key-up %d %d\n", event.key, KeyHeld(event.key) ? 1 : 0);
         break;
     case kInputPointerMove:
-        Say("move %d %d %d %d\n", event.x, event.y, event.dx, event.dy);
+        std::printf("move %d %d %d %d\n", event.x, event.y, event.dx, event.dy);
         break;
     case kInputButtonDown:
-        Say("button-down %d %d %d\n", event.button, event.x, event.y);
+        std::printf("button-down %d %d %d\n", event.button, event.x, event.y);
         break;
     case kInputButtonUp:
-        Say("button-up %d %d %d\n", event.button, event.x, event.y);
+        std::printf("button-up %d %d %d\n", event.button, event.x, event.y);
         break;
     case kInputWheel:
-        Say("wheel %.3f\n", static_cast<double>(event.wheel));
+        std::printf("wheel %.3f\n", static_cast<double>(event.wheel));
         break;
     case kInputResize:
-        Say("resize %d %d\n", event.x, event.y);
+        std::printf("resize %d %d\n", event.x, event.y);
         break;
     case kInputDrop:
-        Say("drop %s\n", event.path);
+        std::printf("drop %s\n", event.path);
         break;
     case kInputDropEnd:
-        Say("drop-end\n");
+        std::printf("drop-end\n");
         break;
     default:
-        Say("unknown %d\n", static_cast<int>(event.kind));
+        std::printf("unknown %d\n", static_cast<int>(event.kind));
         break;
     }
 }
@@ -117,7 +109,7 @@ int TakeRound(bool sayEvents)
         }
     }
     if (taken > 0 && sayEvents) {
-        Say("round %d\n", taken);
+        std::printf("round %d\n", taken);
     }
     return taken;
 }
@@ -128,7 +120,7 @@ void TakeWindowEvents()
     int32_t code = kWindowEventNone;
     while (TakeRecordedEvent(&code)) {
         if (code == kWindowEventClose) {
-            Say("close\n");
+            std::printf("close\n");
         }
     }
 }
@@ -144,31 +136,31 @@ bool Obey(const std::string& line)
         int width = 0;
         int height = 0;
         WindowClientSize(Screen().window, &width, &height);
-        Say("size %d %d\n", width, height);
+        std::printf("size %d %d\n", width, height);
     } else if (std::sscanf(line.c_str(), "full-screen %d", &value) == 1) {
         SetDesktopFullScreen(value != 0);
-        Say("full-screen %d\n", value);
+        std::printf("full-screen %d\n", value);
     } else if (line == "controller") {
         const ControllerState pad = ReadController();
-        Say("controller %d %.3f %.3f %.3f %.3f %.3f %.3f\n", pad.connected ? 1 : 0, static_cast<double>(pad.leftX),
+        std::printf("controller %d %.3f %.3f %.3f %.3f %.3f %.3f\n", pad.connected ? 1 : 0, static_cast<double>(pad.leftX),
             static_cast<double>(pad.leftY), static_cast<double>(pad.rightX), static_cast<double>(pad.rightY),
             static_cast<double>(pad.leftTrigger), static_cast<double>(pad.rightTrigger));
     } else if (std::sscanf(line.c_str(), "clock %d", &value) == 1) {
         const double before = SecondsNow();
         SleepMilliseconds(value);
-        Say("clock %.6f %.6f\n", before, SecondsNow());
+        std::printf("clock %.6f %.6f\n", before, SecondsNow());
     } else if (line == "count") {
         // Every round until one finds nothing: what a flood left queued.
         int total = 0;
         for (int taken = TakeRound(false); taken > 0; taken = TakeRound(false)) {
             total += taken;
         }
-        Say("count %d\n", total);
+        std::printf("count %d\n", total);
     } else if (std::sscanf(line.c_str(), "hold %d", &value) == 1) {
         SleepMilliseconds(value);
-        Say("held\n");
+        std::printf("held\n");
     } else {
-        Say("unknown command %s\n", line.c_str());
+        std::printf("unknown command %s\n", line.c_str());
     }
     return true;
 }
@@ -182,6 +174,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: input_probe [--passive]\n");
         return kUsageExitCode;
     }
+    // Every line reaches the test at once (line buffering means full buffering on Windows).
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     PlatformInit(argc, argv);
     OpenScreenAs(kProbeWidth, kProbeHeight, kColourDepth, "input probe", false);
     if (!passive) {
@@ -189,7 +183,7 @@ int main(int argc, char** argv)
     }
     std::thread reader(ReadCommands);
     reader.detach();
-    Say("ready %d %d\n", kProbeWidth, kProbeHeight);
+    std::printf("ready %d %d\n", kProbeWidth, kProbeHeight);
     for (;;) {
         std::string line;
         while (NextCommand(&line)) {

@@ -90,7 +90,8 @@ std::string FileUri(const std::string& path)
 {
     static const char* const kHex = "0123456789ABCDEF";
     std::string uri = "file://";
-    for (const unsigned char c : path) {
+    for (const char byte : path) {
+        const auto c = static_cast<unsigned char>(byte);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
                            c == '-' || c == '_' || c == '.' || c == '~';
         if (plain) {
