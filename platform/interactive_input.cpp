@@ -24,6 +24,8 @@ struct InputQueueState {
     int32_t pointerX = 0;                        // where the last queued move left the pointer
     int32_t pointerY = 0;
     bool pointerKnown = false;                   // a move has been seen since BeginInputQueue
+    int32_t width = 0;                           // the client size the last queued resize gave
+    int32_t height = 0;
     bool roundOpen = false;                      // TakeInputEvent has pumped and not yet run dry
     bool started = false;                        // BeginInputQueue was called
 } inputs;
@@ -59,6 +61,16 @@ void BeginInputQueue()
     inputs.started = true;
 }
 
+// Starts the queue unless it runs already.
+bool StartInputQueueOnce()
+{
+    if (inputs.started) {
+        return false;
+    }
+    BeginInputQueue();
+    return true;
+}
+
 // True while the queue takes events.
 bool InputQueueStarted()
 {
@@ -72,6 +84,8 @@ void ForgetInput()
     std::string().swap(inputs.handedPath);
     inputs.held.fill(false);
     inputs.pointerKnown = false;
+    inputs.width = 0;
+    inputs.height = 0;
     inputs.roundOpen = false;
     inputs.started = false;
 }
@@ -144,9 +158,14 @@ void QueueWheel(float steps)
     Queue(event);
 }
 
-// The new client size in x and y.
+// The new client size in x and y; the size the last resize gave already is not queued again.
 void QueueResize(int32_t width, int32_t height)
 {
+    if (!inputs.started || (width == inputs.width && height == inputs.height)) {
+        return;
+    }
+    inputs.width = width;
+    inputs.height = height;
     InputEvent event;
     event.kind = kInputResize;
     event.x = width;

@@ -15,12 +15,13 @@ constexpr std::size_t kMergeMovesFrom = 64;
 // The longest dropped path kept, in bytes; a longer one is not queued (a cut path names nothing).
 constexpr std::size_t kMaxDroppedPathBytes = 4096;
 
-// The most system messages one pump of the Win32 backend handles; SDL's pump is bounded by SDL.
-constexpr int kMaxMessagesPerPump = kMaxInputEvents;
-
 // Empties the queue, releases every key and forgets the pointer's position; from now on the
 // Queue procedures below queue events. Before it, and after ForgetInput, they queue nothing.
 void BeginInputQueue();
+
+// BeginInputQueue the first time (since the process started or ForgetInput ran), and true; false
+// when the queue had started already. StartInteractiveInput does its work only on true.
+bool StartInputQueueOnce();
 
 // True between BeginInputQueue and ForgetInput.
 bool InputQueueStarted();
@@ -42,7 +43,7 @@ void QueueButton(int32_t button, bool down, int32_t x, int32_t y);
 // The wheel turned by the given steps, positive away from the user; zero is not queued.
 void QueueWheel(float steps);
 
-// The client area is now width x height.
+// The client area is now width x height; queued only when that differs from the last queued size.
 void QueueResize(int32_t width, int32_t height);
 
 // One dropped path of the given length in bytes (it need not end in a zero byte).
@@ -54,8 +55,8 @@ void QueueDropEnd();
 // The window lost the keyboard focus: every held key is released, with a key-up queued for it.
 void ReleaseHeldKeys();
 
-// Defined by each backend's events file: handles what the system holds for this process now (at
-// most kMaxMessagesPerPump messages on Win32), recording window events and queuing input.
+// Defined by each backend's events file: handles what the system holds for this process now (on
+// Win32 at most kMaxInputEvents messages), recording window events and queuing input.
 void PumpInputMessages();
 
 // ---------------------------------------------------------------------------------------------

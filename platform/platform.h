@@ -241,7 +241,7 @@ enum InputEventKind : int32_t {
     kInputButtonDown,  // button at x, y
     kInputButtonUp,    // button at x, y
     kInputWheel,       // wheel: steps, positive away from the user (fractions from fine wheels)
-    kInputResize,      // x, y: the client area's new width and height
+    kInputResize,      // x, y: the client area's new width and height, when they changed
     kInputDrop,        // path: one dropped file or folder; several dropped together come one after another
     kInputDropEnd,     // the end of one drop of one or more paths
 };
@@ -257,7 +257,8 @@ struct InputEvent {
     int32_t dx = 0;
     int32_t dy = 0;
     float wheel = 0.0f;
-    const char* path = ""; // kInputDrop: valid until the next TakeInputEvent
+    const char* path = ""; // kInputDrop: valid until the next TakeInputEvent; in the encoding
+                           // LoadPicture takes (UTF-8 on Linux, the ANSI code page on Windows)
 };
 
 // The most input events kept; while full, newer ones are dropped (pointer moves merge first: once

@@ -44,7 +44,8 @@ int SDLCALL FilterQueue(void* /*unused*/, SDL_Event* event)
     if (events.interactive) {
         QueueInteractiveEvent(*event);
     }
-    return (event->type == SDL_WINDOWEVENT || event->type == SDL_QUIT) ? 1 : 0;
+    // SDL sends a drop's files only once the drop's beginning is queued; the pump discards it.
+    return (event->type == SDL_WINDOWEVENT || event->type == SDL_QUIT || event->type == SDL_DROPBEGIN) ? 1 : 0;
 }
 
 // The recorded code for a window event, kWindowEventNone for those that are not recorded.

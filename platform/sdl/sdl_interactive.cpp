@@ -32,7 +32,6 @@ constexpr PlacedKey kPlacedKeys[] = {
 constexpr int kFunctionKeys = 12;
 
 struct InteractiveState {
-    bool started = false;                   // StartInteractiveInput has run with a window
     bool controllersStarted = false;        // SDL's game controller subsystem is up
     SDL_GameController* controller = nullptr; // the controller ReadController reads, once found
     Uint64 clockOrigin = 0;                 // the performance counter at the first SecondsNow
@@ -133,11 +132,9 @@ SDL_GameController* AttachedController()
 void StartInteractiveInput()
 {
     SDL_Window* window = ToolkitSdlWindow();
-    if (interactive.started || window == nullptr) {
+    if (window == nullptr || !StartInputQueueOnce()) {
         return;
     }
-    interactive.started = true;
-    BeginInputQueue();
     StartEventInput();
     X11LetInputIn(window);
     SDL_SetWindowResizable(window, SDL_TRUE);

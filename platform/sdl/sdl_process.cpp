@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/event_list.h"
+#include "platform/interactive_input.h"
 #include "platform/platform.h"
 #include "platform/program_parameters.h"
 #include "platform/sdl/sdl_internal.h"
@@ -181,11 +182,12 @@ void RunEndSequence()
     FreeAllPictures();
 }
 
-// The end sequence, the event list, then exit code 0.
+// The end sequence, the event and input lists, then exit code 0.
 [[noreturn]] void EndProcess()
 {
     RunEndSequence();
     ReleaseRecordedEvents();
+    ForgetInput();
     // SDL_Quit is left out on purpose: closing SDL's X connection tears down Mesa's software
     // rasteriser while its context still lives (nothing deletes it), and that teardown can hang
     // for good. The X server frees what the process held when its connection drops, and the

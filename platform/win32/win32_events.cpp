@@ -16,6 +16,8 @@ constexpr WORD kNextControlCommand = 1;
 constexpr WORD kPreviousControlCommand = 2;
 // What WM_ACTIVATE is answered with: handled, without the default focus change.
 constexpr LRESULT kActivateHandled = 1;
+// The most messages one pump of interactive input handles: as many as the input queue holds.
+constexpr int kMaxMessagesPerPump = kMaxInputEvents;
 
 struct MessageState {
     HACCEL accelerators = nullptr; // Tab / Shift+Tab (ToolkitAccelerators)

@@ -81,7 +81,6 @@ using DragQueryFileProc = UINT(WINAPI*)(HDROP, UINT, LPSTR, UINT);
 using DragFinishProc = void(WINAPI*)(HDROP);
 
 struct InteractiveState {
-    bool started = false;                        // StartInteractiveInput has run with a window
     XInputGetStateProc getState = nullptr;       // XInput's, when a library was found
     DWORD controllerSlot = 0;                    // the slot read last
     bool controllerConnected = false;            // that slot answered last time
@@ -260,11 +259,9 @@ bool ConnectedControllerState(XINPUT_STATE* state)
 void StartInteractiveInput()
 {
     HWND window = ToolkitWindowHandle();
-    if (interactive.started || window == nullptr) {
+    if (window == nullptr || !StartInputQueueOnce()) {
         return;
     }
-    interactive.started = true;
-    BeginInputQueue();
     StartMessageInput();
     MakeResizable(window);
     AcceptDroppedFiles(window);
@@ -352,10 +349,14 @@ void SetDesktopFullScreen(bool fullScreen)
         return;
     }
     if (!fullScreen) {
-        SetWindowLongPtrA(window, GWL_STYLE, interactive.savedStyle);
+        // Back to the saved size while still frameless, then the frame: a desktop that fits a
+        // newly framed window to the screen finds it small already.
         const RECT& saved = interactive.savedRectangle;
         SetWindowPos(window, nullptr, saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top,
-                     SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+                     SWP_NOZORDER | SWP_NOOWNERZORDER);
+        SetWindowLongPtrA(window, GWL_STYLE, interactive.savedStyle);
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
         interactive.desktopFullScreen = false;
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/command_line_tokens.h"
 #include "platform/event_list.h"
+#include "platform/interactive_input.h"
 #include "platform/platform.h"
 #include "platform/program_parameters.h"
 #include "platform/win32/win32_internal.h"
@@ -102,11 +103,12 @@ void RunEndSequence()
     FreeAllPictures();
 }
 
-// The end sequence, the event list, then ExitProcess(0).
+// The end sequence, the event and input lists, then ExitProcess(0).
 void EndProcess()
 {
     RunEndSequence();
     ReleaseRecordedEvents();
+    ForgetInput();
     ExitProcess(kExitCode);
 }
 
@@ -118,6 +120,7 @@ void EndWithDisplayFailure(const char* what)
     std::fflush(stderr);
     RunEndSequence();
     ReleaseRecordedEvents();
+    ForgetInput();
     ExitProcess(kDisplayFailureExitCode);
 }
 
