@@ -71,8 +71,9 @@ constexpr double kFrameTimeSmoothing = 0.1;
 constexpr int kFramePauseMs = 1;
 // The milliseconds in a second.
 constexpr double kMsPerSecond = 1000.0;
-// Bytes per pixel read back for a screenshot.
+// Bytes per pixel read back for a screenshot, and written.
 constexpr int kRgbaBytes = 4;
+constexpr int kRgbBytes = 3;
 // Degrees in a turn, for the status line.
 constexpr double kRadiansToDegrees = 57.29577951308232;
 
@@ -202,14 +203,17 @@ void WriteScreenshot(const Session& session)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, session.width, session.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    const std::size_t rowBytes = static_cast<std::size_t>(session.width) * kRgbaBytes;
-    std::vector<uint8_t> topDown(bottomUp.size());
-    for (int row = 0; row < session.height; ++row) {
-        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(session.height - 1 - row) * rowBytes),
-                    rowBytes, topDown.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * rowBytes));
+    // Rows from the top, red, green and blue only.
+    std::vector<uint8_t> rgb;
+    rgb.reserve(static_cast<std::size_t>(session.width) * static_cast<std::size_t>(session.height) * kRgbBytes);
+    for (int row = session.height - 1; row >= 0; --row) {
+        const uint8_t* pixel = bottomUp.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(session.width) * kRgbaBytes;
+        for (int column = 0; column < session.width; ++column, pixel += kRgbaBytes) {
+            rgb.insert(rgb.end(), pixel, pixel + kRgbBytes);
+        }
     }
     const std::string path = FreshPath(session.options.shotsFolder, ".png");
-    if (WritePngFile(path, topDown.data(), session.width, session.height)) {
+    if (WritePngFile(path, rgb.data(), session.width, session.height, kRgbBytes)) {
         std::fprintf(stderr, "%s: screenshot written to %s\n", ProgramName(), path.c_str());
     } else {
         std::fprintf(stderr, "%s: cannot write a screenshot into %s (is it a folder you may write to?)\n",

@@ -36,7 +36,6 @@ namespace {
 
 // Bytes per pixel stb hands out and takes: red, green, blue, alpha.
 constexpr int kRgbaChannels = 4;
-constexpr int kRgbChannels = 3;
 // The bytes of a PNG file's signature.
 constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -152,14 +151,8 @@ bool ReadPictureFile(const std::string& path, int minSide, int maxSide, Picture*
     return false;
 }
 
-// stb's writer, RGB, rows from the top.
-bool WritePngFile(const std::string& path, const uint8_t* rgba, int width, int height)
+// stb's writer, rows from the top.
+bool WritePngFile(const std::string& path, const uint8_t* pixels, int width, int height, int channels)
 {
-    std::vector<uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kRgbChannels);
-    for (std::size_t i = 0; i < rgb.size() / kRgbChannels; ++i) {
-        for (int channel = 0; channel < kRgbChannels; ++channel) {
-            rgb[i * kRgbChannels + static_cast<std::size_t>(channel)] = rgba[i * kRgbaChannels + static_cast<std::size_t>(channel)];
-        }
-    }
-    return stbi_write_png(path.c_str(), width, height, kRgbChannels, rgb.data(), width * kRgbChannels) != 0;
+    return stbi_write_png(path.c_str(), width, height, channels, pixels, width * channels) != 0;
 }

@@ -22,6 +22,6 @@ struct Picture {
 // outside minSide..maxSide; the sides are checked before any pixel is decoded.
 bool ReadPictureFile(const std::string& path, int minSide, int maxSide, Picture* picture, std::string* error);
 
-// Writes width x height pixels (bytes R, G, B, A per pixel, rows from the top) as an RGB PNG.
-// False when the file cannot be written.
-bool WritePngFile(const std::string& path, const uint8_t* rgba, int width, int height);
+// Writes width x height pixels, rows from the top, each channels bytes (1: grey; 3: red, green,
+// blue), as an 8-bit PNG of those channels. False when the file cannot be written.
+bool WritePngFile(const std::string& path, const uint8_t* pixels, int width, int height, int channels);

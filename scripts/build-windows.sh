@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds both programs for 64-bit Windows (mingw-w64) into build-windows/ and packs
-# build-windows/gorsk-terrain-windows.zip: voxelscape.exe, paintscape.exe, the sample maps and a
-# short readme. The sample maps come from the native map generator (built into build/).
+# build-windows/gorsk-terrain-windows.zip: voxelscape.exe, paintscape.exe, gorsk-mapcheck.exe, the
+# sample maps and a short readme. The sample maps come from the native map generator (built into build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,6 +17,7 @@ mkdir -p "$stage"
 for program in voxelscape paintscape; do
   x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build_dir/$program/$program.exe"
 done
+x86_64-w64-mingw32-strip -o "$stage/gorsk-mapcheck.exe" "$build_dir/tools/gorsk-mapcheck.exe"
 build/tools/gorsk-make-sample-maps "$stage" >/dev/null
 cat > "$stage/README.txt" <<'TEXT'
 voxelscape and paintscape for Windows (64-bit)
@@ -38,7 +39,11 @@ in a folder of their own and start the program in that folder. The easiest way i
 right-click voxelscape.exe, choose "Create shortcut", open the shortcut's Properties and set
 "Start in" to your maps folder; the shortcut then flies over your maps. From a command prompt,
 change to the maps folder first and start the program by its full path. A map file the program
-does not find gives flat or white ground instead.
+does not find or cannot read gives flat or white ground instead, and a line saying why.
+
+Checking your maps: gorsk-mapcheck.exe FOLDER (or gorsk-mapcheck.exe HEIGHT.bmp COLOR.bmp) from a
+command prompt says whether the programs can read them, what they will draw from them and what
+may surprise you; --png OUT also writes the grids as pictures into the folder OUT.
 TEXT
 sed -i 's/$/\r/' "$stage/README.txt"
 (cd "$build_dir" && cmake -E tar cf "$package.zip" --format=zip "$package")

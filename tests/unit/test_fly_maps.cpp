@@ -37,13 +37,13 @@ std::vector<uint8_t> FirstBytes(const std::vector<uint8_t>& bytes, std::size_t c
 // Writes an RGB PNG of the given size, each pixel (x, y, x + y) mod 256.
 void WritePng(const std::string& path, int width, int height)
 {
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> rgb;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            rgba.insert(rgba.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x + y), 255});
+            rgb.insert(rgb.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x + y)});
         }
     }
-    ASSERT_TRUE(WritePngFile(path, rgba.data(), width, height));
+    ASSERT_TRUE(WritePngFile(path, rgb.data(), width, height, 3));
 }
 
 // A picture a user may bring as the height map (the colour map is always a sound 64 x 64 bitmap).

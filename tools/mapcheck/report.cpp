@@ -398,7 +398,7 @@ void JudgeFile(MapFileCheck& file)
         file.startsWithBm = file.load.failure != PictureFailure::kNotBitmap;
         file.lookalike = file.load.lookalike != nullptr ? file.load.lookalike : "";
     }
-    file.usable = file.load.opened && file.load.result.status == BmpStatus::kOk;
+    file.usable = file.load.failure == PictureFailure::kNone;
     if (!file.usable) {
         file.warnings.push_back(UnusableWarning(file));
         return;
