@@ -38,8 +38,8 @@ in; flyscape flies any height and colour map by hand. The sample maps are here.
 voxelscape and paintscape ask "Fullscreen?" first: Yes switches the display to the window's
 size at 32 bits per pixel (without such a mode the program ends at once), No opens a centred
 window. flyscape asks nothing: it opens a window you can resize (F11 full screen). Escape ends
-each program. Nothing to install: the programs need only Windows' own DLLs (OpenGL, GLU, GDI, USER,
-KERNEL). On Linux they also run under Wine: wine voxelscape.exe
+each program. Nothing to install: the programs need only Windows' own DLLs (OpenGL, GLU, GDI,
+USER, KERNEL). On Linux they also run under Wine: wine voxelscape.exe
 
 flyscape's main keys (H or F1 shows them all over the picture):
 
