@@ -2,9 +2,9 @@
 # Builds the Debian package (GCC Release, installed under /usr), checks it with lintian and its
 # dependencies, installs it with apt-get, checks the AppStream metadata (pedantic), desktop entries,
 # icons, man pages and commands, starts each installed program the way the desktop menu does (its
-# desktop entry's Exec, in its Path) on a private Xvfb server and checks that it shows terrain in a
-# window of the entry's StartupWMClass, then removes the package again. Needs root (or sudo) for
-# apt-get.
+# desktop entry's Exec, in its Path or else a home folder) on a private Xvfb server and checks that
+# it shows terrain in a window of the entry's StartupWMClass and ends on Escape, then removes the
+# package again. Needs root (or sudo) for apt-get.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${PACKAGE_BUILD_DIR:-build-gcc-release}
@@ -39,9 +39,10 @@ done
 # Installed from the file, removed again however the check ends.
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >/dev/null
 trap '"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq "$package_name" >/dev/null' EXIT
+programs=(voxelscape paintscape flyscape)
 icon_sides=(16 32 48 64 128 256)
 small_icon_sides=(16 32 48)
-for program in voxelscape paintscape; do
+for program in "${programs[@]}"; do
   id=org.gorsk.$program
   for side in "${icon_sides[@]}"; do
     icon=/usr/share/icons/hicolor/${side}x${side}/apps/$id.png
@@ -51,11 +52,15 @@ for program in voxelscape paintscape; do
   appstreamcli validate --pedantic --strict --no-net "/usr/share/metainfo/$id.metainfo.xml"
   desktop-file-validate "/usr/share/applications/$id.desktop"
 done
-# At the small sizes the two programs' icons must not look alike.
+# At the small sizes no two programs' icons may look alike.
 for side in "${small_icon_sides[@]}"; do
-  python3 tests/package/check_icons_differ.py /usr/share/icons/hicolor/${side}x${side}/apps/org.gorsk.{voxelscape,paintscape}.png
+  icons=/usr/share/icons/hicolor/${side}x${side}/apps
+  for pair in "voxelscape paintscape" "voxelscape flyscape" "paintscape flyscape"; do
+    read -r first second <<<"$pair"
+    python3 tests/package/check_icons_differ.py "$icons/org.gorsk.$first.png" "$icons/org.gorsk.$second.png"
+  done
 done
-for name in voxelscape paintscape gorsk-mapcheck gorsk-capture gorsk-benchmark gorsk-make-sample-maps; do
+for name in "${programs[@]}" gorsk-mapcheck gorsk-capture gorsk-benchmark gorsk-make-sample-maps; do
   [ "$("/usr/bin/$name" --version)" = "$name $(dpkg-deb -f "$deb" Version)" ] || { echo "package: $name --version" >&2; exit 1; }
   [ -f "/usr/share/man/man1/$name.1.gz" ] || { echo "package: no man page for $name" >&2; exit 1; }
 done
@@ -70,3 +75,11 @@ for program in voxelscape paintscape; do
     echo "package: $program does not know --windowed yet: its \"Fly in a window\" action is not started"
   fi
 done
+# flyscape asks nothing and starts level, sky along the top of its window; its entry names no folder,
+# so it starts in a home folder (where F12 writes its screenshot) and finds the installed sample maps
+# itself. Its "Fly full screen" action covers the desktop, which takes a window manager.
+entry=/usr/share/applications/org.gorsk.flyscape.desktop
+python3 tests/package/check_desktop_entry.py --no-question --sky-row top --shot-key F12 "$entry" \
+  "$build_dir/package-flyscape.png"
+python3 tests/package/check_desktop_entry.py --action fullscreen --sky-row top --window-manager openbox \
+  --fills-desktop "$entry"

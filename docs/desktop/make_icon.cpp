@@ -3,8 +3,9 @@
 // pixel it covers. At the small sizes, where a scaled still is only a green blur for either
 // program, each program has a simple drawn design of its own: voxelscape a stepped mountain of
 // square blocks under its lavender sky, paintscape soft washes of blue over white paper with an
-// orange sun, their edges shifted and faint like its painted layers.
-// Usage: make_icon STILL.png SIDE ICON.png | make_icon --drawn=voxelscape|paintscape SIDE ICON.png
+// orange sun, their edges shifted and faint like its painted layers, flyscape a white glider seen
+// from behind, flying over purple ridges into a golden evening sky.
+// Usage: make_icon STILL.png SIDE ICON.png | make_icon --drawn=voxelscape|paintscape|flyscape SIDE ICON.png
 #include <png.h>
 
 #include <charconv>
@@ -82,6 +83,34 @@ constexpr float kGhostOpacity = 0.3f;    // the faint shifted copy under each wa
 constexpr float kGhostShift = 0.07f;     // up and left
 // A wash darkens towards the bottom of the icon by up to this share, as pigment pools.
 constexpr float kWashPooling = 0.2f;
+// flyscape's design, in icon units as paintscape's: a sky from orange at the top to gold at the
+// horizon, three ridges (each top edge a level plus two sines), paler and more purple-pink with
+// distance as haze takes them, and the glider: a chevron of two wings meeting at its nose.
+constexpr Colour kFlySkyTop = {250.0f, 128.0f, 56.0f};
+constexpr Colour kFlySkyHorizon = {255.0f, 214.0f, 120.0f};
+constexpr float kFlyHorizon = 0.6f; // where the sky's gradient ends
+struct Ridge {
+    Colour colour;
+    float level;     // the top edge's mean
+    float swell;     // the first sine's rise and fall
+    float waves;     // the first sine's waves across the icon
+    float phase;     // of a wave, at the left edge
+    float ripple;    // the second sine's rise and fall, kRippleWaves times as many waves
+};
+constexpr float kRippleWaves = 3.0f;
+constexpr Ridge kFlyRidges[] = {
+    {{204.0f, 124.0f, 180.0f}, 0.52f, 0.06f, 1.3f, 0.15f, 0.015f}, // far
+    {{150.0f, 66.0f, 148.0f}, 0.66f, 0.07f, 0.9f, 0.55f, 0.02f},   // middle
+    {{88.0f, 30.0f, 104.0f}, 0.82f, 0.05f, 1.6f, 0.3f, 0.015f},    // near
+};
+constexpr Colour kGliderColour = {255.0f, 255.0f, 255.0f};
+constexpr Colour kGliderOutline = {88.0f, 30.0f, 104.0f};
+constexpr float kGliderNoseX = 0.5f;
+constexpr float kGliderNoseY = 0.24f;
+constexpr float kGliderSpan = 0.32f;       // from the nose to each wing tip, across
+constexpr float kGliderSweep = 0.16f;      // how far the wing tips lie below the nose
+constexpr float kGliderThickness = 0.08f;  // each wing's width, across its line
+constexpr float kGliderOutlineWidth = 0.035f; // the dark edge around the wings, so they stand out of the sky
 // Samples per pixel along each axis, averaged for soft edges.
 constexpr int kSamplesPerAxis = 4;
 constexpr float kPi = 3.14159265f;
@@ -251,8 +280,47 @@ Colour PaintSample(float u, float v)
     return colour;
 }
 
-// paintscape's small icon: each pixel the mean of kSamplesPerAxis squared samples, for soft edges.
-Picture DrawPaintIcon(int side)
+// The distance from the point (u, v) to the segment from (u0, v0) to (u1, v1).
+float SegmentDistance(float u, float v, float u0, float v0, float u1, float v1)
+{
+    const float du = u1 - u0;
+    const float dv = v1 - v0;
+    const float along = std::fmin(std::fmax(((u - u0) * du + (v - v0) * dv) / (du * du + dv * dv), 0.0f), 1.0f);
+    const float nearU = u0 + along * du - u;
+    const float nearV = v0 + along * dv - v;
+    return std::sqrt(nearU * nearU + nearV * nearV);
+}
+
+// The top edge of a flyscape ridge at u.
+float RidgeTop(const Ridge& ridge, float u)
+{
+    const float wave = 2.0f * kPi * (u * ridge.waves + ridge.phase);
+    return ridge.level - ridge.swell * std::sin(wave) - ridge.ripple * std::sin(kRippleWaves * wave);
+}
+
+// What flyscape's design shows at the point (u, v): sky, the ridges back to front, the glider.
+Colour FlySample(float u, float v)
+{
+    Colour colour = Mix(kFlySkyTop, kFlySkyHorizon, std::fmin(v / kFlyHorizon, 1.0f));
+    for (const Ridge& ridge : kFlyRidges) {
+        if (v > RidgeTop(ridge, u)) {
+            colour = ridge.colour;
+        }
+    }
+    const float tipY = kGliderNoseY + kGliderSweep;
+    const float wing = std::fmin(SegmentDistance(u, v, kGliderNoseX, kGliderNoseY, kGliderNoseX - kGliderSpan, tipY),
+                                 SegmentDistance(u, v, kGliderNoseX, kGliderNoseY, kGliderNoseX + kGliderSpan, tipY));
+    const float halfWing = kGliderThickness / 2.0f;
+    if (wing < halfWing) {
+        colour = kGliderColour;
+    } else if (wing < halfWing + kGliderOutlineWidth) {
+        colour = kGliderOutline;
+    }
+    return colour;
+}
+
+// An icon of the design: each pixel the mean of kSamplesPerAxis squared samples, for soft edges.
+Picture DrawSampledIcon(int side, Colour (*sample)(float u, float v))
 {
     Picture icon = BlankIcon(side);
     const float samples = static_cast<float>(kSamplesPerAxis * kSamplesPerAxis);
@@ -263,8 +331,8 @@ Picture DrawPaintIcon(int side)
                 for (int sx = 0; sx < kSamplesPerAxis; ++sx) {
                     const float u = (static_cast<float>(x) + (sx + 0.5f) / kSamplesPerAxis) / side;
                     const float v = (static_cast<float>(y) + (sy + 0.5f) / kSamplesPerAxis) / side;
-                    const Colour sample = PaintSample(u, v);
-                    sum = {sum.r + sample.r, sum.g + sample.g, sum.b + sample.b};
+                    const Colour one = sample(u, v);
+                    sum = {sum.r + one.r, sum.g + one.g, sum.b + one.b};
                 }
             }
             SetPixel(&icon, x, y, {sum.r / samples, sum.g / samples, sum.b / samples});
@@ -294,8 +362,8 @@ int main(int argc, char** argv)
     if (argc != 4 || failure != std::errc() || end != sideText.data() + sideText.size() || side < kSmallestSide ||
         side > kLargestSide) {
         std::fprintf(stderr,
-                     "usage: make_icon STILL.png SIDE ICON.png | make_icon --drawn=voxelscape|paintscape SIDE ICON.png"
-                     " (SIDE %d..%d)\n",
+                     "usage: make_icon STILL.png SIDE ICON.png | make_icon --drawn=voxelscape|paintscape|flyscape SIDE"
+                     " ICON.png (SIDE %d..%d)\n",
                      kSmallestSide, kLargestSide);
         return kExitUsage;
     }
@@ -304,7 +372,9 @@ int main(int argc, char** argv)
     if (source == "--drawn=voxelscape") {
         icon = DrawVoxelIcon(side);
     } else if (source == "--drawn=paintscape") {
-        icon = DrawPaintIcon(side);
+        icon = DrawSampledIcon(side, PaintSample);
+    } else if (source == "--drawn=flyscape") {
+        icon = DrawSampledIcon(side, FlySample);
     } else {
         Picture still;
         if (!ReadPicture(argv[1], &still) || still.width < side || still.height < side) {

@@ -1,12 +1,14 @@
-"""The command lines of both programs and every tool: each is built under the command name it is
+"""The command lines of the programs and every tool: each is built under the command name it is
 installed with (the tools' names start with gorsk-, so they cannot clash on a user's PATH); --help
 and --version answer on standard output under that name, with exit code 0 and no display needed,
-and no help names a tool by any other name; the programs ignore every parameter after the first;
+and no help names a tool by any other name; voxelscape and paintscape ignore every parameter after
+the first; flyscape reads options anywhere and refuses, in one line and before it needs a display,
+what it does not understand (status 2) and maps or a replay it cannot read (status 1);
 gorsk-make-sample-maps makes its folder; gorsk-capture takes the format from the output name and
 shows a lap's progress on a terminal only.
 
-The built files come from the environment (VOXELSCAPE, PAINTSCAPE, MAPCHECK, CAPTURE, BENCHMARK,
-MAKE_SAMPLE_MAPS) and the version from PROJECT_VERSION.
+The built files come from the environment (VOXELSCAPE, PAINTSCAPE, FLYSCAPE, MAPCHECK, CAPTURE,
+BENCHMARK, MAKE_SAMPLE_MAPS) and the version from PROJECT_VERSION.
 """
 
 import os
@@ -22,6 +24,7 @@ VERSION = os.environ.get("PROJECT_VERSION", "")
 COMMANDS = {
     "voxelscape": "voxelscape",
     "paintscape": "paintscape",
+    "flyscape": "flyscape",
     "mapcheck": "gorsk-mapcheck",
     "capture": "gorsk-capture",
     "benchmark": "gorsk-benchmark",
@@ -92,6 +95,36 @@ class CommandLineTest(unittest.TestCase):
                     if code != 0:
                         self.assertEqual(done.stdout, "")
                         self.assertIn("no display", done.stderr)
+
+    def test_flyscape_refuses_in_one_line_before_it_needs_a_display(self):
+        self.assertEqual(self.run_tool("make_sample_maps", "maps").returncode, 0)
+        cases = [
+            # Help and version anywhere among the parameters.
+            (["maps", "--help"], 0, "Usage: flyscape"),
+            (["--classic", "-v"], 0, "flyscape " + VERSION),
+            (["--bogus"], USAGE_EXIT, "flyscape: unknown option: --bogus; see --help"),
+            (["maps", "--size"], USAGE_EXIT, "flyscape: --size needs a value; see --help"),
+            (["--size", "0x480"], USAGE_EXIT, "flyscape: bad value for --size: 0x480"),
+            (["--size", "640x"], USAGE_EXIT, "flyscape: bad value for --size: 640x"),
+            (["one", "two", "three"], USAGE_EXIT, "not 3 names"),
+            (["nowhere"], 1, "flyscape: no height.bmp or height.png in nowhere"),
+            (["maps", "--replay", "missing.path"], 1, "flyscape: missing.path: cannot be opened"),
+            # Everything understood and readable: the program goes on to need a display.
+            (["maps", "--size", "320x200", "--classic"], 1, "no display"),
+        ]
+        for arguments, code, shown in cases:
+            with self.subTest(arguments=arguments):
+                done = self.run_tool("flyscape", *arguments)
+                self.assertEqual(done.returncode, code, done.stderr)
+                if code == 0:
+                    self.assertIn(shown, done.stdout)
+                    self.assertEqual(done.stderr, "")
+                else:
+                    self.assertEqual(done.stdout, "")
+                    self.assertIn(shown, done.stderr)
+                    self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+        # Nothing was written where it ran: no screenshot, no recording.
+        self.assertEqual(os.listdir(self.folder), ["maps"])
 
     def test_make_sample_maps_makes_its_folder_and_no_folder_named_after_an_option(self):
         done = self.run_tool("make_sample_maps", "new/deeper")

@@ -1,5 +1,5 @@
-// capture: renders chosen frames of voxelscape's or paintscape's flight over the maps of a folder,
-// off screen with no display needed, and writes a still as a PNG or a run of frames as an
+// capture: renders chosen frames of voxelscape's, paintscape's or flyscape's flight over the maps of
+// a folder, off screen with no display needed, and writes a still as a PNG or a run of frames as an
 // animated WebP, pixel for pixel what the program's window shows in those frames.
 #include <unistd.h>
 
@@ -46,13 +46,16 @@ constexpr const char* kUsage =
     "usage: gorsk-capture PROGRAM MAPS OUTPUT.png [--frame N] [--horizon ROW]\n"
     "       gorsk-capture PROGRAM MAPS OUTPUT.webp --lap [--first N] [--last N] [--step N]\n"
     "                                        [--delay MS] [--quality Q | --lossless] [--horizon ROW]\n"
+    "       gorsk-capture flyscape MAPS OUTPUT.png|OUTPUT.webp [--look voxel|watercolour]\n"
+    "                                        [--path FILE [--size WxH]] [the options above]\n"
     "\n"
-    "Renders frames of PROGRAM's flight (voxelscape or paintscape) over height.bmp and color.bmp\n"
-    "of the folder MAPS, off screen, exactly as the program's window shows them. Frame N has\n"
+    "Renders frames of PROGRAM's flight (voxelscape, paintscape or flyscape) over the maps of\n"
+    "the folder MAPS, off screen, exactly as the program's window shows them. Frame N has\n"
     "heading N (the flight repeats every 360 frames).\n"
     "  --frame N      the frame of the still (default 1)\n"
-    "  --horizon ROW  voxelscape only: the mouse row that sets the horizon, -1 (mouse off the\n"
-    "                 window) or 0..86; lower rows give 86 as in the program (default 30)\n"
+    "  --horizon ROW  voxelscape, and flyscape in its default view: the mouse row that sets the\n"
+    "                 horizon, -1 (mouse off the window) or 0..86; lower rows give 86 as in the\n"
+    "                 program (default 30)\n"
     "  --lap          write frames --first..--last (default 1..360), every --step-th (default 1),\n"
     "                 as an animated WebP that loops forever\n"
     "  --delay MS     how long each frame of the animation is shown (default 40)\n"
@@ -60,6 +63,13 @@ constexpr const char* kUsage =
     "  --lossless     lossless frames: every pixel as rendered\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
+    "\n"
+    "flyscape draws the programs' own view by default: voxelscape's frames, 640 x 480.\n"
+    "  --look LOOK    voxel (the default) or watercolour: paintscape's frames, 800 x 600\n"
+    "  --path FILE    the free view flying a recorded flight instead (flyscape's F9 writes one):\n"
+    "                 frame N is the file's Nth frame, its last frame held past the end; each\n"
+    "                 frame sets the look\n"
+    "  --size WxH     with --path: the picture's size (default 640x480)\n"
     "\n"
     "The output name says the format: .png for a still, .webp with --lap. On a terminal --lap\n"
     "shows its progress: frames done of the total and the time left.\n"
