@@ -372,13 +372,19 @@ void TakeEvents(Session& session)
         case kInputWheel:
             session.speed = std::clamp(session.speed * std::pow(kSpeedStep, event.wheel), kLeastSpeed, kMostSpeed);
             break;
-        case kInputResize:
-            if (event.x > 0 && event.y > 0) {
-                session.width = event.x;
-                session.height = event.y;
+        case kInputResize: {
+            // The size the window really has: a full-screen request no window manager carries out
+            // may be reported as a resize that never happened.
+            int width = event.x;
+            int height = event.y;
+            WindowClientSize(Screen().window, &width, &height);
+            if (width > 0 && height > 0) {
+                session.width = width;
+                session.height = height;
                 SetScreenSize(session.width, session.height);
             }
             break;
+        }
         case kInputDrop:
             session.dropped.emplace_back(event.path);
             break;
