@@ -7,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import {
-  launchBrowser, openPage, runStatus, waitForFrames, answer, canvasPixels, decodePng, pixelAt,
+  baseUrl, launchBrowser, openPage, runStatus, waitForFrames, answer, canvasPixels, decodePng, pixelAt,
   differingPixels, bitmap,
 } from './support.mjs';
 
@@ -136,6 +136,37 @@ test('voxelscape: No opens it in the page, terrain shows, the mouse row moves th
     assert.equal(status.exitStatus, 0);
     assert.match(await page.locator('#ended-text').textContent(), /voxelscape has ended/);
   });
+});
+
+test('voxelscape: ?info shows the credit box first, then the question', async () => {
+  await withPage('voxelscape.html?info', async page => {
+    await page.locator('#dialog .caption').waitFor({ state: 'visible', timeout: 30000 });
+    assert.equal(await page.locator('#dialog .caption').textContent(), 'GKrequest');
+    assert.equal(await page.locator('#dialog .text').textContent(), 'Gorsk by Morrow^quint');
+    await page.locator('#dialog button', { hasText: 'OK' }).click();
+    await page.locator('#dialog .text', { hasText: 'Fullscreen?' }).waitFor({ timeout: 10000 });
+    await answer(page, 'No');
+    await waitForFrames(page, kSettleFrames);
+  });
+});
+
+test('a browser without WebGL 2 gets a notice instead of the program', async () => {
+  const opened = await openPage(chromium.browser, 'about:blank');
+  try {
+    await opened.page.addInitScript(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+      };
+    });
+    await opened.page.goto(new URL('flyscape.html', baseUrl).href);
+    await opened.page.locator('#no-webgl').waitFor({ state: 'visible', timeout: 10000 });
+    assert.match(await opened.page.locator('#no-webgl').textContent(), /needs WebGL 2/);
+    assert.equal(await opened.page.evaluate(() => typeof window.createGorskProgram), 'undefined', 'no program loaded');
+    assert.deepEqual(opened.errors, []);
+  } finally {
+    await opened.close();
+  }
 });
 
 test('voxelscape: Yes shows the canvas full screen', async () => {
