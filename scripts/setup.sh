@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running, testing and packaging need on Debian or Ubuntu (only what is
-# missing), saying what it installs; apt's own messages and errors are shown as they come.
+# missing), saying what it installs; apt's own messages and errors are shown as they come. The web
+# build's tests also get playwright-core from the npm registry (tests/web, by its lock file).
 set -euo pipefail
 
 packages=(

@@ -30,6 +30,15 @@ std::string ProgramNameFrom(int argc, char** argv)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Ends the run with the exit code. The end is taken from a callback of the browser's own timer,
+// where emscripten catches it: right after a dialog the program runs on inside a promise, which
+// would report the end as an uncaught exception.
+[[noreturn]] void EndRun(int exitCode)
+{
+    emscripten_sleep(0);
+    std::exit(exitCode);
+}
+
 } // namespace
 
 // Remembers the parameters and the program name; empties the event list, the window and the images.
@@ -73,7 +82,7 @@ void RunEndSequence()
     RunEndSequence();
     ReleaseRecordedEvents();
     ForgetInput();
-    std::exit(EXIT_SUCCESS);
+    EndRun(EXIT_SUCCESS);
 }
 
 // One line on stderr (the page's messages), the end sequence, exit code 1.
@@ -81,7 +90,7 @@ void RunEndSequence()
 {
     std::fprintf(stderr, "%s: %s in this browser: it offers no WebGL 2, or has turned it off\n", ProgramName(), what);
     RunEndSequence();
-    std::exit(kNoDisplayExitCode);
+    EndRun(kNoDisplayExitCode);
 }
 
 // A page runs on the browser's one thread: no threads are made.

@@ -169,15 +169,44 @@ test('a browser without WebGL 2 gets a notice instead of the program', async () 
   }
 });
 
-test('voxelscape: Yes shows the canvas full screen', async () => {
-  await withPage('voxelscape.html', async page => {
-    await answer(page, 'Yes');
-    await waitForFrames(page, kSettleFrames);
-    assert.equal(await page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id), 'canvas');
-    await page.keyboard.press('Escape');
-    await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
-    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
-  });
+test('voxelscape: Yes shows the canvas full screen, or ends as on a display without the mode', async () => {
+  // The browser grants full screen, or refuses it (as a browser may, by its settings).
+  const cases = [
+    { refuse: false },
+    { refuse: true },
+  ];
+  for (const { refuse } of cases) {
+    const opened = await openPage(chromium.browser, 'about:blank');
+    const { page } = opened;
+    try {
+      if (refuse) {
+        await page.addInitScript(() => {
+          Element.prototype.requestFullscreen = () => Promise.reject(new TypeError('Permissions check failed'));
+        });
+      }
+      await page.goto(new URL('voxelscape.html', baseUrl).href);
+      await answer(page, 'Yes');
+      if (refuse) {
+        await page.locator('#dialog .text', { hasText: 'the browser refused it' }).waitFor({ timeout: 10000 });
+        assert.equal(await page.locator('#dialog .caption').textContent(), 'Voxel');
+        assert.match(await page.locator('#dialog .text').textContent(),
+          /^no full screen for 640 x 480 at 32 bits per pixel: the browser refused it \(Permissions check failed\)$/);
+        await page.locator('#dialog button', { hasText: 'OK' }).click();
+        await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
+        assert.equal((await runStatus(page)).exitStatus, 0);
+        assert.equal((await runStatus(page)).framesShown, 0, 'no frame was drawn');
+      } else {
+        await waitForFrames(page, kSettleFrames);
+        assert.equal(await page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id), 'canvas');
+        await page.keyboard.press('Escape');
+        await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
+        assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+      }
+      assert.deepEqual(opened.errors, []);
+    } finally {
+      await opened.close();
+    }
+  }
 });
 
 test('voxelscape: your own maps through the page\'s file input', async () => {
