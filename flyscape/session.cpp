@@ -39,6 +39,11 @@ constexpr int32_t kKeyF12 = kKeyF1 + 11;
 constexpr int32_t kDepth = 32;
 // The largest window side the command line takes.
 constexpr int kMostSide = 8192;
+// The frames --frame takes: the programs' path repeats every 360, so a few laps are plenty.
+constexpr int kMostHeldFrame = 100000;
+// The mouse rows --horizon takes: -1 (off the window) to the lowest that steers.
+constexpr int kLeastHorizonRow = -1;
+constexpr int kMostHorizonRow = 86;
 // Speeds in cells per second: the start, the bounds, and the factor of one wheel step.
 constexpr float kStartSpeed = 40.0f;
 constexpr float kLeastSpeed = 2.0f;
@@ -79,7 +84,8 @@ constexpr double kRadiansToDegrees = 57.29577951308232;
 
 constexpr const char* kUsage =
     "Usage: flyscape [FOLDER | HEIGHT COLOR] [--size WxH] [--fullscreen] [--classic]\n"
-    "                [--shots DIR] [--replay FILE] [-h | --help] [-v | --version]\n"
+    "                [--frame N] [--horizon ROW] [--shots DIR] [--replay FILE]\n"
+    "                [-h | --help] [-v | --version]\n"
     "\n"
     "Flies over a height map (red channel = height) and a colour map by hand, in\n"
     "voxelscape's look or paintscape's watercolour look. Maps are Windows bitmaps or PNG\n"
@@ -90,6 +96,10 @@ constexpr const char* kUsage =
     "  --size WxH     the window's size (default 1024x640)\n"
     "  --fullscreen   full screen on the desktop's own mode (F11 switches)\n"
     "  --classic      start in the two programs' own view, in a window of their size\n"
+    "  --frame N      with --classic: stop at frame N of the programs' path and hold it\n"
+    "                 (the still gorsk-capture makes of frame N)\n"
+    "  --horizon ROW  the voxel look's horizon from mouse row ROW (-1 or 0..86) instead of\n"
+    "                 the mouse\n"
     "  --shots DIR    where screenshots (F12) and recorded flights (F9) go (default: here)\n"
     "  --replay FILE  fly a recorded flight, then hand the controls back\n"
     "\n"
@@ -147,6 +157,7 @@ struct Session {
     std::vector<std::string> dropped; // paths of the drop under way
     std::string heightPath;    // the maps flown, for F5
     std::string colorPath;
+    int classicFrames = 0;     // steps of the programs' path flown so far
     double frameTime = 0.0;    // smoothed seconds per frame
 };
 
@@ -215,6 +226,7 @@ void WriteScreenshot(const Session& session)
     const std::string path = FreshPath(session.options.shotsFolder, ".png");
     if (WritePngFile(path, rgb.data(), session.width, session.height, kRgbBytes)) {
         std::fprintf(stderr, "%s: screenshot written to %s\n", ProgramName(), path.c_str());
+        OfferWrittenFile(path.c_str());
     } else {
         std::fprintf(stderr, "%s: cannot write a screenshot into %s (is it a folder you may write to?)\n",
                      ProgramName(), session.options.shotsFolder.c_str());
@@ -227,6 +239,7 @@ void SwitchRecording(Session& session)
     if (session.recording.is_open()) {
         session.recording.close();
         std::fprintf(stderr, "%s: flight recorded in %s\n", ProgramName(), session.recordingPath.c_str());
+        OfferWrittenFile(session.recordingPath.c_str());
         return;
     }
     session.recordingPath = FreshPath(session.options.shotsFolder, ".path");
@@ -451,9 +464,13 @@ void Fly(Session& session, float seconds)
         return;
     }
     if (fly.classicView) {
-        // The programs' own flight: one step of their path per frame.
-        fly.horizon = fly.look == Look::kVoxel ? HorizonFromMouseRow(ReadMouseY()) : kPaintHorizon;
-        AdvanceFlight(fly.flight);
+        // The programs' own flight: one step of their path per frame, up to a held frame.
+        const int32_t mouseRow = session.options.horizonGiven ? session.options.horizonRow : ReadMouseY();
+        fly.horizon = fly.look == Look::kVoxel ? HorizonFromMouseRow(mouseRow) : kPaintHorizon;
+        if (session.options.holdFrame == 0 || session.classicFrames < session.options.holdFrame) {
+            AdvanceFlight(fly.flight);
+            ++session.classicFrames;
+        }
         return;
     }
     if (session.autopilot) {
@@ -557,6 +574,21 @@ bool ReadSessionOptions(const std::vector<std::string>& parameters, SessionOptio
             options->fullScreen = true;
         } else if (parameter == "--classic") {
             options->classic = true;
+        } else if (parameter == "--frame" || parameter == "--horizon") {
+            int value = 0;
+            const std::string text = hasValue ? parameters[++i] : "";
+            const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool frame = parameter == "--frame";
+            const bool inRange = frame ? value >= 1 && value <= kMostHeldFrame
+                                       : value >= kLeastHorizonRow && value <= kMostHorizonRow;
+            if (text.empty() || failure != std::errc() || end != text.data() + text.size() || !inRange) {
+                *error = "bad value for " + parameter + ": " + text +
+                         (frame ? " (a frame from 1 to " + std::to_string(kMostHeldFrame) + ")"
+                                : " (a mouse row, -1 or 0 to " + std::to_string(kMostHorizonRow) + ")");
+                return false;
+            }
+            (frame ? options->holdFrame : options->horizonRow) = value;
+            options->horizonGiven = options->horizonGiven || !frame;
         } else if (parameter == "--size" || parameter == "--shots" || parameter == "--replay") {
             if (!hasValue) {
                 *error = parameter + " needs a value";
@@ -579,6 +611,10 @@ bool ReadSessionOptions(const std::vector<std::string>& parameters, SessionOptio
         } else {
             positional.push_back(parameter);
         }
+    }
+    if (options->holdFrame != 0 && !options->classic) {
+        *error = "--frame goes with --classic: it holds a frame of the programs' own path";
+        return false;
     }
     if (positional.size() > 2) {
         *error = "give a folder of maps or a height and a colour picture, not " + std::to_string(positional.size()) +

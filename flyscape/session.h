@@ -18,6 +18,9 @@ struct SessionOptions {
     bool classic = false;    // start in the programs' classic view, in a window of their size
     std::string shotsFolder = "."; // where screenshots and recordings go
     std::string replayPath;  // a recorded flight to fly, or ""
+    int holdFrame = 0;       // with classic: the programs' path stops at this frame (0: it flies on)
+    int horizonRow = 0;      // the voxel look's mouse row while horizonGiven
+    bool horizonGiven = false;
 };
 
 // The usage text --help prints.

@@ -93,6 +93,7 @@ void OpenScreenAs(int32_t width, int32_t height, int32_t depth, const char* titl
 // Full-window viewport; one unit per pixel, origin top-left, y down.
 void ResetProjection()
 {
+    FlushPoints();
     glViewport(0, 0, screen.width, screen.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -104,6 +105,7 @@ void ResetProjection()
 // The new size, then the full-window viewport for it.
 void SetScreenSize(int32_t width, int32_t height)
 {
+    FlushPoints();
     screen.width = width;
     screen.height = height;
     glViewport(0, 0, width, height);

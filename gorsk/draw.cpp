@@ -1,5 +1,6 @@
 // The toolkit's drawing operations: each issues a fixed sequence of OpenGL 1.1 immediate-mode
-// calls, keeps no state of its own and asks OpenGL for no errors.
+// calls (after the points Plot may hold back, FlushPoints), keeps no state of its own and asks
+// OpenGL for no errors. The points themselves are drawn in points_immediate.cpp or points_batched.cpp.
 #include <GL/gl.h>
 
 #include <cmath>
@@ -29,6 +30,7 @@ float PointSizeDrawn(float size)
 // Projection width x height with y down; depth test off; the viewport stays as it is.
 void SetOrtho2D(int32_t width, int32_t height)
 {
+    FlushPoints();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, static_cast<double>(width), static_cast<double>(height), 0.0, -kOrthoDepth, kOrthoDepth);
@@ -47,12 +49,14 @@ void ClearColor(float red, float green, float blue, float alpha)
 // other size reaches OpenGL as given.
 void PointSize(float size)
 {
+    FlushPoints();
     glPointSize(PointSizeDrawn(size));
 }
 
 // Clears colour and depth (mask 0x4100).
 void ClearScreen()
 {
+    FlushPoints();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -60,6 +64,7 @@ void ClearScreen()
 // RGB, mode 1 luminance, other modes nothing), then resets the full-window viewport.
 void CopyScreenToTexture(int32_t texture, int32_t size, int32_t mode)
 {
+    FlushPoints();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     if (mode == kCopyRgb) {
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, size, size, 0);
@@ -74,6 +79,7 @@ void CopyScreenToTexture(int32_t texture, int32_t size, int32_t mode)
 // upright. Leaves colour white, texturing off, texture 0 bound and the modelview restored.
 void DrawSprite(int32_t texture, float x, float y, float angle, float width, float height, float alpha)
 {
+    FlushPoints();
     glPushMatrix();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
@@ -101,6 +107,7 @@ void DrawSprite(int32_t texture, float x, float y, float angle, float width, flo
 // Later drawing adds source colour times source alpha.
 void BlendAdditive()
 {
+    FlushPoints();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
 }
@@ -108,6 +115,7 @@ void BlendAdditive()
 // Blending off; depth writes on.
 void BlendOff()
 {
+    FlushPoints();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -115,26 +123,14 @@ void BlendOff()
 // Finishes the frame's commands and presents the back buffer.
 void FlipScreen()
 {
+    FlushPoints();
     glFlush();
     SwapDeviceBuffers(Screen().deviceContext);
-}
-
-// The colour of every later point.
-void SetColor(float red, float green, float blue, float alpha)
-{
-    glColor4f(red, green, blue, alpha);
-}
-
-// One point of the current size and colour at integer coordinates.
-void Plot(int32_t x, int32_t y)
-{
-    glBegin(GL_POINTS);
-    glVertex2i(x, y);
-    glEnd();
 }
 
 // Runs the program's end routine and returns; the process keeps running.
 void EndProgram()
 {
+    FlushPoints();
     RunEndSequence();
 }

@@ -73,9 +73,17 @@ void BlendAdditive();
 void BlendOff();
 // glFlush, then the buffer swap on the window's device.
 void FlipScreen();
+// The colour of later points.
 void SetColor(float red, float green, float blue, float alpha);
-// One point at integer coordinates: its own glBegin/glVertex2i/glEnd.
+// One point at integer coordinates. On a desktop its own glBegin/glVertex2i/glEnd, with SetColor's
+// glColor4f. In a browser, where software WebGL takes seconds for a frame of such calls, points are
+// held back and reach OpenGL merged into vertex arrays, in the order plotted, at the latest when any
+// other toolkit operation runs (FlushPoints).
 void Plot(int32_t x, int32_t y);
+// Hands OpenGL the points Plot still holds back, then sets OpenGL's colour to SetColor's last; every
+// other toolkit operation calls it first, and so must code that calls OpenGL itself after plotting.
+// On a desktop nothing is ever held back and it makes no OpenGL call.
+void FlushPoints();
 // The toolkit's points as a renderer's sink (gorsk/point_sink.h): SetColor and Plot, called directly.
 struct ToolkitPoints {
     void SetColor(float red, float green, float blue, float alpha) const { ::SetColor(red, green, blue, alpha); }
@@ -99,7 +107,7 @@ enum ScanOrder : int32_t {
 enum FilterMode : int32_t {
     kFilterNearest = 0,
     kFilterLinear = 1,
-    kFilterMipmapped = 2, // linear, between linear mipmaps built by GLU
+    kFilterMipmapped = 2, // linear, between linear mipmaps (GLU's, or the toolkit's own where GLU lacks them)
 };
 
 // CopyScreenToTexture's modes.
@@ -129,7 +137,8 @@ int32_t PictureTextureSide(int32_t side);
 // rowLength words from one row's start to the next.
 void UploadPicture(int32_t texture, const uint32_t* pixels, int32_t width, int32_t height, int32_t rowLength);
 
-// Draws the texture's lower-left width x height texels over the rectangle from (x, y) to
+// Draws the lower-left width x height texels of a texture CreatePictureTexture made (any other
+// texture counts as exactly the picture's size) over the rectangle from (x, y) to
 // (x + w, y + h) of the current projection, the picture's bottom row at y + h (the 2D projection's
 // y runs down). Transposed: the texture holds the picture's columns as its rows (a picture drawn
 // column by column). Leaves texturing off and colour opaque white; alpha fades the picture.

@@ -3,6 +3,9 @@
 // transposes and blends.
 #include <GL/gl.h>
 
+#include <map>
+#include <utility>
+
 #include "gorsk/gorsk.h"
 
 namespace {
@@ -13,6 +16,11 @@ constexpr GLint kWordAlignment = 4;
 constexpr GLint kPackedRowLength = 0;
 // GL_CLAMP_TO_EDGE, an OpenGL 1.2 value that OpenGL 1.1 headers (Windows' among them) lack.
 constexpr GLint kClampToEdge = 0x812F;
+
+// The sides of every texture CreatePictureTexture made, by name: what DrawPicture scales by.
+struct PictureTextures {
+    std::map<int32_t, std::pair<int32_t, int32_t>> sides;
+} pictures;
 
 // Sets the rows of the next upload rowLength words apart.
 void UnpackRows(int32_t rowLength)
@@ -36,6 +44,7 @@ int32_t PictureTextureSide(int32_t side)
 // An empty texture of the powers of two, nearest and clamped, bound.
 int32_t CreatePictureTexture(int32_t width, int32_t height)
 {
+    FlushPoints();
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -45,12 +54,14 @@ int32_t CreatePictureTexture(int32_t width, int32_t height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kClampToEdge);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PictureTextureSide(width), PictureTextureSide(height), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
+    pictures.sides[static_cast<int32_t>(name)] = {PictureTextureSide(width), PictureTextureSide(height)};
     return static_cast<int32_t>(name);
 }
 
 // glTexSubImage2D at the origin; the row length goes back to OpenGL's default afterwards.
 void UploadPicture(int32_t texture, const uint32_t* pixels, int32_t width, int32_t height, int32_t rowLength)
 {
+    FlushPoints();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     UnpackRows(rowLength);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -63,11 +74,12 @@ void UploadPicture(int32_t texture, const uint32_t* pixels, int32_t width, int32
 void DrawPicture(int32_t texture, int32_t width, int32_t height, bool transposed, float x, float y, float w, float h,
                  float alpha)
 {
-    GLint textureWidth = 0;
-    GLint textureHeight = 0;
+    FlushPoints();
+    // The texture's size as CreatePictureTexture made it (WebGL cannot be asked for it).
+    const auto made = pictures.sides.find(texture);
+    const int32_t textureWidth = made != pictures.sides.end() ? made->second.first : (transposed ? height : width);
+    const int32_t textureHeight = made != pictures.sides.end() ? made->second.second : (transposed ? width : height);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
     // The picture's extent in texture coordinates: its columns along s, rows along t (swapped
     // when transposed).
     const float columns = static_cast<float>(transposed ? height : width);
@@ -106,6 +118,7 @@ void DrawPicture(int32_t texture, int32_t width, int32_t height, bool transposed
 // glTexImage2D with an RGB internal format, as glCopyTexImage2D makes it from the frame buffer.
 void CopyPictureToTexture(int32_t texture, const uint32_t* pixels, int32_t size, int32_t rowLength)
 {
+    FlushPoints();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     UnpackRows(rowLength);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);

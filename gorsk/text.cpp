@@ -44,6 +44,7 @@ void MeasureText(const char* text, float* width, float* height)
 // The quads into a buffer, then one glDrawArrays under a scaled and moved modelview.
 void DrawText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha)
 {
+    FlushPoints();
     std::string copy = text;
     std::vector<unsigned char> vertices((copy.size() + 1) * kBytesPerCharacter);
     const int quads = stb_easy_font_print(0.0f, 0.0f, copy.data(), nullptr, vertices.data(),
@@ -63,6 +64,7 @@ void DrawText(const char* text, float x, float y, float scale, float red, float 
 // One quad, blended by its alpha.
 void DrawPanel(float x, float y, float width, float height, float red, float green, float blue, float alpha)
 {
+    FlushPoints();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glColor4f(red, green, blue, alpha);

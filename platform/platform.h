@@ -1,7 +1,10 @@
 // The operating-system services the toolkit and the programs stand on: window, message boxes,
 // display mode, event queue, key and cursor polling, image store, sleep and the end sequence.
-// Two backends: sdl/ (SDL2 and Xlib) and win32/ (Win32, WGL and GDI). Only this folder includes
-// SDL2, Xlib or windows.h; everything above it sees the plain procedures below.
+// Three backends: sdl/ (SDL2 and Xlib), win32/ (Win32, WGL and GDI) and web/ (a browser page,
+// through emscripten's HTML5 API and WebGL 2). Only this folder includes SDL2, Xlib, windows.h or
+// emscripten's headers; everything above it sees the plain procedures below. Web: the canvas is the
+// window, message boxes are page dialogs, and every call that waits (a sleep, a swap, a box) hands
+// control to the browser until it returns; the program's end ends the page's run.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +74,8 @@ bool AskYesNo(const char* text, const char* caption);
 // = bitsPerPixel / 8) exactly; the next full-screen window then runs in it. No window exists.
 // False otherwise, and DisplayModeRefusal says why. Prints nothing.
 // Windows: ChangeDisplaySettingsA(CDS_FULLSCREEN) switches the display at once, for the run.
+// Web: asks the browser for full screen on the canvas (right after the click that answered the
+// question, as browsers require), which shows the canvas scaled over the screen; a refusal is false.
 bool SetDisplayMode(int width, int height, int bitsPerPixel);
 
 // Why the last SetDisplayMode refused, in one line without the program's name: the mode looked
@@ -135,13 +140,15 @@ int32_t DispatchOneMessage();
 
 // Non-zero when Escape is down now or was pressed since the previous call (the flag is cleared
 // by each call). Works whether or not the window has the keyboard focus (Windows: as far as
-// GetAsyncKeyState sees the keyboard).
+// GetAsyncKeyState sees the keyboard; web: anywhere on the page while it has the keyboard).
 int32_t PollEscapeKey();
 
-// Sleeps the calling thread for at least the given number of milliseconds.
+// Sleeps the calling thread for at least the given number of milliseconds. Web: the browser runs
+// meanwhile (the page's events come in then).
 void SleepMilliseconds(int milliseconds);
 
-// How many processors this process may run threads on, at least 1.
+// How many processors this process may run threads on, at least 1. Web: 1 (a page's program makes
+// no threads).
 int ProcessorCount();
 
 // ---------------------------------------------------------------------------------------------
@@ -310,3 +317,8 @@ void SetDesktopFullScreen(bool fullScreen);
 // Seconds on a steady clock since its first call in this process (which returns 0 or a little
 // more); for frame timing. Windows: QueryPerformanceCounter.
 double SecondsNow();
+
+// Called once a file the program wrote for the user (a screenshot, a recorded flight) is complete
+// and closed. On a desktop it stays where it was written and nothing happens; in a browser, whose
+// files live only in the page, the page offers it as a download.
+void OfferWrittenFile(const char* path);

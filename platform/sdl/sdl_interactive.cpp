@@ -233,3 +233,8 @@ double SecondsNow()
     }
     return static_cast<double>(now - interactive.clockOrigin) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// The file stays where the program wrote it.
+void OfferWrittenFile(const char* /*path*/)
+{
+}

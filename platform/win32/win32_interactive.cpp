@@ -391,3 +391,8 @@ double SecondsNow()
     return static_cast<double>(now.QuadPart - interactive.clockOrigin.QuadPart) /
            static_cast<double>(frequency.QuadPart);
 }
+
+// The file stays where the program wrote it.
+void OfferWrittenFile(const char* /*path*/)
+{
+}
