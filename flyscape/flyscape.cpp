@@ -96,21 +96,6 @@ void DrawTerrain(const PointSink* /*sink*/)
     }
 }
 
-// "WxH" with both sides 1..kMostWindowSide.
-bool ParseSize(const std::string& text, int32_t* width, int32_t* height)
-{
-    const std::size_t cross = text.find('x');
-    if (cross == std::string::npos) {
-        return false;
-    }
-    const char* begin = text.data();
-    const auto [widthEnd, widthFailure] = std::from_chars(begin, begin + cross, *width);
-    const auto [heightEnd, heightFailure] = std::from_chars(begin + cross + 1, begin + text.size(), *height);
-    return widthFailure == std::errc() && heightFailure == std::errc() && widthEnd == begin + cross &&
-           heightEnd == begin + text.size() && *width >= 1 && *height >= 1 && *width <= kMostWindowSide &&
-           *height <= kMostWindowSide;
-}
-
 // --look, --path and --size, each with its value: the look, the replay, the window.
 bool Configure(ProgramDescription& program, const std::vector<std::string>& options, std::string* error)
 {
@@ -131,7 +116,7 @@ bool Configure(ProgramDescription& program, const std::vector<std::string>& opti
             }
             state.classicView = false;
         } else if (name == kSizeOption) {
-            if (!ParseSize(value, &width, &height)) {
+            if (!ParseWindowSize(value, &width, &height)) {
                 *error = "bad value for --size: " + value + " (WIDTHxHEIGHT, e.g. 1280x720)";
                 return false;
             }
@@ -155,6 +140,21 @@ bool Configure(ProgramDescription& program, const std::vector<std::string>& opti
 }
 
 } // namespace
+
+// "WxH" with both sides 1..kMostWindowSide.
+bool ParseWindowSize(const std::string& text, int* width, int* height)
+{
+    const std::size_t cross = text.find('x');
+    if (cross == std::string::npos) {
+        return false;
+    }
+    const char* begin = text.data();
+    const auto [widthEnd, widthFailure] = std::from_chars(begin, begin + cross, *width);
+    const auto [heightEnd, heightFailure] = std::from_chars(begin + cross + 1, begin + text.size(), *height);
+    return widthFailure == std::errc() && heightFailure == std::errc() && widthEnd == begin + cross &&
+           heightEnd == begin + text.size() && *width >= 1 && *height >= 1 && *width <= kMostWindowSide &&
+           *height <= kMostWindowSide;
+}
 
 // The program's state.
 FlyscapeState& Flyscape()

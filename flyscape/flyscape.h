@@ -60,6 +60,9 @@ FlyscapeState& Flyscape();
 //   --size WxH          the window size of a replay (default 640 x 480)
 const ProgramDescription& FlyscapeProgram();
 
+// "WIDTHxHEIGHT" as a window size, each side 1..8192; false for anything else.
+bool ParseWindowSize(const std::string& text, int* width, int* height);
+
 // The maps of a folder for the free view: its height and colour pictures at any size, or, when
 // they cannot be read, the classic grids of the same folder (what the two programs would fly).
 // Says on standard error, in one line, why the pictures were not used.

@@ -37,8 +37,6 @@ constexpr int32_t kKeyF11 = kKeyF1 + 10;
 constexpr int32_t kKeyF12 = kKeyF1 + 11;
 // Bits per pixel a full-screen mode would have; the window itself is always made windowed.
 constexpr int32_t kDepth = 32;
-// The largest window side the command line takes.
-constexpr int kMostSide = 8192;
 // The frames --frame takes: the programs' path repeats every 360, so a few laps are plenty.
 constexpr int kMostHeldFrame = 100000;
 // The mouse rows --horizon takes: -1 (off the window) to the lowest that steers.
@@ -160,21 +158,6 @@ struct Session {
     int classicFrames = 0;     // steps of the programs' path flown so far
     double frameTime = 0.0;    // smoothed seconds per frame
 };
-
-// "WxH" with both sides 1..kMostSide.
-bool ParseWindowSize(const std::string& text, int* width, int* height)
-{
-    const std::size_t cross = text.find('x');
-    if (cross == std::string::npos) {
-        return false;
-    }
-    const char* begin = text.data();
-    const auto [widthEnd, widthFailure] = std::from_chars(begin, begin + cross, *width);
-    const auto [heightEnd, heightFailure] = std::from_chars(begin + cross + 1, begin + text.size(), *height);
-    return widthFailure == std::errc() && heightFailure == std::errc() && widthEnd == begin + cross &&
-           heightEnd == begin + text.size() && *width >= 1 && *height >= 1 && *width <= kMostSide &&
-           *height <= kMostSide;
-}
 
 // The maps of a folder when it has both, else false.
 bool MapsOf(const std::string& folder, std::string* heightPath, std::string* colorPath)

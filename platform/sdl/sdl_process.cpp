@@ -25,17 +25,6 @@ struct PlatformState {
     bool videoStarted = false;    // SDL video is up (StartVideo)
 } platformState;
 
-// The last path component of argv[0], or "" when there is none.
-std::string ProgramNameFrom(int argc, char** argv)
-{
-    if (argc < 1 || argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') {
-        return "";
-    }
-    const std::string path = argv[0];
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Hints that must be in force before SDL video starts.
 void SetVideoHints()
 {
@@ -106,11 +95,7 @@ std::string DisplayName()
 // Remembers the parameters and the program name; empties the event list, the window and the images.
 void PlatformInit(int argc, char** argv)
 {
-    std::vector<std::string> parameters;
-    for (int i = 1; argv != nullptr && i < argc && argv[i] != nullptr; ++i) {
-        parameters.emplace_back(argv[i]);
-    }
-    RememberProgramParameters(ProgramNameFrom(argc, argv), parameters);
+    RememberProgramArguments(argc, argv);
     ResetEvents();
     DestroyToolkitWindow();
     FreeAllPictures();

@@ -19,17 +19,6 @@ namespace {
 // Exit code of a run that cannot draw in this browser.
 constexpr int kNoDisplayExitCode = 1;
 
-// The last path component of argv[0] (the page's Module.thisProgram), or "".
-std::string ProgramNameFrom(int argc, char** argv)
-{
-    if (argc < 1 || argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') {
-        return "";
-    }
-    const std::string path = argv[0];
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Ends the run with the exit code. The end is taken from a callback of the browser's own timer,
 // where emscripten catches it: right after a dialog the program runs on inside a promise, which
 // would report the end as an uncaught exception.
@@ -44,11 +33,7 @@ std::string ProgramNameFrom(int argc, char** argv)
 // Remembers the parameters and the program name; empties the event list, the window and the images.
 void PlatformInit(int argc, char** argv)
 {
-    std::vector<std::string> parameters;
-    for (int i = 1; argv != nullptr && i < argc && argv[i] != nullptr; ++i) {
-        parameters.emplace_back(argv[i]);
-    }
-    RememberProgramParameters(ProgramNameFrom(argc, argv), parameters);
+    RememberProgramArguments(argc, argv);
     ResetPageEvents();
     DestroyToolkitWindow();
     FreeAllPictures();

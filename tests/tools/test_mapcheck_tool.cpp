@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/fixtures/bmp_writer.h"
+#include "tests/fixtures/png_reader.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace {
@@ -41,31 +42,6 @@ std::vector<uint8_t> GreyRamp(int width, int height)
         }
     }
     return ::testing::AssertionSuccess();
-}
-
-// A PNG read back with libpng's simplified interface, in the given format.
-struct ReadBack {
-    bool read = false;
-    int width = 0;
-    int height = 0;
-    std::vector<png_byte> bytes;
-};
-
-ReadBack ReadPng(const std::string& path, png_uint_32 format)
-{
-    ReadBack result;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return result;
-    }
-    const png_uint_32 sourceFormat = image.format;
-    image.format = format;
-    result.bytes.resize(PNG_IMAGE_SIZE(image));
-    result.read = png_image_finish_read(&image, nullptr, result.bytes.data(), 0, nullptr) != 0 && sourceFormat == format;
-    result.width = static_cast<int>(image.width);
-    result.height = static_cast<int>(image.height);
-    return result;
 }
 
 struct ToolRun {

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "terrain/terrain.h"
 #include "tests/fixtures/bmp_writer.h"
+#include "tests/fixtures/png_reader.h"
 #include "tests/fixtures/temp_dir.h"
 #include "tools/mapcheck/png.h"
 #include "tools/mapcheck/report.h"
@@ -511,31 +512,6 @@ TEST_F(MapCheckTest, GridsAreTheProgramsOwnAndStatisticsCoverEveryCell)
     EXPECT_EQ(check.height.maximum, 255.0f);
     EXPECT_DOUBLE_EQ(check.height.mean, (kSide + 512) * 255.0 / (kSide * kSide));
     EXPECT_FALSE(check.height.redFlat && check.height.greenOrBlueVary);
-}
-
-// A PNG read back with libpng's simplified interface, in the given format.
-struct ReadBack {
-    bool read = false;
-    int width = 0;
-    int height = 0;
-    std::vector<png_byte> bytes;
-};
-
-ReadBack ReadPng(const std::string& path, png_uint_32 format)
-{
-    ReadBack result;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return result;
-    }
-    const png_uint_32 sourceFormat = image.format;
-    image.format = format;
-    result.bytes.resize(PNG_IMAGE_SIZE(image));
-    result.read = png_image_finish_read(&image, nullptr, result.bytes.data(), 0, nullptr) != 0 && sourceFormat == format;
-    result.width = static_cast<int>(image.width);
-    result.height = static_cast<int>(image.height);
-    return result;
 }
 
 TEST(MapCheckPng, PicturesShowTheGridsUnturned)
