@@ -21,12 +21,15 @@ struct PixelFrame {
 // Makes the frame width x height, every pixel the given word.
 void ResetPixelFrame(PixelFrame& frame, int width, int height, uint32_t fill);
 
+// A colour channel's largest byte: what a channel of 1.0 becomes.
+constexpr float kChannelScale = 255.0f;
+
 // A colour channel as OpenGL stores it in an 8-bit frame buffer: clamped to 0..1, times 255,
 // rounded to the nearest with halves to even, all in 32-bit floats.
 inline uint32_t ChannelByte(float channel)
 {
     const float clamped = channel < 0.0f ? 0.0f : (channel > 1.0f ? 1.0f : channel);
-    return static_cast<uint32_t>(std::nearbyint(clamped * 255.0f));
+    return static_cast<uint32_t>(std::nearbyint(clamped * kChannelScale));
 }
 
 // The frame word of a colour.
