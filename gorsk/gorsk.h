@@ -76,9 +76,13 @@ void FlipScreen();
 // The colour of later points.
 void SetColor(float red, float green, float blue, float alpha);
 // One point at integer coordinates. On a desktop its own glBegin/glVertex2i/glEnd, with SetColor's
-// glColor4f. In a browser, where software WebGL takes seconds for a frame of such calls, points are
-// held back and reach OpenGL merged into vertex arrays, in the order plotted, at the latest when any
-// other toolkit operation runs (FlushPoints).
+// glColor4f. In a browser, where software WebGL takes too long to rasterise a frame of points, the
+// processor draws them into a frame in memory, exactly the pixels and colours OpenGL draws for them
+// under the 2D projection (SetOrtho2D's or ResetProjection's) over the full-window viewport, and the
+// frame reaches OpenGL as one quad that covers only those pixels, at the latest when any other
+// toolkit operation runs (FlushPoints). The picture is the desktop's wherever blending and the depth
+// test are off while points are drawn (SetOrtho2D turns the latter off); only the last point on a
+// pixel reaches OpenGL.
 void Plot(int32_t x, int32_t y);
 // Hands OpenGL the points Plot still holds back, then sets OpenGL's colour to SetColor's last; every
 // other toolkit operation calls it first, and so must code that calls OpenGL itself after plotting.
