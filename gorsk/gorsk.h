@@ -53,6 +53,9 @@ int32_t PollWindowEvent();
 // Projection width x height, origin top-left, y down, depths -2048..2048; depth test off;
 // viewport unchanged.
 void SetOrtho2D(int32_t width, int32_t height);
+// The colour ClearScreen fills with. In a browser each channel is first rounded to the byte a
+// desktop's OpenGL (Mesa) makes of it, which WebGL would round its own way (0.7 gives 178 on Mesa,
+// 179 in Chromium's software WebGL).
 void ClearColor(float red, float green, float blue, float alpha);
 // The size of later points in pixels. An exact half is rounded up before it reaches OpenGL
 // (3.5 draws 4 pixels wide on every driver); every other size goes to OpenGL as given.
