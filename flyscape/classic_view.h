@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "flyscape/point_frame.h"
+#include "gorsk/point_frame.h"
 #include "terrain/flight.h"
 #include "terrain/terrain.h"
 

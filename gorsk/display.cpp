@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gorsk/gorsk.h"
+#include "gorsk/points.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void ResetProjection()
     glOrtho(0.0, static_cast<double>(screen.width), static_cast<double>(screen.height), 0.0, kStartNear, kStartFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    NoticePointProjection(screen.width, screen.height);
 }
 
 // The new size, then the full-window viewport for it.

@@ -1,11 +1,14 @@
 // The toolkit's drawing operations: each issues a fixed sequence of OpenGL 1.1 immediate-mode
 // calls (after the points Plot may hold back, FlushPoints), keeps no state of its own and asks
-// OpenGL for no errors. The points themselves are drawn in points_immediate.cpp or points_batched.cpp.
+// OpenGL for no errors. The points themselves are drawn in points_immediate.cpp or points_framed.cpp,
+// which are told the projection and the point size (gorsk/points.h); ClearColor is in
+// clear_color_given.cpp or clear_color_rounded.cpp.
 #include <GL/gl.h>
 
 #include <cmath>
 
 #include "gorsk/gorsk.h"
+#include "gorsk/points.h"
 
 namespace {
 
@@ -37,12 +40,7 @@ void SetOrtho2D(int32_t width, int32_t height)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
-}
-
-// The colour ClearScreen fills with.
-void ClearColor(float red, float green, float blue, float alpha)
-{
-    glClearColor(red, green, blue, alpha);
+    NoticePointProjection(width, height);
 }
 
 // The size of every later point, in pixels; an exact half rounds up (3.5 -> 4.0) and every
@@ -51,6 +49,7 @@ void PointSize(float size)
 {
     FlushPoints();
     glPointSize(PointSizeDrawn(size));
+    NoticePointSize(PointSizeDrawn(size));
 }
 
 // Clears colour and depth (mask 0x4100).

@@ -3,8 +3,10 @@
 // transposes and blends.
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "gorsk/gorsk.h"
 
@@ -14,12 +16,20 @@ namespace {
 constexpr GLint kWordAlignment = 4;
 // OpenGL's initial row length (0: rows as wide as the upload).
 constexpr GLint kPackedRowLength = 0;
+// Rows of red, green and blue bytes are packed too, whatever their length.
+constexpr GLint kByteAlignment = 1;
 // GL_CLAMP_TO_EDGE, an OpenGL 1.2 value that OpenGL 1.1 headers (Windows' among them) lack.
 constexpr GLint kClampToEdge = 0x812F;
+// Bytes of an RGB texel, and where each channel sits in a picture word 0xAABBGGRR.
+constexpr std::size_t kRgbBytes = 3;
+constexpr int kGreenShift = 8;
+constexpr int kBlueShift = 16;
 
-// The sides of every texture CreatePictureTexture made, by name: what DrawPicture scales by.
+// The sides of every texture CreatePictureTexture made, by name: what DrawPicture scales by; and
+// the RGB bytes CopyPictureToTexture uploads.
 struct PictureTextures {
     std::map<int32_t, std::pair<int32_t, int32_t>> sides;
+    std::vector<unsigned char> rgb;
 } pictures;
 
 // Sets the rows of the next upload rowLength words apart.
@@ -115,13 +125,28 @@ void DrawPicture(int32_t texture, int32_t width, int32_t height, bool transposed
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-// glTexImage2D with an RGB internal format, as glCopyTexImage2D makes it from the frame buffer.
+// glTexImage2D with an RGB internal format, as glCopyTexImage2D makes it from the frame buffer,
+// from the pixels' red, green and blue bytes: the one upload for that format both OpenGL 1.1 and
+// WebGL 2 take (WebGL refuses RGBA pixels for it). Alignment and row length go back to OpenGL's
+// defaults afterwards.
 void CopyPictureToTexture(int32_t texture, const uint32_t* pixels, int32_t size, int32_t rowLength)
 {
     FlushPoints();
+    const auto side = static_cast<std::size_t>(size > 0 ? size : 0);
+    pictures.rgb.resize(side * side * kRgbBytes);
+    unsigned char* out = pictures.rgb.data();
+    for (std::size_t row = 0; row < side; ++row) {
+        const uint32_t* in = pixels + row * static_cast<std::size_t>(rowLength);
+        for (std::size_t column = 0; column < side; ++column) {
+            *out++ = static_cast<unsigned char>(in[column]);
+            *out++ = static_cast<unsigned char>(in[column] >> kGreenShift);
+            *out++ = static_cast<unsigned char>(in[column] >> kBlueShift);
+        }
+    }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-    UnpackRows(rowLength);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, kByteAlignment);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, kPackedRowLength);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, pictures.rgb.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, kWordAlignment);
     glViewport(0, 0, Screen().width, Screen().height);
 }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "gorsk/gorsk.h"
+#include "gorsk/points.h"
 
 // The colour of every later point.
 void SetColor(float red, float green, float blue, float alpha)
@@ -20,5 +21,15 @@ void Plot(int32_t x, int32_t y)
 
 // Every point has reached OpenGL already, and OpenGL's colour is SetColor's.
 void FlushPoints()
+{
+}
+
+// OpenGL has been told the projection itself.
+void NoticePointProjection(int32_t /*width*/, int32_t /*height*/)
+{
+}
+
+// OpenGL has been told the point size itself.
+void NoticePointSize(float /*size*/)
 {
 }

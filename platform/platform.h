@@ -96,14 +96,16 @@ DeviceHandle WindowDevice(WindowHandle window);
 // 16-bit depth) on the device and makes it current on this thread. Null when it fails.
 RenderHandle CreateRenderContext(DeviceHandle device);
 
-// Presents the back buffer of the device. Failures are ignored.
+// Presents the back buffer of the device. Failures are ignored. In a browser a page that holds its
+// run at a frame (?hold=N) keeps that frame on show: the swap returns once Escape is pressed.
 void SwapDeviceBuffers(DeviceHandle device);
 
 // Brings the window to the front and gives it the keyboard focus, as far as the desktop allows.
 void RaiseAndFocus(WindowHandle window);
 
 // Client-area position of the cursor and the client size of the window; false when the window
-// does not exist or the pointer cannot be read.
+// does not exist or the pointer cannot be read. In a browser a page may pin the cursor's row
+// (?horizon=ROW), which is then read in column 0 whatever the pointer does.
 bool CursorClientPosition(WindowHandle window, int* x, int* y);
 void WindowClientSize(WindowHandle window, int* width, int* height);
 

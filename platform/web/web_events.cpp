@@ -258,6 +258,12 @@ bool TakeEscapePressMark()
     return pressed;
 }
 
+// Reads the Escape mark and leaves it.
+bool EscapePressWaiting()
+{
+    return events.escapePressed;
+}
+
 // Escape is down in the page.
 bool EscapeHeld()
 {

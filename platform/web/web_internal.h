@@ -1,7 +1,8 @@
 // What the web backend's own files share and nothing above platform/ sees: the canvas that is the
 // toolkit window, the page's events and the way a point of the page becomes a canvas pixel. The
 // page itself (platform/web/site/page.js) hands this backend a Module.gorskPage object with its
-// dialogs, title bar and downloads, and the canvas as Module.canvas.
+// dialogs, title bar and downloads, the canvas as Module.canvas, and for a run held at a frame (a
+// test's still) Module.gorskHoldAt and Module.gorskPointerRow.
 #pragma once
 
 // The CSS selector of the canvas, for emscripten's HTML5 API (the page gives it this id).
@@ -31,6 +32,10 @@ void ResetPageEvents();
 
 // True when an Escape press reached the page since the previous call; clears the mark.
 bool TakeEscapePressMark();
+
+// True when an Escape press reached the page since TakeEscapePressMark last cleared the mark; the
+// mark stays.
+bool EscapePressWaiting();
 
 // True while Escape is held down in the page.
 bool EscapeHeld();

@@ -1,8 +1,9 @@
 // The web build's pages in headless chromium, as a person uses them: each page loads without an
 // error, the programs answer the question, draw, follow the mouse and the keys, end on Escape,
-// take maps the test makes itself, and flyscape's still of a frame equals the capture tool's.
-// scripts/test-web.sh builds and serves the site and names the capture tool's still
-// (GORSK_WEB_CAPTURE: voxelscape, frame 135, horizon 30, over the site's maps).
+// take maps the test makes itself, and the frames the pages hold equal the capture tool's stills.
+// scripts/test-web.sh builds and serves the site and names the folder of the capture tool's stills
+// over the site's maps (GORSK_WEB_STILLS: voxelscape-135.png, frame 135 with horizon 30, and
+// paintscape-135.png, frame 135).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -15,6 +16,15 @@ import {
 const kSettleFrames = 5;
 // Frames per second are counted over this long.
 const kRateMilliseconds = 5000;
+// The frame of the flight the pages hold, and the frames a held page has shown then: the window's
+// first, black one and the program's 135.
+const kHeldFrame = 135;
+const kHeldFramesShown = kHeldFrame + 1;
+// How long a held page is watched for frames it should no longer show.
+const kHoldWatchMilliseconds = 500;
+// paintscape paints its captured terrain in one opaque and five additive layers, filtered and
+// blended: the browser's software WebGL rounds each its own way, at most one unit off Mesa's.
+const kPaintLayers = 6;
 
 let chromium;
 before(async () => { chromium = await launchBrowser(); });
@@ -72,6 +82,11 @@ async function framesPerSecond(page) {
   await page.waitForTimeout(kRateMilliseconds);
   const last = (await runStatus(page)).framesShown;
   return (last - first) / ((Date.now() - start) / 1000);
+}
+
+// One of the capture tool's stills (scripts/test-web.sh).
+function still(name) {
+  return decodePng(readFileSync(`${process.env.GORSK_WEB_STILLS}/${name}`));
 }
 
 // Pictures of the test's own: a height map of one height and a colour map of one colour.
@@ -293,7 +308,7 @@ test('flyscape: F9 records a path file to download, which the replay button flie
 });
 
 test('flyscape: ?classic&frame=135&horizon=30 holds voxelscape\'s frame 135, pixel for pixel', async () => {
-  const capture = decodePng(readFileSync(process.env.GORSK_WEB_CAPTURE));
+  const capture = still('voxelscape-135.png');
   await withPage('flyscape.html?classic&frame=135&horizon=30', async page => {
     await waitForFrames(page, kSettleFrames);
     await page.locator('#canvas').click();
@@ -305,6 +320,55 @@ test('flyscape: ?classic&frame=135&horizon=30 holds voxelscape\'s frame 135, pix
     assert.equal(held.width, capture.width);
     assert.equal(held.height, capture.height);
     assert.equal(differingPixels(held, capture), 0, 'the held frame equals gorsk-capture\'s still');
+  });
+});
+
+test('voxelscape and paintscape hold frame 135 (?hold) as the capture tool renders it, until Escape', async () => {
+  // voxelscape's picture is its points over the clear colour: pixel for pixel. paintscape's points
+  // are captured and painted in layers that the browser filters and blends (the next test ties its
+  // points to the desktop's pixel for pixel).
+  const cases = [
+    { address: 'voxelscape.html?hold=135&horizon=30', still: 'voxelscape-135.png', tolerance: 0 },
+    { address: 'paintscape.html?hold=135', still: 'paintscape-135.png', tolerance: kPaintLayers },
+  ];
+  for (const c of cases) {
+    const capture = still(c.still);
+    await withPage(c.address, async page => {
+      await waitForFrames(page, kHeldFramesShown);
+      await page.waitForTimeout(kHoldWatchMilliseconds);
+      assert.equal((await runStatus(page)).framesShown, kHeldFramesShown, `${c.address} holds its frame`);
+      const held = await canvasPixels(page);
+      assert.equal(held.width, capture.width);
+      assert.equal(held.height, capture.height);
+      assert.equal(differingPixels(held, capture, c.tolerance), 0,
+        `${c.address} equals gorsk-capture's still within ${c.tolerance} per channel`);
+      await page.keyboard.press('Escape');
+      await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
+      assert.equal((await runStatus(page)).exitStatus, 0);
+    });
+  }
+});
+
+test('paintscape\'s held frame 135 equals flyscape\'s watercolour classic view of it, pixel for pixel', async () => {
+  // Both paint their captured terrain alike in this browser; flyscape draws its terrain with its own
+  // point sink, which the desktop tests tie to paintscape's OpenGL points pixel for pixel.
+  let painted;
+  await withPage('paintscape.html?hold=135', async page => {
+    await waitForFrames(page, kHeldFramesShown);
+    painted = await canvasPixels(page);
+  });
+  await withPage('flyscape.html?classic&frame=135&size=800x600', async page => {
+    await waitForFrames(page, kSettleFrames);
+    await page.locator('#canvas').click();
+    // The help goes with H, and Tab gives the watercolour look.
+    await page.keyboard.press('h');
+    await page.keyboard.press('Tab');
+    const status = await runStatus(page);
+    await waitForFrames(page, Math.max(kHeldFramesShown, status.framesShown + kSettleFrames));
+    const flown = await canvasPixels(page);
+    assert.equal(flown.width, painted.width);
+    assert.equal(flown.height, painted.height);
+    assert.equal(differingPixels(flown, painted), 0, 'flyscape\'s watercolour frame equals paintscape\'s');
   });
 });
 

@@ -131,11 +131,12 @@ export function pixelAt(picture, x, y) {
   return [picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]];
 }
 
-// How many pixels two pictures of one size differ in.
-export function differingPixels(a, b) {
+// How many pixels two pictures of one size differ in: by more than tolerance in a channel.
+export function differingPixels(a, b, tolerance = 0) {
   let count = 0;
   for (let i = 0; i < a.rgba.length; i += 4) {
-    if (a.rgba[i] !== b.rgba[i] || a.rgba[i + 1] !== b.rgba[i + 1] || a.rgba[i + 2] !== b.rgba[i + 2]) {
+    if (Math.abs(a.rgba[i] - b.rgba[i]) > tolerance || Math.abs(a.rgba[i + 1] - b.rgba[i + 1]) > tolerance ||
+        Math.abs(a.rgba[i + 2] - b.rgba[i + 2]) > tolerance) {
       ++count;
     }
   }

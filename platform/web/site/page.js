@@ -2,6 +2,7 @@
 // emscripten, platform/web), gives it a fresh canvas and the maps for each run, shows its dialogs,
 // title and messages, offers the files it writes as downloads, takes your own maps (chosen or
 // dropped; they never leave the browser) and, once the program has ended, offers to start it again.
+// For the tests, voxelscape's and paintscape's pages can hold a run at a frame (?hold=N).
 'use strict';
 
 const GorskPage = (() => {
@@ -114,10 +115,36 @@ const GorskPage = (() => {
     return kind + ending;
   }
 
-  // The program's arguments for a run over the maps folder.
-  function programArguments() {
+  // A whole number of at least least written in full, else null.
+  function wholeNumber(text, least) {
+    const value = /^-?\d+$/.test(text) ? Number(text) : NaN;
+    return Number.isSafeInteger(value) && value >= least ? value : null;
+  }
+
+  // The held run the page's address asks for, on a page whose program takes it (settings.holds):
+  // ?hold=N holds the program's frame N, the question answered No, and ?horizon=ROW pins the
+  // pointer's row (-1: off the canvas). Null without ?hold; a value out of range is said in the
+  // messages, and the program then runs as usual.
+  function heldRun() {
     const query = new URLSearchParams(location.search);
-    const words = state.settings.arguments(query);
+    if (!state.settings.holds || !query.has('hold')) {
+      return null;
+    }
+    const frame = wholeNumber(query.get('hold'), 1);
+    const row = query.has('horizon') ? wholeNumber(query.get('horizon'), -1) : null;
+    if (frame === null || (query.has('horizon') && row === null)) {
+      addMessage('page: ?hold= takes a frame from 1 and ?horizon= a row from -1; the program runs as usual');
+      return null;
+    }
+    // The window's first, black frame is shown before the program's.
+    return { holdAt: frame + 1, pointerRow: row };
+  }
+
+  // The program's arguments for a run over the maps folder: for a held run the one that answers the
+  // question No.
+  function programArguments(held) {
+    const query = new URLSearchParams(location.search);
+    const words = held ? ['--windowed'] : state.settings.arguments(query);
     if (state.replay) {
       words.push('--replay', kReplayFolder + '/' + state.replay.name);
     }
@@ -164,10 +191,11 @@ const GorskPage = (() => {
     const canvas = freshCanvas();
     const maps = state.maps;
     const replay = state.replay;
+    const held = heldRun();
     const module = {
       canvas,
       thisProgram: state.settings.program,
-      arguments: programArguments(),
+      arguments: programArguments(held),
       print: addMessage,
       printErr: addMessage,
       onExit: ended,
@@ -179,6 +207,8 @@ const GorskPage = (() => {
       gorskPage: pageHooks,
       gorskDropQueue: [],
       gorskFramesShown: 0,
+      gorskHoldAt: held ? held.holdAt : 0,
+      gorskPointerRow: held ? held.pointerRow : null,
       preRun: [() => {
         const fs = module.FS;
         fs.mkdir(kMapsFolder);
@@ -310,8 +340,9 @@ const GorskPage = (() => {
   }
 
   // Starts the page: settings = { program, script, anyPicture (the program reads PNG maps too),
-  // takesDrops (it takes new maps while it runs), arguments(query) (its words for the page's URL
-  // options, the maps being in the current folder) }.
+  // takesDrops (it takes new maps while it runs), holds (a run can be held at a frame: ?hold=N and
+  // ?horizon=ROW), arguments(query) (its words for the page's URL options, the maps being in the
+  // current folder) }.
   async function start(settings) {
     state.settings = settings;
     if (!hasWebGL2()) {

@@ -1,5 +1,5 @@
 // Frames in memory for the point sink.
-#include "flyscape/point_frame.h"
+#include "gorsk/point_frame.h"
 
 // Every pixel the fill word; the storage is kept when the size stays.
 void ResetPixelFrame(PixelFrame& frame, int width, int height, uint32_t fill)

@@ -1,10 +1,11 @@
 // A CPU frame and the point sink that draws into it exactly what OpenGL draws for the toolkit's
 // points: square points of a whole number of pixels under a 2D projection, colours converted to
 // 8 bits as OpenGL converts them. flyscape's classic views hand the programs' own renderers this
-// sink instead of the toolkit's points, so the picture is theirs, pixel for pixel, without one
-// OpenGL call per point.
+// sink, and in a browser the toolkit's own points go through it (points_framed.cpp), so the
+// picture is OpenGL's, pixel for pixel, without one OpenGL call per point.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,12 +22,15 @@ struct PixelFrame {
 // Makes the frame width x height, every pixel the given word.
 void ResetPixelFrame(PixelFrame& frame, int width, int height, uint32_t fill);
 
+// A colour channel's largest byte: what a channel of 1.0 becomes.
+constexpr float kChannelScale = 255.0f;
+
 // A colour channel as OpenGL stores it in an 8-bit frame buffer: clamped to 0..1, times 255,
 // rounded to the nearest with halves to even, all in 32-bit floats.
 inline uint32_t ChannelByte(float channel)
 {
     const float clamped = channel < 0.0f ? 0.0f : (channel > 1.0f ? 1.0f : channel);
-    return static_cast<uint32_t>(std::nearbyint(clamped * 255.0f));
+    return static_cast<uint32_t>(std::nearbyint(clamped * kChannelScale));
 }
 
 // The frame word of a colour.
@@ -42,7 +46,8 @@ inline uint32_t PixelWord(float red, float green, float blue, float alpha)
 // an odd size the pixel it lands in and its neighbours, for an even size the pixels around the
 // nearest pixel corner. Where that first pixel lies is looked up per coordinate for the
 // projection's range (and a margin around it). Consecutive points of one colour down one pixel
-// column are merged into one rectangle before they are written, which draws the same pixels.
+// column are merged into one rectangle before they are written, which draws the same pixels. The
+// sink remembers which frame rows it has written (TakeWrittenRows).
 class PointFrameSink {
 public:
     PointFrameSink(PixelFrame& frame, int projectionWidth, int projectionHeight, int pointSize)
@@ -102,12 +107,32 @@ public:
         const int right = runLeft_ + pointSize_ > frame_.width ? frame_.width : runLeft_ + pointSize_;
         const int bottom = runBottom_ < 0 ? 0 : runBottom_;
         const int top = runTop_ >= frame_.height ? frame_.height - 1 : runTop_;
+        if (left < right && bottom <= top) {
+            writtenBottom_ = written_ ? std::min(writtenBottom_, bottom) : bottom;
+            writtenTop_ = written_ ? std::max(writtenTop_, top) : top;
+            written_ = true;
+        }
         for (int row = bottom; row <= top; ++row) {
             uint32_t* line = frame_.pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(frame_.width);
             for (int column = left; column < right; ++column) {
                 line[column] = color_;
             }
         }
+    }
+
+    // The lowest and highest frame rows (from the bottom) any point has been written into since the
+    // sink was made or since the previous call, the pending points written first; false, with
+    // nothing stored, when no pixel was.
+    bool TakeWrittenRows(int* bottom, int* top)
+    {
+        Flush();
+        if (!written_) {
+            return false;
+        }
+        *bottom = writtenBottom_;
+        *top = writtenTop_;
+        written_ = false;
+        return true;
     }
 
 private:
@@ -138,4 +163,7 @@ private:
     int runLeft_ = 0;              // its first column, bottom and top rows (inclusive, from the bottom)
     int runBottom_ = 0;
     int runTop_ = 0;
+    bool written_ = false;         // a pixel was written since TakeWrittenRows last looked
+    int writtenBottom_ = 0;        // the rows written since (inclusive, from the bottom)
+    int writtenTop_ = 0;
 };
