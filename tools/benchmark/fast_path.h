@@ -34,10 +34,13 @@ struct FastPathFigures {
     double voxelscapeOverClassic = 0.0;
     double freeOverClassic = 0.0;
     // Showing a 1280 x 720 frame, each way run in turn: a texture's sub-image and a quad from a
-    // frame of rows, the same from a frame of columns (transposed), and glDrawPixels of rows.
+    // frame of rows, the same from a frame of columns (transposed), glDrawPixels of rows as they
+    // lie, drawn downward from the top, and from columns transposed into rows first.
     Spread showRows;
     Spread showColumns;
     Spread drawPixels;
+    Spread drawPixelsDownward;
+    Spread drawPixelsTransposed;
     int64_t peakResidentKib = 0;
 };
 

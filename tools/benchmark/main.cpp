@@ -265,6 +265,8 @@ void PrintFastPath(const FastPathFigures& fast)
     PrintFastRow("texture sub-image and a quad, rows", fast.showRows);
     PrintFastRow("the same, columns (transposed)", fast.showColumns);
     PrintFastRow("glDrawPixels, rows", fast.drawPixels);
+    PrintFastRow("the same, drawn downward (zoom -1)", fast.drawPixelsDownward);
+    PrintFastRow("the same, columns transposed first", fast.drawPixelsTransposed);
     std::printf("  %-*s %10.1f\n", kLabelWidth - kRowIndent, "peak resident memory (MiB)",
                 static_cast<double>(fast.peakResidentKib) / kKibPerMib);
 }
@@ -392,6 +394,8 @@ std::string JsonFastPath(const FastPathFigures& f)
            ",\n    \"voxelscape_over_classic\": " + JsonNumber(f.voxelscapeOverClassic) + ", \"free_over_classic\": " +
            JsonNumber(f.freeOverClassic) + ",\n    \"show_rows\": " + JsonSpread(f.showRows) + ", \"show_columns\": " +
            JsonSpread(f.showColumns) + ", \"draw_pixels\": " + JsonSpread(f.drawPixels) +
+           ", \"draw_pixels_downward\": " + JsonSpread(f.drawPixelsDownward) +
+           ", \"draw_pixels_transposed\": " + JsonSpread(f.drawPixelsTransposed) +
            ", \"peak_resident_kib\": " + std::to_string(f.peakResidentKib) + "}";
 }
 
