@@ -44,5 +44,5 @@ for name in voxelscape paintscape mapcheck capture benchmark make_sample_maps; d
   "/usr/bin/$name" --version >/dev/null
   [ -f "/usr/share/man/man1/$name.1" ] || { echo "package: no man page for $name" >&2; exit 1; }
 done
-python3 tests/package/check_desktop_entry.py /usr/share/applications/org.gorsk.Voxelscape.desktop \
+PYTHONPATH="$PWD/tests/support${PYTHONPATH:+:$PYTHONPATH}" python3 tests/package/check_desktop_entry.py /usr/share/applications/org.gorsk.Voxelscape.desktop \
   "$build_dir/package-voxelscape.png"

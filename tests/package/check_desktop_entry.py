@@ -7,13 +7,11 @@ Usage: check_desktop_entry.py ENTRY.desktop [SCREENSHOT.png]
 
 import os
 import shlex
-import struct
 import subprocess
 import sys
-import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import xdesk  # noqa: E402
+import pictures  # the tests' shared helpers (tests/support, on PYTHONPATH)
+import xdesk
 
 DESKTOP_SIZE = (1024, 768)
 # A frame shows terrain when at least this share of its pixels differ from the sky colour, in at
@@ -37,19 +35,6 @@ def desktop_entry(path):
                 key, value = line.split("=", 1)
                 keys[key.strip()] = value.strip()
     return keys
-
-
-def write_png(path, picture):
-    """The screenshot as an 8-bit RGB PNG, for a person to look at."""
-    raw = b"".join(b"\0" + bytes(channel for pixel in row for channel in pixel) for row in picture.rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    header = struct.pack(">IIBBBBB", picture.width, picture.height, 8, 2, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
-                  chunk(b"IEND", b""))
 
 
 def shows_terrain(picture):
@@ -97,7 +82,7 @@ def main():
 
         shown = xdesk.wait_until(terrain, timeout=FRAME_SECONDS)
         if len(sys.argv) > 2 and found and found[0] is not None:
-            write_png(sys.argv[2], found[0])
+            pictures.write_png(sys.argv[2], found[0])
         if not shown:
             raise SystemExit("package: the window never showed terrain (only sky, or black)")
         desktop.key("Escape")

@@ -1,6 +1,6 @@
-"""A private X desktop for end-to-end tests: an Xvfb server of a chosen size, the program under
-test started in a temporary folder, and what a person would see and do there (top-level windows,
-message boxes, screenshots, keys, the pointer, a window-manager close request).
+"""A private X desktop for the tests that drive programs: an Xvfb server of a chosen size and what a
+person would see and do there (top-level windows, message boxes, screenshots, keys, the pointer, a
+window-manager close request), and a running process's resident memory.
 
 Standard library only; the X tools used are Xvfb, xwininfo, xprop, xdotool and xwd.
 """
@@ -9,13 +9,9 @@ import ctypes
 import ctypes.util
 import os
 import re
-import shutil
-import signal
 import struct
 import subprocess
-import tempfile
 import time
-import unittest
 
 # How long to wait for things that normally take well under a second (a server, a window).
 STARTUP_SECONDS = 20.0
@@ -80,6 +76,10 @@ class Screenshot:
 
     def count(self, colour):
         return sum(row.count(colour) for row in self.rows)
+
+    def crop(self, x, y, width, height):
+        """The part of the picture with its top-left corner at (x, y)."""
+        return Screenshot(width, height, [row[x:x + width] for row in self.rows[y:y + height]])
 
 
 def _mask_shift(mask):
@@ -248,6 +248,10 @@ class Desktop:
         else:
             self.tool("xdotool", "key", "--window", window_id, key_name)
 
+    def focus(self, window_id):
+        """Gives the window the keyboard focus, as a click into it would."""
+        self.tool("xdotool", "windowfocus", "--sync", window_id)
+
     def move_pointer(self, x, y):
         self.tool("xdotool", "mousemove", str(x), str(y))
 
@@ -283,64 +287,6 @@ class Desktop:
         self._with_connection(send)
 
 
-class ProgramRun:
-    """One run of a program on a desktop, in a temporary folder holding the sample maps (less the
-    files named in without) or none. Standard output and standard error are kept apart. launcher
-    comes before the program and the map generator on their command lines (["wine"], say), and
-    environment replaces the desktop's own."""
-
-    def __init__(self, desktop, binary, arguments=(), maps_tool=None, without=(), launcher=(), environment=None,
-                 timeout=STARTUP_SECONDS):
-        self.desktop = desktop
-        self.timeout = timeout
-        self.folder = tempfile.mkdtemp(prefix="e2e-")
-        env = environment if environment is not None else desktop.environment()
-        if maps_tool:
-            subprocess.run(list(launcher) + [maps_tool, "."], cwd=self.folder, env=env, check=True,
-                           capture_output=True, timeout=timeout)
-            for name in without:
-                os.remove(os.path.join(self.folder, name))
-        self.output_path = os.path.join(self.folder, "output.txt")
-        self.errors_path = os.path.join(self.folder, "errors.txt")
-        with open(self.output_path, "wb") as output, open(self.errors_path, "wb") as errors:
-            self.process = subprocess.Popen(list(launcher) + [binary] + list(arguments), cwd=self.folder,
-                                            env=env, stdout=output, stderr=errors, start_new_session=True)
-
-    def running(self):
-        return self.process.poll() is None
-
-    def wait_exit(self, timeout=None):
-        """The exit code, or None when the process is still running after timeout seconds (by
-        default the run's own bound)."""
-        try:
-            return self.process.wait(timeout=self.timeout if timeout is None else timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def output(self):
-        """Standard output, then standard error."""
-        return self._read(self.output_path) + self._read(self.errors_path)
-
-    def errors(self):
-        """Standard error alone."""
-        return self._read(self.errors_path)
-
-    @staticmethod
-    def _read(path):
-        with open(path, "rb") as text:
-            return text.read().decode(errors="replace")
-
-    def stop(self):
-        """Ends the process (and anything it started in its session) and removes the folder."""
-        if self.process.poll() is None:
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.process.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
 def resident_kb(pid):
     """VmRSS of a running process in kB, or None once it has gone."""
     try:
@@ -351,99 +297,3 @@ def resident_kb(pid):
     except OSError:
         return None
     return None
-
-
-class ProgramTestCase(unittest.TestCase):
-    """What the end-to-end tests do with a program on a desktop, as a person would: wait for its
-    message boxes and answer them, wait for its window and for a picture in it, and end it with
-    Escape. A subclass says how the program's boxes and windows are told apart on the desktop."""
-
-    # The full-screen question's caption, the key that answers it No, and how long one wait may last.
-    title = ""
-    no_key = "Escape"
-    wait_seconds = STARTUP_SECONDS
-
-    def boxes(self, desktop):
-        """The message boxes on screen."""
-        return desktop.message_boxes()
-
-    def program_windows(self, desktop):
-        """The program's own window, shown or not yet (a list of none or one)."""
-        raise NotImplementedError
-
-    def picture(self, desktop, window):
-        """A screenshot of the window's client area, or None."""
-        return desktop.screenshot(window.window_id)
-
-    def wait_box(self, desktop, run):
-        """The message box on screen, once there is exactly one."""
-        boxes = wait_until(lambda: self.boxes(desktop) or not run.running(), timeout=self.wait_seconds)
-        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
-        self.assertIsInstance(boxes, list, "no message box appeared")
-        self.assertEqual(len(boxes), 1, boxes)
-        return boxes[0]
-
-    def answer_box(self, desktop, box, key):
-        """Presses key in the box once it is on screen, and again, as a person would, while the
-        box stays (a box still being mapped, under a busy window manager, can miss a key)."""
-        wait_until(lambda: desktop.viewable(box.window_id))
-
-        def gone():
-            # The next box may get the same window id: the caption tells them apart.
-            return all((other.window_id, other.name) != (box.window_id, box.name) for other in self.boxes(desktop))
-
-        def answered():
-            if gone():
-                return True
-            desktop.key(key, box.window_id)
-            return wait_until(gone, timeout=KEY_RETRY_SECONDS)
-
-        self.assertTrue(wait_until(answered), "the box did not take " + key)
-
-    def answer_question(self, desktop, run, key):
-        """Answers the full-screen question: Return picks Yes, no_key picks No."""
-        box = self.wait_box(desktop, run)
-        self.assertEqual(box.name, self.title)
-        self.answer_box(desktop, box, key)
-
-    def wait_window(self, desktop, run):
-        """The program's window as it stands once it is shown (it may exist, unmapped, a little
-        earlier, while it still gets its title and place)."""
-
-        def shown():
-            windows = self.program_windows(desktop)
-            return [w for w in windows if desktop.viewable(w.window_id)] or not run.running()
-
-        self.assertIsInstance(wait_until(shown, timeout=self.wait_seconds), list, "the program's window was never shown")
-        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
-        windows = self.program_windows(desktop)
-        self.assertEqual(len(windows), 1, windows)
-        return windows[0]
-
-    def wait_picture(self, desktop, window, condition, message):
-        """A picture of the window for which condition holds; fails after the wait."""
-        found = []
-
-        def check():
-            picture = self.picture(desktop, window)
-            if picture is not None and condition(picture):
-                found.append(picture)
-                return True
-            return False
-
-        self.assertTrue(wait_until(check, timeout=self.wait_seconds), message)
-        return found[0]
-
-    def open_windowed(self, desktop, run):
-        """Answers No and waits for the window to show a drawn (not black) frame."""
-        self.answer_question(desktop, run, self.no_key)
-        window = self.wait_window(desktop, run)
-        self.wait_picture(desktop, window, lambda picture: picture.colours() != {(0, 0, 0)},
-                          "the window never showed a drawn frame")
-        return window
-
-    def quit_with_escape(self, desktop, run):
-        """Presses Escape: the program ends with exit code 0 and its window is gone."""
-        desktop.key("Escape")
-        self.assertEqual(run.wait_exit(), 0, run.output())
-        self.assertEqual(self.program_windows(desktop), [])

@@ -1,0 +1,92 @@
+"""What a person does with a running program on a desktop, as test steps: wait for its message
+boxes and answer them, wait for its window and for a picture in it, and end it with Escape. The
+run's launcher says how the boxes and the window are told apart on its platform.
+"""
+
+import unittest
+
+import xdesk
+
+
+class ProgramTestCase(unittest.TestCase):
+    """The steps; each takes a programs.ProgramRun."""
+
+    def wait_box(self, run):
+        """The message box on screen, once there is exactly one."""
+        boxes = xdesk.wait_until(lambda: run.boxes() or not run.running(), timeout=run.timeout)
+        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
+        self.assertIsInstance(boxes, list, "no message box appeared")
+        self.assertEqual(len(boxes), 1, boxes)
+        return boxes[0]
+
+    def answer_box(self, run, box, key):
+        """Presses key in the box once it is on screen, and again, as a person would, while the
+        box stays (a box still being mapped, under a busy window manager, can miss a key)."""
+        desktop = run.desktop
+        xdesk.wait_until(lambda: desktop.viewable(box.window_id))
+
+        def gone():
+            # The next box may get the same window id: the caption tells them apart.
+            return all((other.window_id, other.name) != (box.window_id, box.name) for other in run.boxes())
+
+        def answered():
+            if gone():
+                return True
+            desktop.key(key, box.window_id)
+            return xdesk.wait_until(gone, timeout=xdesk.KEY_RETRY_SECONDS)
+
+        self.assertTrue(xdesk.wait_until(answered), "the box did not take " + key)
+
+    def answer_question(self, run, key):
+        """Answers the full-screen question: Return picks Yes, the launcher's no_key picks No."""
+        box = self.wait_box(run)
+        self.assertEqual(box.name, run.program.title)
+        self.answer_box(run, box, key)
+
+    def wait_window(self, run):
+        """The program's window as it stands once it is shown (it may exist, unmapped, a little
+        earlier, while it still gets its title and place)."""
+
+        def shown():
+            return [w for w in run.windows() if run.desktop.viewable(w.window_id)] or not run.running()
+
+        self.assertIsInstance(xdesk.wait_until(shown, timeout=run.timeout), list, "the program's window was never shown")
+        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
+        windows = run.windows()
+        self.assertEqual(len(windows), 1, windows)
+        return windows[0]
+
+    def wait_picture(self, run, window, condition, message):
+        """A picture of the window's client area for which condition holds; fails after the wait."""
+        found = []
+
+        def check():
+            picture = run.picture(window)
+            if picture is not None and condition(picture):
+                found.append(picture)
+                return True
+            return False
+
+        self.assertTrue(xdesk.wait_until(check, timeout=run.timeout), message)
+        return found[0]
+
+    def wait_drawn(self, run, window):
+        """A picture of a drawn frame: not the black first one."""
+        return self.wait_picture(run, window, lambda picture: picture.colours() != {(0, 0, 0)},
+                                 "the window never showed a drawn frame")
+
+    def open_windowed(self, run):
+        """Answers No and waits for the window to show a drawn frame."""
+        self.answer_question(run, run.launcher.no_key)
+        window = self.wait_window(run)
+        self.wait_drawn(run, window)
+        return window
+
+    def quit_with_escape(self, run):
+        """Presses Escape with the program's window in front: the program ends with exit code 0 and
+        its window is gone."""
+        for window in run.windows():
+            run.desktop.focus(window.window_id)
+        run.desktop.key("Escape")
+        self.assertEqual(run.wait_exit(), 0, run.output())
+        self.assertEqual(run.windows(), [])
