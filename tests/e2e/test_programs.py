@@ -129,6 +129,7 @@ class ProgramTest(person.ProgramTestCase):
         desktop = xdesk.Desktop(width, height, glx=glx)
         self._cleanup(desktop.stop)
         self._cleanup(LAUNCHER.end, desktop)
+        LAUNCHER.begin(desktop)
         return desktop
 
     def start(self, desktop, arguments=(), maps=True, executable=BINARY, **options):
@@ -282,10 +283,11 @@ class WindowFormTest(ProgramTest):
                     self.assertEqual(letters(run.errors()), letters(line))
                 else:
                     self.assertIsInstance(told_by, list, "no box told why:\n" + run.output())
-                    texts = run.box_texts()
-                    if texts is not None:
-                        self.assertEqual(texts[-1], refusal)
-                    self.answer_box(run, told_by[0], "Return")
+                    box = told_by[0]
+                    xdesk.wait_until(lambda: run.desktop.viewable(box.window_id))
+                    self.assertTrue(xdesk.wait_until(lambda: run.box_shows(box, refusal)),
+                                    "the box does not say: " + refusal)
+                    self.answer_box(run, box, "Return")
                     self.assertEqual(run.output(), line)
                 self.assertEqual(run.wait_exit(), 0)
                 self.assertEqual(seen, [])
@@ -488,9 +490,9 @@ class FolderChange:
 class MapsTest(ProgramTest):
 
     def test_runs_with_and_without_maps(self):
+        desktop = self.desktop(*DESKTOP_SIZE)
         for maps in (False, True):
             with self.case(maps=maps):
-                desktop = self.desktop(*DESKTOP_SIZE)
                 run = self.start(desktop, maps=True if maps else None)
                 desktop.move_pointer(0, 0)
                 window = self.open_windowed(run)

@@ -14,6 +14,9 @@ import xdesk
 
 # Bits per pixel of the full-screen mode both programs ask for.
 FULL_SCREEN_BITS = 32
+# The fonts SDL's message boxes on X draw their text in, and its colour in SDL's own colour scheme.
+SDL_BOX_FONT = "-*-*-medium-r-normal--*-120-*-*-*-*-*-*"
+SDL_BOX_TEXT_COLOUR = (209, 207, 205)
 # A Wine program's window for the input method: one per process, never shown.
 WINE_IME_WINDOW = "Default IME"
 # Motif decoration bit of a window menu: Wine's message boxes have one, the toolkit window none.
@@ -28,7 +31,7 @@ WINE_SECONDS = 60.0
 # its "msgbox" trace channel; no Mono or Gecko installers and no debugger (a crash ends the run).
 WINE_DEBUG = "-all,trace+msgbox"
 WINE_DLL_OVERRIDES = "mscoree,mshtml=;winedbg.exe=d"
-# The depths Wine lists for a display besides its own, deepest first.
+# The depths Wine lists for a display of one size, deepest first.
 WINE_LISTED_DEPTHS = (32, 16, 8)
 # A message box's text as Wine's msgbox channel writes it: L"..." with C escapes.
 _WINE_BOX_LINE = re.compile(r'^[0-9a-f]+:trace:msgbox:\w+ L"(.*)"$')
@@ -110,10 +113,10 @@ class Launcher:
         """What the program itself wrote, from all that reached its standard error."""
         return text
 
-    def box_texts(self, text):
-        """The texts of the message boxes shown, as the platform tells them; None where it keeps
-        them to itself."""
-        return None
+    def box_shows(self, desktop, box, errors, text):
+        """True when the message box on screen shows the text (one line); errors is all that
+        reached the program's standard error so far."""
+        raise NotImplementedError
 
     def folder_name(self, path):
         """A folder as the program names it in its messages."""
@@ -123,13 +126,17 @@ class Launcher:
         """The display modes a program finds on a bare screen of that size, as its messages list them."""
         return "%d x %d at %d bits per pixel" % (screen[0], screen[1], FULL_SCREEN_BITS)
 
+    def begin(self, desktop):
+        """Starts what the platform keeps running for its programs on the desktop."""
+
     def end(self, desktop):
         """Ends whatever the platform keeps running for its programs on the desktop."""
 
 
 class LinuxLauncher(Launcher):
     """The Linux build as it is. SDL's message boxes carry a name and no WM_CLASS; the window's
-    class is the executable's name. SDL draws a box's text and tells it nowhere else."""
+    class is the executable's name. SDL tells a box's text nowhere but in its pixels, drawn in the
+    server's fonts without smoothing, so the text is found there as the server draws it."""
 
     name = "linux"
 
@@ -138,6 +145,11 @@ class LinuxLauncher(Launcher):
 
     def windows(self, desktop, executable):
         return desktop.program_windows(os.path.basename(executable))
+
+    def box_shows(self, desktop, box, errors, text):
+        shape = desktop.text_shape(text, SDL_BOX_FONT)
+        picture = desktop.screenshot(box.window_id)
+        return shape is not None and picture is not None and picture.shows(SDL_BOX_TEXT_COLOUR, shape)
 
 
 class WineLauncher(Launcher):
@@ -185,13 +197,10 @@ class WineLauncher(Launcher):
         lines = text.replace("\r\n", "\n").splitlines(True)
         return "".join(line for line in lines if not _WINE_BOX_LINE.match(line.rstrip("\n")))
 
-    def box_texts(self, text):
-        texts = []
-        for line in text.splitlines():
-            found = _WINE_BOX_LINE.match(line)
-            if found:
-                texts.append(_wine_unescaped(found.group(1)))
-        return texts
+    def box_shows(self, desktop, box, errors, text):
+        # Wine's msgbox channel names each box's text as the box is made.
+        return text in [_wine_unescaped(found.group(1)) for found in map(_WINE_BOX_LINE.match, errors.splitlines())
+                        if found]
 
     def folder_name(self, path):
         # Wine's drive Z: is the root folder.
@@ -199,6 +208,13 @@ class WineLauncher(Launcher):
 
     def listed_modes(self, screen):
         return ", ".join("%d x %d at %d bits per pixel" % (screen[0], screen[1], bits) for bits in WINE_LISTED_DEPTHS)
+
+    def begin(self, desktop):
+        """A Wine server that stays and Wine's own services, as a Windows session has them before any
+        program starts: the programs' runs start in about a second instead of three."""
+        for command in (["wineserver", "-p"], ["wine", "wineboot"]):
+            subprocess.run(command, env=self.environment(desktop), timeout=WINE_SECONDS, start_new_session=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
 
     def end(self, desktop):
         """Ends every Wine process of the prefix and its server, so the next desktop starts afresh."""

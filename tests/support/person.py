@@ -25,9 +25,14 @@ class ProgramTestCase(unittest.TestCase):
         desktop = run.desktop
         xdesk.wait_until(lambda: desktop.viewable(box.window_id))
 
+        def same(other):
+            # The next box may get the same window id and even the same caption (the question and
+            # the refused mode's box); their sizes tell them apart.
+            return (other.window_id, other.name, other.width, other.height) == (box.window_id, box.name, box.width,
+                                                                                 box.height)
+
         def gone():
-            # The next box may get the same window id: the caption tells them apart.
-            return all((other.window_id, other.name) != (box.window_id, box.name) for other in run.boxes())
+            return not any(same(other) for other in run.boxes())
 
         def answered():
             if gone():

@@ -112,9 +112,9 @@ class ProgramRun:
         with open(self.output_path, "rb") as text:
             return text.read().decode(errors="replace") + self.errors()
 
-    def box_texts(self):
-        """The texts of the message boxes shown so far, or None where the platform does not tell."""
-        return self.launcher.box_texts(self._all_errors())
+    def box_shows(self, box, text):
+        """True when the message box shows the text."""
+        return self.launcher.box_shows(self.desktop, box, self._all_errors(), text)
 
     def boxes(self):
         return self.launcher.boxes(self.desktop, self.executable)

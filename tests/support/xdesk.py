@@ -77,6 +77,20 @@ class Screenshot:
     def count(self, colour):
         return sum(row.count(colour) for row in self.rows)
 
+    def shows(self, colour, shape):
+        """True when the pixels of colour, somewhere in the picture, form exactly the shape: rows of
+        bytes, 1 where the colour must be and 0 where it must not."""
+        if not shape or not shape[0]:
+            return False
+        marked = [bytes(1 if pixel == colour else 0 for pixel in row) for row in self.rows]
+        for y in range(len(marked) - len(shape) + 1):
+            x = marked[y].find(shape[0])
+            while x >= 0:
+                if all(marked[y + i][x:x + len(line)] == line for i, line in enumerate(shape)):
+                    return True
+                x = marked[y].find(shape[0], x + 1)
+        return False
+
     def crop(self, x, y, width, height):
         """The part of the picture with its top-left corner at (x, y)."""
         return Screenshot(width, height, [row[x:x + width] for row in self.rows[y:y + height]])
@@ -136,6 +150,15 @@ class _XEvent(ctypes.Union):
 _CLIENT_MESSAGE = 33
 
 
+class _XRectangle(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort), ("height", ctypes.c_ushort)]
+
+
+# XGetImage's ZPixmap format and a plane mask of every plane.
+_Z_PIXMAP = 2
+_ALL_PLANES = 0xFFFFFFFF
+
+
 def _xlib():
     lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     lib.XOpenDisplay.restype = ctypes.c_void_p
@@ -147,6 +170,34 @@ def _xlib():
     lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     lib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
     lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    # Text drawn into a pixmap and read back.
+    lib.XCreateFontSet.restype = ctypes.c_void_p
+    lib.XCreateFontSet.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(ctypes.POINTER(ctypes.c_char_p)),
+                                   ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_char_p)]
+    lib.XFreeFontSet.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    lib.XFreeStringList.argtypes = [ctypes.POINTER(ctypes.c_char_p)]
+    lib.Xutf8TextExtents.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int, ctypes.POINTER(_XRectangle),
+                                     ctypes.POINTER(_XRectangle)]
+    lib.XDefaultRootWindow.restype = ctypes.c_ulong
+    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    lib.XDefaultDepth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.XCreatePixmap.restype = ctypes.c_ulong
+    lib.XCreatePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]
+    lib.XFreePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    lib.XCreateGC.restype = ctypes.c_void_p
+    lib.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
+    lib.XFreeGC.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    lib.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
+    lib.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                   ctypes.c_uint, ctypes.c_uint]
+    lib.Xutf8DrawString.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int,
+                                    ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+    lib.XGetImage.restype = ctypes.c_void_p
+    lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    lib.XGetPixel.restype = ctypes.c_ulong
+    lib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+    lib.XDestroyImage.argtypes = [ctypes.c_void_p]
     return lib
 
 
@@ -265,6 +316,44 @@ class Desktop:
             xlib.XSync(connection, 0)
         finally:
             xlib.XCloseDisplay(connection)
+
+    def text_shape(self, text, font_pattern):
+        """One line of text as this server draws it in the first fonts matching font_pattern (a font
+        set, as Xutf8DrawString uses it): rows of bytes over the ink's bounds, 1 where a pixel is
+        drawn. None when no font matches."""
+        shape = []
+
+        def draw(xlib, connection):
+            missing = ctypes.POINTER(ctypes.c_char_p)()
+            missing_count = ctypes.c_int()
+            default = ctypes.c_char_p()
+            fonts = xlib.XCreateFontSet(connection, font_pattern.encode(), ctypes.byref(missing),
+                                        ctypes.byref(missing_count), ctypes.byref(default))
+            if missing:
+                xlib.XFreeStringList(missing)
+            if not fonts:
+                return
+            encoded = text.encode()
+            ink = _XRectangle()
+            logical = _XRectangle()
+            xlib.Xutf8TextExtents(fonts, encoded, len(encoded), ctypes.byref(ink), ctypes.byref(logical))
+            width, height = max(1, ink.width), max(1, ink.height)
+            pixmap = xlib.XCreatePixmap(connection, xlib.XDefaultRootWindow(connection), width, height,
+                                        xlib.XDefaultDepth(connection, 0))
+            context = xlib.XCreateGC(connection, pixmap, 0, None)
+            xlib.XSetForeground(connection, context, 0)
+            xlib.XFillRectangle(connection, pixmap, context, 0, 0, width, height)
+            xlib.XSetForeground(connection, context, 1)
+            xlib.Xutf8DrawString(connection, pixmap, fonts, context, -ink.x, -ink.y, encoded, len(encoded))
+            image = xlib.XGetImage(connection, pixmap, 0, 0, width, height, _ALL_PLANES, _Z_PIXMAP)
+            shape.extend(bytes(1 if xlib.XGetPixel(image, x, y) else 0 for x in range(width)) for y in range(height))
+            xlib.XDestroyImage(image)
+            xlib.XFreeGC(connection, context)
+            xlib.XFreePixmap(connection, pixmap)
+            xlib.XFreeFontSet(connection, fonts)
+
+        self._with_connection(draw)
+        return shape or None
 
     def drop_keyboard_focus(self):
         """No window has the keyboard focus any more: key events reach no client at all."""

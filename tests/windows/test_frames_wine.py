@@ -47,6 +47,7 @@ class FrameTest(person.ProgramTestCase):
         desktop = xdesk.Desktop(*DESKTOP_SIZE)
         self.addCleanup(desktop.stop)
         self.addCleanup(launcher.end, desktop)
+        launcher.begin(desktop)
         client = launcher.placements(DESKTOP_SIZE, program)[0]
         desktop.move_pointer(client[0] + MOUSE_COLUMN, client[1] + MOUSE_ROW)
         maps = programs.sample_maps(launchers.LAUNCHERS["wine"], MAKE_MAPS, desktop)
