@@ -156,10 +156,7 @@ class CreditAndQuestionTest(ProgramTest):
         self.assertEqual(credit.name, CREDIT_CAPTION)
         self.assertEqual(run.windows(), [])
         self.answer_box(run, credit, "Return")
-        question = xdesk.wait_until(lambda: [box for box in run.boxes() if box.name == PROGRAM.title],
-                                    timeout=run.timeout)
-        self.assertTrue(question, "the question did not follow the credit box")
-        self.answer_box(run, question[0], LAUNCHER.no_key)
+        self.answer_question(run, LAUNCHER.no_key)
         self.wait_window(run)
         self.quit_with_escape(run)
 
@@ -275,16 +272,15 @@ class WindowFormTest(ProgramTest):
 
                 def told():
                     seen.extend(run.windows())
-                    return [box for box in run.boxes() if box.name == PROGRAM.title] or not run.running()
+                    return run.boxes() or not run.running()
 
-                told_by = xdesk.wait_until(told, timeout=run.timeout)
+                self.assertTrue(xdesk.wait_until(told, timeout=run.timeout), "the program kept running")
                 if terminal:
-                    self.assertIs(told_by, True, "a box showed though standard error is a terminal")
+                    self.assertFalse(run.running(), "a box showed though standard error is a terminal")
                     self.assertEqual(letters(run.errors()), letters(line))
                 else:
-                    self.assertIsInstance(told_by, list, "no box told why:\n" + run.output())
-                    box = told_by[0]
-                    xdesk.wait_until(lambda: run.desktop.viewable(box.window_id))
+                    box = self.wait_box(run)
+                    self.assertEqual(box.name, PROGRAM.title)
                     self.assertTrue(xdesk.wait_until(lambda: run.box_shows(box, refusal)),
                                     "the box does not say: " + refusal)
                     self.answer_box(run, box, "Return")

@@ -12,8 +12,20 @@ class ProgramTestCase(unittest.TestCase):
     """The steps; each takes a programs.ProgramRun."""
 
     def wait_box(self, run):
-        """The message box on screen, once there is exactly one."""
-        boxes = xdesk.wait_until(lambda: run.boxes() or not run.running(), timeout=run.timeout)
+        """The message box on screen, once there is exactly one and it has its caption and holds
+        its place and size (a box may be listed while it is still being laid out)."""
+        previous = []
+
+        def settled():
+            if not run.running():
+                return True
+            boxes = [box for box in run.boxes() if box.name]
+            listing = [(box.window_id, box.name, box.x, box.y, box.width, box.height) for box in boxes]
+            held = bool(listing) and listing == previous
+            previous[:] = listing
+            return boxes if held else None
+
+        boxes = xdesk.wait_until(settled, timeout=run.timeout)
         self.assertTrue(run.running(), "the program ended early:\n" + run.output())
         self.assertIsInstance(boxes, list, "no message box appeared")
         self.assertEqual(len(boxes), 1, boxes)
@@ -55,7 +67,9 @@ class ProgramTestCase(unittest.TestCase):
         def shown():
             return [w for w in run.windows() if run.desktop.viewable(w.window_id)] or not run.running()
 
-        self.assertIsInstance(xdesk.wait_until(shown, timeout=run.timeout), list, "the program's window was never shown")
+        if not isinstance(xdesk.wait_until(shown, timeout=run.timeout), list):
+            self.fail("the program's window was never shown; on screen: %r, boxes %r; output:\n%s" % (
+                run.desktop.windows(), run.boxes(), run.output()))
         self.assertTrue(run.running(), "the program ended early:\n" + run.output())
         windows = run.windows()
         self.assertEqual(len(windows), 1, windows)
