@@ -78,15 +78,20 @@ class ProgramTestCase(unittest.TestCase):
     def wait_picture(self, run, window, condition, message):
         """A picture of the window's client area for which condition holds; fails after the wait."""
         found = []
+        last = []
 
         def check():
             picture = run.picture(window)
+            last[:] = [picture]
             if picture is not None and condition(picture):
                 found.append(picture)
                 return True
             return False
 
-        self.assertTrue(xdesk.wait_until(check, timeout=run.timeout), message)
+        if not xdesk.wait_until(check, timeout=run.timeout):
+            seen = "no picture" if not last or last[0] is None else "%d colours" % len(last[0].colours())
+            self.fail("%s (the last look at %r: %s; the program's windows now %r; running: %s)" % (
+                message, window, seen, run.windows(), run.running()))
         return found[0]
 
     def wait_drawn(self, run, window):
