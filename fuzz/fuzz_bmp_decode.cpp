@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "formats/bmp_decode.h"
+#include "platform/platform.h"
 
 namespace {
 

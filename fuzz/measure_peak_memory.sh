@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the map checker's peak memory on hostile map pictures next to a sound 513 x 513 pair:
 # maximum resident size (/usr/bin/time) and peak heap (heaptrack, when installed).
-# Usage: fuzz/measure_peak_memory.sh MAPCHECK MAKE_SAMPLE_MAPS (the built tools, not a sanitizer build).
+# Usage: fuzz/measure_peak_memory.sh MAPCHECK MAKE_SAMPLE_MAPS: the built tools (not a sanitizer
+# build), e.g. build/tools/gorsk-mapcheck build/tools/gorsk-make-sample-maps.
 set -euo pipefail
 mapcheck=$1
 make_sample_maps=$2

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gorsk/gorsk.h"
+#include "gorsk/points.h"
 
 namespace {
 
@@ -93,12 +94,23 @@ void OpenScreenAs(int32_t width, int32_t height, int32_t depth, const char* titl
 // Full-window viewport; one unit per pixel, origin top-left, y down.
 void ResetProjection()
 {
+    FlushPoints();
     glViewport(0, 0, screen.width, screen.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, static_cast<double>(screen.width), static_cast<double>(screen.height), 0.0, kStartNear, kStartFar);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    NoticePointProjection(screen.width, screen.height);
+}
+
+// The new size, then the full-window viewport for it.
+void SetScreenSize(int32_t width, int32_t height)
+{
+    FlushPoints();
+    screen.width = width;
+    screen.height = height;
+    glViewport(0, 0, width, height);
 }
 
 // One recorded event, else at most one message; never waits.

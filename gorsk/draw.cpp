@@ -1,10 +1,14 @@
 // The toolkit's drawing operations: each issues a fixed sequence of OpenGL 1.1 immediate-mode
-// calls, keeps no state of its own and asks OpenGL for no errors.
+// calls (after the points Plot may hold back, FlushPoints), keeps no state of its own and asks
+// OpenGL for no errors. The points themselves are drawn in points_immediate.cpp or points_framed.cpp,
+// which are told the projection and the point size (gorsk/points.h); ClearColor is in
+// clear_color_given.cpp or clear_color_rounded.cpp.
 #include <GL/gl.h>
 
 #include <cmath>
 
 #include "gorsk/gorsk.h"
+#include "gorsk/points.h"
 
 namespace {
 
@@ -13,58 +17,45 @@ constexpr double kOrthoDepth = 2048.0;
 // The fraction that marks a size halfway between two whole pixel widths.
 constexpr float kHalfPixel = 0.5f;
 
+} // namespace
+
 // What PointSize hands to glPointSize: an exact half rounded up (3.5 -> 4.0, 0.5 -> 1.0), any
 // other size unchanged. OpenGL draws a point that is not antialiased at its size rounded to a
 // whole number of pixels but leaves the direction of a tie to the driver: Mesa's llvmpipe draws
 // 3.5 three pixels wide, which leaves a one-pixel gap between some of paintscape's point columns
 // (1.5625 or 3.125 pixels apart). Rounding the half up here gives 4 pixels on every driver.
-float PointSizeForOpenGL(float size)
+float PointSizeDrawn(float size)
 {
     const float whole = std::floor(size);
     return size - whole == kHalfPixel ? whole + 1.0f : size;
 }
 
-// SetColor behind a PointSink: the context is not used.
-void SetColorOfSink(void* /*self*/, float red, float green, float blue, float alpha)
-{
-    SetColor(red, green, blue, alpha);
-}
-
-// Plot behind a PointSink.
-void PlotOfSink(void* /*self*/, int32_t x, int32_t y)
-{
-    Plot(x, y);
-}
-
-} // namespace
-
 // Projection width x height with y down; depth test off; the viewport stays as it is.
 void SetOrtho2D(int32_t width, int32_t height)
 {
+    FlushPoints();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, static_cast<double>(width), static_cast<double>(height), 0.0, -kOrthoDepth, kOrthoDepth);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
-}
-
-// The colour ClearScreen fills with.
-void ClearColor(float red, float green, float blue, float alpha)
-{
-    glClearColor(red, green, blue, alpha);
+    NoticePointProjection(width, height);
 }
 
 // The size of every later point, in pixels; an exact half rounds up (3.5 -> 4.0) and every
 // other size reaches OpenGL as given.
 void PointSize(float size)
 {
-    glPointSize(PointSizeForOpenGL(size));
+    FlushPoints();
+    glPointSize(PointSizeDrawn(size));
+    NoticePointSize(PointSizeDrawn(size));
 }
 
 // Clears colour and depth (mask 0x4100).
 void ClearScreen()
 {
+    FlushPoints();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -72,6 +63,7 @@ void ClearScreen()
 // RGB, mode 1 luminance, other modes nothing), then resets the full-window viewport.
 void CopyScreenToTexture(int32_t texture, int32_t size, int32_t mode)
 {
+    FlushPoints();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     if (mode == kCopyRgb) {
         glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, size, size, 0);
@@ -86,6 +78,7 @@ void CopyScreenToTexture(int32_t texture, int32_t size, int32_t mode)
 // upright. Leaves colour white, texturing off, texture 0 bound and the modelview restored.
 void DrawSprite(int32_t texture, float x, float y, float angle, float width, float height, float alpha)
 {
+    FlushPoints();
     glPushMatrix();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
@@ -113,6 +106,7 @@ void DrawSprite(int32_t texture, float x, float y, float angle, float width, flo
 // Later drawing adds source colour times source alpha.
 void BlendAdditive()
 {
+    FlushPoints();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
 }
@@ -120,6 +114,7 @@ void BlendAdditive()
 // Blending off; depth writes on.
 void BlendOff()
 {
+    FlushPoints();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -127,35 +122,14 @@ void BlendOff()
 // Finishes the frame's commands and presents the back buffer.
 void FlipScreen()
 {
+    FlushPoints();
     glFlush();
     SwapDeviceBuffers(Screen().deviceContext);
-}
-
-// The colour of every later point.
-void SetColor(float red, float green, float blue, float alpha)
-{
-    glColor4f(red, green, blue, alpha);
-}
-
-// One point of the current size and colour at integer coordinates.
-void Plot(int32_t x, int32_t y)
-{
-    glBegin(GL_POINTS);
-    glVertex2i(x, y);
-    glEnd();
-}
-
-// SetColor and Plot behind the sink's two operations.
-PointSink ToolkitPoints()
-{
-    PointSink sink;
-    sink.setColor = SetColorOfSink;
-    sink.plot = PlotOfSink;
-    return sink;
 }
 
 // Runs the program's end routine and returns; the process keeps running.
 void EndProgram()
 {
+    FlushPoints();
     RunEndSequence();
 }

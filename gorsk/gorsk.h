@@ -10,14 +10,14 @@
 
 // The toolkit's record of the open display; one per process, all zero until OpenScreen.
 struct ScreenState {
-    int32_t width = 0;                   // requested client width (OpenScreen); read by projections
-    int32_t height = 0;                  // requested client height (OpenScreen)
+    int32_t width = 0;                   // requested client width (OpenScreen, SetScreenSize)
+    int32_t height = 0;                  // requested client height (OpenScreen, SetScreenSize)
     WindowHandle window = nullptr;       // the toolkit window (OpenScreen)
     DeviceHandle deviceContext = nullptr; // what FlipScreen swaps through (OpenScreen)
     RenderHandle renderContext = nullptr; // the current OpenGL context (OpenScreen)
 };
 
-// The one display record; written only by OpenScreen.
+// The one display record; written only by OpenScreen (and SetScreenSize, for a resized window).
 const ScreenState& Screen();
 
 // ---------------------------------------------------------------------------------------------
@@ -39,6 +39,10 @@ void OpenScreenAs(int32_t width, int32_t height, int32_t depth, const char* titl
 // Full-window viewport and a one-unit-per-pixel projection with y down and depths 0..-100.
 void ResetProjection();
 
+// For a program whose window the user resizes: the client size the full-window viewport, the
+// projections and CopyScreenToTexture use from now on (the display record's width and height).
+void SetScreenSize(int32_t width, int32_t height);
+
 // Hands out one recorded window event, or takes and handles at most one queued message; never
 // waits. Returns the event code or message number, 0 when nothing was pending.
 int32_t PollWindowEvent();
@@ -49,10 +53,15 @@ int32_t PollWindowEvent();
 // Projection width x height, origin top-left, y down, depths -2048..2048; depth test off;
 // viewport unchanged.
 void SetOrtho2D(int32_t width, int32_t height);
+// The colour ClearScreen fills with. In a browser each channel is first rounded to the byte a
+// desktop's OpenGL (Mesa) makes of it, which WebGL would round its own way (0.7 gives 178 on Mesa,
+// 179 in Chromium's software WebGL).
 void ClearColor(float red, float green, float blue, float alpha);
 // The size of later points in pixels. An exact half is rounded up before it reaches OpenGL
 // (3.5 draws 4 pixels wide on every driver); every other size goes to OpenGL as given.
 void PointSize(float size);
+// The size PointSize hands to OpenGL: an exact half rounded up, every other size as it is.
+float PointSizeDrawn(float size);
 // Clears colour and depth.
 void ClearScreen();
 // Copies the lower-left size x size pixels into texture level 0 (mode 0 RGB, 1 luminance, other
@@ -67,11 +76,26 @@ void BlendAdditive();
 void BlendOff();
 // glFlush, then the buffer swap on the window's device.
 void FlipScreen();
+// The colour of later points.
 void SetColor(float red, float green, float blue, float alpha);
-// One point at integer coordinates: its own glBegin/glVertex2i/glEnd.
+// One point at integer coordinates. On a desktop its own glBegin/glVertex2i/glEnd, with SetColor's
+// glColor4f. In a browser, where software WebGL takes too long to rasterise a frame of points, the
+// processor draws them into a frame in memory, exactly the pixels and colours OpenGL draws for them
+// under the 2D projection (SetOrtho2D's or ResetProjection's) over the full-window viewport, and the
+// frame reaches OpenGL as one quad that covers only those pixels, at the latest when any other
+// toolkit operation runs (FlushPoints). The picture is the desktop's wherever blending and the depth
+// test are off while points are drawn (SetOrtho2D turns the latter off); only the last point on a
+// pixel reaches OpenGL.
 void Plot(int32_t x, int32_t y);
-// The sink whose setColor is SetColor and whose plot is Plot: what the programs draw into.
-PointSink ToolkitPoints();
+// Hands OpenGL the points Plot still holds back, then sets OpenGL's colour to SetColor's last; every
+// other toolkit operation calls it first, and so must code that calls OpenGL itself after plotting.
+// On a desktop nothing is ever held back and it makes no OpenGL call.
+void FlushPoints();
+// The toolkit's points as a renderer's sink (gorsk/point_sink.h): SetColor and Plot, called directly.
+struct ToolkitPoints {
+    void SetColor(float red, float green, float blue, float alpha) const { ::SetColor(red, green, blue, alpha); }
+    void Plot(int32_t x, int32_t y) const { ::Plot(x, y); }
+};
 // Runs the program's end routine (files, libraries, windows, images) and returns.
 void EndProgram();
 
@@ -90,7 +114,7 @@ enum ScanOrder : int32_t {
 enum FilterMode : int32_t {
     kFilterNearest = 0,
     kFilterLinear = 1,
-    kFilterMipmapped = 2, // linear, between linear mipmaps built by GLU
+    kFilterMipmapped = 2, // linear, between linear mipmaps (GLU's, or the toolkit's own where GLU lacks them)
 };
 
 // CopyScreenToTexture's modes.
@@ -104,6 +128,47 @@ enum CopyMode : int32_t {
 // mipmaps, clampToEdge non-zero clamps both wraps. Returns the texture name, 0 for other filter
 // modes. The new texture stays bound; 2D texturing is not enabled.
 int32_t TextureFromImage(uint32_t maskColor, int32_t scanOrder, int32_t filterMode, int32_t clampToEdge);
+
+// ---------------------------------------------------------------------------------------------
+// Pictures made in memory: a frame drawn by the processor reaches the window with one upload and
+// one textured quad. Pixels are words 0xAABBGGRR (bytes R, G, B, A), as OpenGL 1.1 takes them.
+
+// A texture for pictures of up to width x height pixels: the next powers of two each way (OpenGL
+// 1.1 has no others), RGBA, nearest filtering, clamped. Returns its name; the texture stays bound.
+int32_t CreatePictureTexture(int32_t width, int32_t height);
+
+// The texture's size as CreatePictureTexture made it, for a picture of width x height.
+int32_t PictureTextureSide(int32_t side);
+
+// Uploads a width x height picture into the texture's lower-left corner: rows from the bottom,
+// rowLength words from one row's start to the next.
+void UploadPicture(int32_t texture, const uint32_t* pixels, int32_t width, int32_t height, int32_t rowLength);
+
+// Draws the lower-left width x height texels of a texture CreatePictureTexture made (any other
+// texture counts as exactly the picture's size) over the rectangle from (x, y) to
+// (x + w, y + h) of the current projection, the picture's bottom row at y + h (the 2D projection's
+// y runs down). Transposed: the texture holds the picture's columns as its rows (a picture drawn
+// column by column). Leaves texturing off and colour opaque white; alpha fades the picture.
+void DrawPicture(int32_t texture, int32_t width, int32_t height, bool transposed, float x, float y, float w, float h,
+                 float alpha);
+
+// What CopyScreenToTexture does with the frame buffer's lower-left size x size pixels, done with a
+// picture in memory instead (mode 0 RGB): level 0 of texture redefined from it, the texture left
+// bound and the full-window viewport reset.
+void CopyPictureToTexture(int32_t texture, const uint32_t* pixels, int32_t size, int32_t rowLength);
+
+// ---------------------------------------------------------------------------------------------
+// Text for overlays: a small stroked font (stb_easy_font), drawn as quads over the picture.
+
+// The width and height the text takes at scale 1, in pixels; lines end at '\n'.
+void MeasureText(const char* text, float* width, float* height);
+
+// Draws the text with its top-left corner at (x, y) of the current 2D projection, scale times the
+// font's size, in the colour given. Leaves colour opaque white and blending as it was.
+void DrawText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha);
+
+// A filled rectangle of the colour, blended over the picture by its alpha; blending off afterwards.
+void DrawPanel(float x, float y, float width, float height, float red, float green, float blue, float alpha);
 
 // ---------------------------------------------------------------------------------------------
 // What both frame loops share

@@ -76,7 +76,7 @@ bool RunProgramFrame(const ProgramDescription& program)
     FrameInput input;
     input.mouseRow = ReadMouseY();
     program.step(input);
-    DrawProgramPicture(program, ToolkitPoints());
+    DrawProgramPicture(program);
     FinishFrame();
     return true;
 }
@@ -86,11 +86,11 @@ void DrawProgramFrame(const ProgramDescription& program, const FrameInput& input
 {
     ClearScreen();
     program.step(input);
-    DrawProgramPicture(program, ToolkitPoints());
+    DrawProgramPicture(program);
 }
 
 // Terrain, then what follows it.
-void DrawProgramPicture(const ProgramDescription& program, const PointSink& sink)
+void DrawProgramPicture(const ProgramDescription& program, const PointSink* sink)
 {
     program.drawTerrain(sink);
     if (program.finishPicture != nullptr) {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "gorsk/gorsk.h"
 #include "gorsk/point_sink.h"
 
 // What one frame's step is given: the input the frame loop read before the step.
@@ -21,15 +24,23 @@ struct ProgramDescription {
     const char* title = "";       // the window's and the "Fullscreen?" question's caption
     const char* description = ""; // what --help says of this program in particular
     bool mouseRowSteers = false;  // the step reads FrameInput::mouseRow
+    bool drawsThroughSink = true; // drawTerrain draws every point through its sink (else into a frame of its own)
     // The scene, once the window and its OpenGL context exist: projection, the maps of mapsFolder
     // ("" for the current folder, as the programs read them), camera, colours.
     void (*setUp)(const char* mapsFolder) = nullptr;
     // One step of the flight for the frame's input.
     void (*step)(const FrameInput& input) = nullptr;
-    // The frame's terrain under the projection it is drawn with (which this call sets), into sink.
-    void (*drawTerrain)(const PointSink& sink) = nullptr;
+    // The frame's terrain under the projection it is drawn with (which this call sets): into the
+    // toolkit's points when sink is null (the program's own path, direct calls), else into *sink.
+    void (*drawTerrain)(const PointSink* sink) = nullptr;
     // What follows the terrain before the frame is presented (capture and composite); null if nothing.
     void (*finishPicture)() = nullptr;
+    // For the tools: options a tool does not know itself ("--path", "FILE", ...), given to the
+    // program before its window opens; it may change its copy of the description (the window size,
+    // whether the mouse row steers). False, with the reason in error, for options it does not take.
+    // Null: the program takes no options.
+    bool (*configure)(ProgramDescription& program, const std::vector<std::string>& options, std::string* error) =
+        nullptr;
 };
 
 // The whole start-up of a program: platform, --help or -h and --version or -v (answered here,
@@ -49,6 +60,20 @@ bool RunProgramFrame(const ProgramDescription& program);
 // frame back before presenting it with FinishFrame.
 void DrawProgramFrame(const ProgramDescription& program, const FrameInput& input);
 
-// The frame's picture alone, from where the flight stands: the terrain into sink, then what
-// follows it. No clear and no step.
-void DrawProgramPicture(const ProgramDescription& program, const PointSink& sink);
+// The frame's picture alone, from where the flight stands: the terrain (into the toolkit's points
+// when sink is null, else into *sink), then what follows it. No clear and no step.
+void DrawProgramPicture(const ProgramDescription& program, const PointSink* sink = nullptr);
+
+// Calls draw(sink) with the toolkit's points when sink is null, else with *sink: how a program's
+// drawTerrain hands one renderer, a template over its sink, either one.
+template <class Draw>
+void DrawIntoSink(const PointSink* sink, Draw draw)
+{
+    if (sink != nullptr) {
+        PointSink given = *sink;
+        draw(given);
+    } else {
+        ToolkitPoints toolkit;
+        draw(toolkit);
+    }
+}

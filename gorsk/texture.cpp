@@ -1,13 +1,14 @@
 // Textures from the image store: the work image in slot 1000 becomes a colour-keyed RGBA
-// texture, laid out in one of four scan orders, with nearest, linear or mipmapped filtering.
+// texture, laid out in one of four scan orders, with nearest, linear or mipmapped filtering (the
+// mipmaps from mipmaps_glu.cpp or mipmaps_own.cpp).
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstddef>
 #include <new>
 #include <vector>
 
 #include "gorsk/gorsk.h"
+#include "gorsk/mipmaps.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ GLuint NewTexture(int32_t clampToEdge)
 // buffer cannot be had. An empty slot still gives a name, with no usable image.
 int32_t TextureFromImage(uint32_t maskColor, int32_t scanOrder, int32_t filterMode, int32_t clampToEdge)
 {
+    FlushPoints();
     int width = 0;
     int height = 0;
     PictureSize(kWorkImageSlot, &width, &height);
@@ -90,7 +92,7 @@ int32_t TextureFromImage(uint32_t maskColor, int32_t scanOrder, int32_t filterMo
         name = NewTexture(clampToEdge);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        BuildMipmaps(width, height, texels.data());
     }
     return static_cast<int32_t>(name);
 }

@@ -7,22 +7,7 @@
 
 namespace {
 
-// The window size and title.
-constexpr int32_t kPaintWidth = 800;
-constexpr int32_t kPaintHeight = 600;
 constexpr const char* kPaintTitle = "Brindlemark 100% shaderfree 100% non 3d ^^";
-// Pale blue-grey sky.
-constexpr float kSkyRed = 0.7f;
-constexpr float kSkyGreen = 0.7f;
-constexpr float kSkyBlue = 0.8f;
-constexpr float kSkyAlpha = 1.0f;
-// Every plotted point is a square of 3.5 pixels, which PointSize draws 4 pixels wide: with the
-// point columns 1.5625 or 3.125 pixels apart, no pixel column between them is left bare.
-constexpr float kPointSize = 3.5f;
-// The fixed horizon of every frame.
-constexpr float kHorizon = 30.0f;
-// The terrain is drawn into, and captured from, this square of units and pixels.
-constexpr int kCaptureSide = 512;
 // TextureFromImage arguments: black key, rows bottom-up, repeat wrapping (linear filtering).
 constexpr uint32_t kBlackKey = 0;
 constexpr int32_t kNoClamp = 0;
@@ -55,14 +40,14 @@ void SetUpScene(const char* mapsFolder)
     state.frameTexture = CreateFrameTexture();
     state.flight.cameraX = 0.0f;
     state.flight.cameraY = 0.0f;
-    ClearColor(kSkyRed, kSkyGreen, kSkyBlue, kSkyAlpha);
-    PointSize(kPointSize);
+    ClearColor(kPaintSkyRed, kPaintSkyGreen, kPaintSkyBlue, kPaintSkyAlpha);
+    PointSize(kPaintPointSize);
 }
 
 // Horizon 30, then one step of flight; the mouse is not read.
 void StepFlight(const FrameInput& /*input*/)
 {
-    state.horizon = kHorizon;
+    state.horizon = kPaintHorizon;
     AdvanceFlight(state.flight);
 }
 
@@ -101,25 +86,32 @@ int32_t CreateFrameTexture()
 }
 
 // The 512 x 512 projection, then the landscape of the current flight.
-void DrawPaintscapeLandscape(const PointSink& sink)
+void DrawPaintscapeLandscape(const PointSink* sink)
 {
     SetOrtho2D(kCaptureSide, kCaptureSide);
-    RenderLandscape(sink, state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle,
-                    state.horizon);
+    DrawIntoSink(sink, [](auto& points) {
+        RenderLandscape(points, state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle,
+                        state.horizon);
+    });
 }
 
-// Captures the lower-left 512 x 512 pixels, then paints them over the cleared window once opaque
-// and five times additively; blending is off again afterwards.
+// Captures the lower-left 512 x 512 pixels, then paints them over the cleared window.
 void CompositeCapturedFrame()
 {
     CopyScreenToTexture(state.frameTexture, kCaptureSide, kCopyRgb);
+    PaintCapturedLayers(state.frameTexture);
+}
+
+// Once opaque and five times additively over the cleared window; blending is off afterwards.
+void PaintCapturedLayers(int32_t frameTexture)
+{
     SetOrtho2D(kPaintWidth, kPaintHeight);
     ClearScreen();
-    DrawSprite(state.frameTexture, kCentreX, kCentreY, kCaptureAngle, kPaintHeight, kPaintWidth, kOpaque);
+    DrawSprite(frameTexture, kCentreX, kCentreY, kCaptureAngle, kPaintHeight, kPaintWidth, kOpaque);
     BlendAdditive();
     for (int i = 1; i <= kExtraLayers; ++i) {
         const float shift = static_cast<float>(i);
-        DrawSprite(state.frameTexture, kCentreX - shift, kCentreY - shift, kCaptureAngle, kPaintHeight + shift,
+        DrawSprite(frameTexture, kCentreX - shift, kCentreY - shift, kCaptureAngle, kPaintHeight + shift,
                    kPaintWidth + shift, kLayerAlpha);
     }
     BlendOff();

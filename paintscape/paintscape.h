@@ -8,6 +8,22 @@
 #include "terrain/flight.h"
 #include "terrain/terrain.h"
 
+// The window size.
+constexpr int32_t kPaintWidth = 800;
+constexpr int32_t kPaintHeight = 600;
+// Pale blue-grey sky.
+constexpr float kPaintSkyRed = 0.7f;
+constexpr float kPaintSkyGreen = 0.7f;
+constexpr float kPaintSkyBlue = 0.8f;
+constexpr float kPaintSkyAlpha = 1.0f;
+// Every plotted point is a square of 3.5 pixels, which PointSize draws 4 pixels wide: with the
+// point columns 1.5625 or 3.125 pixels apart, no pixel column between them is left bare.
+constexpr float kPaintPointSize = 3.5f;
+// The fixed horizon of every frame.
+constexpr float kPaintHorizon = 30.0f;
+// The terrain is drawn into, and captured from, this square of units and pixels.
+constexpr int32_t kCaptureSide = 512;
+
 // The program's module-level state: zero at start, set by the start-up, changed by the frames.
 struct PaintscapeState {
     TerrainMaps maps;
@@ -29,10 +45,15 @@ const ProgramDescription& PaintscapeProgram();
 // captures; returns the texture's name (a step of the scene's set-up).
 int32_t CreateFrameTexture();
 
-// The landscape of the current flight position plotted into sink under the 512 x 512 projection
-// (the viewport stays the whole window); not yet captured.
-void DrawPaintscapeLandscape(const PointSink& sink);
+// The landscape of the current flight position plotted under the 512 x 512 projection (the
+// viewport stays the whole window) into the toolkit's points, or into *sink when given; not yet
+// captured.
+void DrawPaintscapeLandscape(const PointSink* sink = nullptr);
 
 // The window's lower-left 512 x 512 pixels captured into frameTexture and painted back over the
-// whole window: one opaque layer, five additive ones shifted toward the upper left.
+// whole window: CopyScreenToTexture, then PaintCapturedLayers.
 void CompositeCapturedFrame();
+
+// A captured 512 x 512 frame in frameTexture painted over the cleared 800 x 600 window: one opaque
+// layer, five additive ones shifted toward the upper left; blending off afterwards.
+void PaintCapturedLayers(int32_t frameTexture);

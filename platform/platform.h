@@ -1,7 +1,10 @@
 // The operating-system services the toolkit and the programs stand on: window, message boxes,
 // display mode, event queue, key and cursor polling, image store, sleep and the end sequence.
-// Two backends: sdl/ (SDL2 and Xlib) and win32/ (Win32, WGL and GDI). Only this folder includes
-// SDL2, Xlib or windows.h; everything above it sees the plain procedures below.
+// Three backends: sdl/ (SDL2 and Xlib), win32/ (Win32, WGL and GDI) and web/ (a browser page,
+// through emscripten's HTML5 API and WebGL 2). Only this folder includes SDL2, Xlib, windows.h or
+// emscripten's headers; everything above it sees the plain procedures below. Web: the canvas is the
+// window, message boxes are page dialogs, and every call that waits (a sleep, a swap, a box) hands
+// control to the browser until it returns; the program's end ends the page's run.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,10 @@ const char* ProgramParameter(int index);
 
 // The program's name as messages on standard error begin with it: argv[0] without its folder.
 const char* ProgramName();
+
+// The folder the program's own file lies in, without a trailing separator; "" when the system does
+// not tell. Windows: from GetModuleFileNameA.
+const char* ProgramFolder();
 
 // True when standard error goes to a terminal (a console on Windows), where a person reads the
 // one-line messages; false when it goes to a file, a pipe or nowhere (started from a desktop menu).
@@ -67,6 +74,8 @@ bool AskYesNo(const char* text, const char* caption);
 // = bitsPerPixel / 8) exactly; the next full-screen window then runs in it. No window exists.
 // False otherwise, and DisplayModeRefusal says why. Prints nothing.
 // Windows: ChangeDisplaySettingsA(CDS_FULLSCREEN) switches the display at once, for the run.
+// Web: asks the browser for full screen on the canvas (right after the click that answered the
+// question, as browsers require), which shows the canvas scaled over the screen; a refusal is false.
 bool SetDisplayMode(int width, int height, int bitsPerPixel);
 
 // Why the last SetDisplayMode refused, in one line without the program's name: the mode looked
@@ -87,14 +96,16 @@ DeviceHandle WindowDevice(WindowHandle window);
 // 16-bit depth) on the device and makes it current on this thread. Null when it fails.
 RenderHandle CreateRenderContext(DeviceHandle device);
 
-// Presents the back buffer of the device. Failures are ignored.
+// Presents the back buffer of the device. Failures are ignored. In a browser a page that holds its
+// run at a frame (?hold=N) keeps that frame on show: the swap returns once Escape is pressed.
 void SwapDeviceBuffers(DeviceHandle device);
 
 // Brings the window to the front and gives it the keyboard focus, as far as the desktop allows.
 void RaiseAndFocus(WindowHandle window);
 
 // Client-area position of the cursor and the client size of the window; false when the window
-// does not exist or the pointer cannot be read.
+// does not exist or the pointer cannot be read. In a browser a page may pin the cursor's row
+// (?horizon=ROW), which is then read in column 0 whatever the pointer does.
 bool CursorClientPosition(WindowHandle window, int* x, int* y);
 void WindowClientSize(WindowHandle window, int* width, int* height);
 
@@ -131,11 +142,16 @@ int32_t DispatchOneMessage();
 
 // Non-zero when Escape is down now or was pressed since the previous call (the flag is cleared
 // by each call). Works whether or not the window has the keyboard focus (Windows: as far as
-// GetAsyncKeyState sees the keyboard).
+// GetAsyncKeyState sees the keyboard; web: anywhere on the page while it has the keyboard).
 int32_t PollEscapeKey();
 
-// Sleeps the calling thread for at least the given number of milliseconds.
+// Sleeps the calling thread for at least the given number of milliseconds. Web: the browser runs
+// meanwhile (the page's events come in then).
 void SleepMilliseconds(int milliseconds);
+
+// How many processors this process may run threads on, at least 1. Web: 1 (a page's program makes
+// no threads).
+int ProcessorCount();
 
 // ---------------------------------------------------------------------------------------------
 // Image store: decoded pictures in numbered slots, read one slot at a time.
@@ -182,3 +198,129 @@ void FreeAllPictures();
 void BeginPixelAccess(int slot);
 PixelColor ReadPixel(int x, int y);
 void EndPixelAccess();
+
+// ---------------------------------------------------------------------------------------------
+// Interactive input, for a program flown by hand (flyscape). voxelscape and paintscape never call
+// these, so what they see of the desktop stays as described above: no keys, pointer motion or
+// text ever queue up for them.
+
+// Keys, by where they are on an ordinary (US) keyboard whatever the layout in use, so W, A, S and D
+// stay where they are on a French or German keyboard; letters and digits are numbered by the
+// character the US layout gives them. Other keys give no events. (Xlib has a KeyCode type too: a
+// file that includes Xlib cannot include this header.)
+enum KeyCode : int32_t {
+    kKeyNone = 0,
+    kKeyA = 'A', // kKeyA + n is the n-th letter, 'A'..'Z'
+    kKey0 = '0', // kKey0 + n is the digit n, '0'..'9'
+    kKeyEscape = 256,
+    kKeyReturn,
+    kKeyTab,
+    kKeySpace,
+    kKeyBackspace,
+    kKeyUp,
+    kKeyDown,
+    kKeyLeft,
+    kKeyRight,
+    kKeyPageUp,
+    kKeyPageDown,
+    kKeyHome,
+    kKeyEnd,
+    kKeyPlus,  // '+' or '=' on the main keyboard, '+' on the keypad
+    kKeyMinus, // '-' on either
+    kKeyShift,
+    kKeyControl,
+    kKeyAlt,
+    kKeyF1, // kKeyF1 + n - 1 is Fn, F1..F12
+    kKeyCount = kKeyF1 + 12,
+};
+
+// Pointer buttons.
+enum PointerButton : int32_t {
+    kButtonLeft = 1,
+    kButtonMiddle = 2,
+    kButtonRight = 3,
+};
+
+// What happened, oldest first.
+enum InputEventKind : int32_t {
+    kInputNone = 0,
+    kInputKeyDown,     // key (repeat set for the system's auto-repeat)
+    kInputKeyUp,       // key
+    kInputPointerMove, // x, y: where the pointer is now; dx, dy: how far it moved
+    kInputButtonDown,  // button at x, y
+    kInputButtonUp,    // button at x, y
+    kInputWheel,       // wheel: steps, positive away from the user (fractions from fine wheels)
+    kInputResize,      // x, y: the client area's new width and height, when they changed
+    kInputDrop,        // path: one dropped file or folder; several dropped together come one after another
+    kInputDropEnd,     // the end of one drop of one or more paths
+};
+
+// One input event; fields not named for its kind are zero.
+struct InputEvent {
+    InputEventKind kind = kInputNone;
+    int32_t key = kKeyNone; // a KeyCode
+    bool repeat = false;
+    int32_t button = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t dx = 0;
+    int32_t dy = 0;
+    float wheel = 0.0f;
+    const char* path = ""; // kInputDrop: valid until the next TakeInputEvent; in the encoding
+                           // LoadPicture takes (UTF-8 on Linux, the ANSI code page on Windows)
+};
+
+// The most input events kept; while full, newer ones are dropped (pointer moves merge first: once
+// 64 events wait, a move merges into a move at the queue's tail, adding up dx and dy). A dropped
+// path longer than 4096 bytes is not kept.
+constexpr int kMaxInputEvents = 4096;
+
+// Starts delivering the events above for the toolkit window, which becomes resizable and gets the
+// desktop's ordinary frame with a close box (a close request is still only recorded as
+// kWindowEventClose), starts taking dropped files, and looks for game controllers. Called once,
+// after the window exists; without a window it does nothing. Windows: Tab and Shift+Tab stop being
+// accelerators and come as keys.
+void StartInteractiveInput();
+
+// Takes the oldest input event without waiting; false when none is pending (always before
+// StartInteractiveInput). The first call, and the first after a call that returned false, pump the
+// system's queue as DispatchOneMessage does, all of it (Windows: at most kMaxInputEvents messages);
+// the calls in between only hand out what is queued. So a caller that takes events until false
+// every frame need not pump otherwise, and its loop ends however fast input arrives. Window events
+// are still recorded as before (TakeRecordedEvent).
+bool TakeInputEvent(InputEvent* event);
+
+// True while the key is held down, as far as the toolkit window has the keyboard focus: when the
+// window loses it, every held key is released with a kInputKeyUp queued for it.
+bool KeyHeld(int32_t key);
+
+// A game controller's state; connected false (and all else zero) when none is there, the platform
+// offers none, or StartInteractiveInput has not run. Sticks run -1..1 (x right, y down), triggers
+// 0..1, each 0 inside its dead zone (7849 and 8689 of 32767 for the left and right stick, 30 of
+// 255 for the triggers) and rising evenly to full scale beyond it. The first controller found is
+// read. SDL: SDL_GameController. Windows: XInput, loaded when StartInteractiveInput runs.
+struct ControllerState {
+    bool connected = false;
+    float leftX = 0.0f;
+    float leftY = 0.0f;
+    float rightX = 0.0f;
+    float rightY = 0.0f;
+    float leftTrigger = 0.0f;
+    float rightTrigger = 0.0f;
+};
+ControllerState ReadController();
+
+// Full screen on the desktop's own mode (no display-mode change), or back to the window it was;
+// after StartInteractiveInput the new size comes as kInputResize. A window opened full screen in a
+// display mode of its own stays as it is. Windows: a frameless WS_POPUP window covering the
+// monitor, then the saved style and rectangle again.
+void SetDesktopFullScreen(bool fullScreen);
+
+// Seconds on a steady clock since its first call in this process (which returns 0 or a little
+// more); for frame timing. Windows: QueryPerformanceCounter.
+double SecondsNow();
+
+// Called once a file the program wrote for the user (a screenshot, a recorded flight) is complete
+// and closed. On a desktop it stays where it was written and nothing happens; in a browser, whose
+// files live only in the page, the page offers it as a download.
+void OfferWrittenFile(const char* path);

@@ -22,6 +22,22 @@ void RememberProgramParameters(const std::string& name, const std::vector<std::s
     parameterState.parameters = parameters;
 }
 
+// The name from argv[0], the parameters from the rest.
+void RememberProgramArguments(int argc, char** argv)
+{
+    std::string name;
+    if (argc >= 1 && argv != nullptr && argv[0] != nullptr) {
+        const std::string path = argv[0];
+        const std::size_t slash = path.find_last_of('/');
+        name = slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+    std::vector<std::string> parameters;
+    for (int i = 1; argv != nullptr && i < argc && argv[i] != nullptr; ++i) {
+        parameters.emplace_back(argv[i]);
+    }
+    RememberProgramParameters(name, parameters);
+}
+
 // The first parameter, or "".
 const char* FirstProgramParameter()
 {

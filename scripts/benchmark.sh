@@ -6,9 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build_dir=${BUILD_DIR:-build-release}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+bash scripts/configure.sh release "$build_dir"
 cmake --build "$build_dir" -j "$(nproc)" --target benchmark make_sample_maps
 mkdir -p "$build_dir/maps"
-"$build_dir/tools/make_sample_maps" "$build_dir/maps"
-exec tests/with_xvfb.sh 1024x768x24 "$build_dir/tools/benchmark" --window --maps "$build_dir/maps" \
+"$build_dir/tools/gorsk-make-sample-maps" "$build_dir/maps"
+exec tests/with_xvfb.sh 1024x768x24 "$build_dir/tools/gorsk-benchmark" --window --maps "$build_dir/maps" \
   --json "$build_dir/benchmark.json" "$@"

@@ -11,16 +11,14 @@ configurations=("$@")
 
 for configuration in "${configurations[@]}"; do
   case "$configuration" in
-    # Also the package's build (scripts/test-package.sh configures it the same way).
-    gcc-release) compiler=g++ build_type=Release prefix=/usr ;;
-    clang) compiler=clang++ build_type=RelWithDebInfo prefix=/usr/local ;;
+    # gcc-release is also the package's build (scripts/test-package.sh uses the same preset).
+    gcc-release | clang) ;;
     *) echo "build-matrix: unknown configuration '$configuration' (gcc-release or clang)" >&2; exit 2 ;;
   esac
   build_dir=build-$configuration
   started=$SECONDS
-  echo "build-matrix: $configuration ($compiler, $build_type) in $build_dir"
-  cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$build_type" \
-    -DGORSK_WERROR=ON -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+  echo "build-matrix: the $configuration preset in $build_dir"
+  bash scripts/configure.sh "$configuration" "$build_dir"
   cmake --build "$build_dir" -j 2 >"$build_dir/build.log" 2>&1 || { cat "$build_dir/build.log"; exit 1; }
   "$build_dir/tests/unit_tests" --gtest_brief=1
   echo "build-matrix: $configuration built and unit-tested in $((SECONDS - started)) s"

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
-cmake -S fuzz -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+(cd fuzz && cmake --preset fuzz -B "../$build_dir" >/dev/null)
 cmake --build "$build_dir" -j 2 >/dev/null
 mkdir -p "$build_dir/seeds" "$build_dir/corpus" "$build_dir/artifacts"
 "$build_dir/make_fuzz_seeds" "$build_dir/seeds"

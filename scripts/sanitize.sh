@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${ASAN_BUILD_DIR:-build-asan}
-cmake -S . -B "$build_dir" -DGORSK_SANITIZE=ON -DGORSK_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+bash scripts/configure.sh sanitize "$build_dir"
 cmake --build "$build_dir" -j 2 --target unit_tests mapcheck make_sample_maps >/dev/null
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
@@ -15,9 +15,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The checker on maps of every kind; each run must end with the exit status it promises.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mapcheck=$(pwd)/$build_dir/tools/mapcheck
+mapcheck=$(pwd)/$build_dir/tools/gorsk-mapcheck
 mkdir -p "$work/sound" "$work/none" "$work/broken"
-"$build_dir/tools/make_sample_maps" "$work/sound"
+"$build_dir/tools/gorsk-make-sample-maps" "$work/sound"
 head -c 70000 "$work/sound/height.bmp" >"$work/broken/height.bmp"        # cut in the pixel rows
 printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR' >"$work/broken/color.bmp"          # a PNG renamed
 expect() {
@@ -27,7 +27,7 @@ expect() {
   "$mapcheck" "$@" >"$work/out.txt" 2>&1 || got=$?
   if [ "$got" -ne "$want" ]; then
     cat "$work/out.txt"
-    echo "sanitize: mapcheck $* ended with $got, not $want" >&2
+    echo "sanitize: gorsk-mapcheck $* ended with $got, not $want" >&2
     exit 1
   fi
 }

@@ -57,7 +57,7 @@ class Flight:
     def __init__(self, name, build_dir):
         self.name = name
         binary = os.path.join(build_dir, name, name)
-        maps_tool = os.path.join(build_dir, "tools", "make_sample_maps")
+        maps_tool = os.path.join(build_dir, "tools", "gorsk-make-sample-maps")
         self.desktop = xdesk.Desktop(*DESKTOP_SIZE)
         try:
             linux = launchers.LAUNCHERS["linux"]
@@ -178,7 +178,7 @@ def main(arguments):
         return 2
     build_dir = os.path.abspath(arguments[1])
     for needed in [os.path.join(build_dir, name, name) for name in PROGRAMS] + [
-            os.path.join(build_dir, "tools", "make_sample_maps")]:
+            os.path.join(build_dir, "tools", "gorsk-make-sample-maps")]:
         if not os.access(needed, os.X_OK):
             print("soak: %s is not built" % needed, file=sys.stderr)
             return 1

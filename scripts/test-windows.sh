@@ -6,6 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${WINDOWS_BUILD_DIR:-build-windows}
 bash scripts/build-windows.sh
-cmake -S . -B "$build_dir" -DGORSK_LINUX_BUILD_DIR="$PWD/build" >/dev/null
+# The Linux frames come from the everyday build in build/ (the preset names it).
 cd "$build_dir"
 ctest --output-on-failure --timeout 600

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the Linux build's, then the
-# Windows build's under Wine.
+# Installs what is missing, builds everything and runs every test: the Linux build's, the
+# Windows build's under Wine, then the web build's in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 BUILD_DIR=build bash scripts/build.sh
 (cd build && ctest --output-on-failure -j 2 --timeout 600)
 bash scripts/test-windows.sh
+bash scripts/test-web.sh

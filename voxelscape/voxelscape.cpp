@@ -7,19 +7,7 @@
 
 namespace {
 
-// The window size and title.
-constexpr int32_t kWidth = 640;
-constexpr int32_t kHeight = 480;
 constexpr const char* kTitle = "Voxel";
-// Pale blue-grey sky.
-constexpr float kSkyRed = 0.7f;
-constexpr float kSkyGreen = 0.7f;
-constexpr float kSkyBlue = 0.8f;
-constexpr float kSkyAlpha = 1.0f;
-// Every plotted point is a square of 3 pixels.
-constexpr float kPointSize = 3.0f;
-// Only the top rows of the window steer: from this row down the horizon stays the same.
-constexpr float kHighestHorizon = 86.0f;
 
 // What --help says of this program in particular; the toolkit adds the usage line and the options.
 constexpr const char* kHelpDescription =
@@ -33,32 +21,39 @@ VoxelscapeState state;
 void SetUpScene(const char* mapsFolder)
 {
     state = VoxelscapeState{};
-    SetOrtho2D(kWidth, kHeight);
+    SetOrtho2D(kVoxelWidth, kVoxelHeight);
     LoadTerrainMapsIn(state.maps, mapsFolder);
     TellUnreadableMaps(state.maps, mapsFolder);
     state.flight.cameraX = 0.0f;
     state.flight.cameraY = 0.0f;
-    ClearColor(kSkyRed, kSkyGreen, kSkyBlue, kSkyAlpha);
-    PointSize(kPointSize);
+    ClearColor(kVoxelSkyRed, kVoxelSkyGreen, kVoxelSkyBlue, kVoxelSkyAlpha);
+    PointSize(kVoxelPointSize);
 }
 
 // Horizon from the mouse row, clamped above at 86, then one step of flight.
 void StepFlight(const FrameInput& input)
 {
-    state.horizon = static_cast<float>(input.mouseRow);
-    if (state.horizon > kHighestHorizon) {
-        state.horizon = kHighestHorizon;
-    }
+    state.horizon = HorizonFromMouseRow(input.mouseRow);
     AdvanceFlight(state.flight);
 }
 
 // The terrain for the current flight and horizon, under the one projection set at start-up.
-void DrawTerrain(const PointSink& sink)
+void DrawTerrain(const PointSink* sink)
 {
-    RenderVoxels(sink, state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle, state.horizon);
+    DrawIntoSink(sink, [](auto& points) {
+        RenderVoxels(points, state.maps, state.flight.cameraX, state.flight.cameraY, state.flight.viewAngle,
+                     state.horizon);
+    });
 }
 
 } // namespace
+
+// The row as a float, clamped above at 86; -1 passes unchanged.
+float HorizonFromMouseRow(int32_t mouseRow)
+{
+    const float horizon = static_cast<float>(mouseRow);
+    return horizon > kHighestHorizon ? kHighestHorizon : horizon;
+}
 
 // The program's state.
 VoxelscapeState& Voxelscape()
@@ -72,8 +67,8 @@ const ProgramDescription& VoxelscapeProgram()
     static const ProgramDescription program = [] {
         ProgramDescription description;
         description.name = "voxelscape";
-        description.width = kWidth;
-        description.height = kHeight;
+        description.width = kVoxelWidth;
+        description.height = kVoxelHeight;
         description.title = kTitle;
         description.description = kHelpDescription;
         description.mouseRowSteers = true;

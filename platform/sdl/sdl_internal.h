@@ -3,6 +3,7 @@
 // and the Escape key.
 #pragma once
 
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_video.h>
 
 // Starts SDL video once (hints first). Without any display it prints one line to stderr and
@@ -16,6 +17,10 @@ bool VideoStarted();
 // also gives the desktop its display mode back), exit code 1.
 [[noreturn]] void EndWithLostWindow();
 
+// For an X connection the server closed: one line on stderr naming the display, then exit code 1
+// at once (no end sequence and no exit handlers: they would talk to the lost server).
+[[noreturn]] void EndWithLostConnection(const char* display);
+
 // The toolkit window, or null when none exists.
 SDL_Window* ToolkitSdlWindow();
 
@@ -28,6 +33,18 @@ void StartEventFiltering();
 
 // Forgets every recorded event and the Escape flag.
 void ResetEvents();
+
+// Makes the input events again (pointer, wheel, buttons, key releases, drops) and hands them to
+// the shared input queue from the event filter. Called once, by StartInteractiveInput.
+void StartEventInput();
+
+// Fetches what the desktop sent; false before video starts. A lost window ends the program here.
+bool FetchDesktopEvents();
+
+// Called by the event filter for every event once interactive input has started: queues what the
+// toolkit window is told (keys, pointer, wheel, drops, its new size) and releases the held keys
+// when the window loses the keyboard focus. Takes over a dropped path's memory.
+void QueueInteractiveEvent(const SDL_Event& event);
 
 // True when an Escape press reached the event filter since the previous call; clears the mark.
 bool TakeEscapePressMark();
@@ -75,6 +92,14 @@ bool X11EscapePressedSince(SDL_Window* window);
 // anywhere, key releases, and key presses once the Escape watch works), so an input flood from
 // another client cannot keep SDL's pump busy. Called once the window exists.
 bool X11KeepUnreadInputAway(SDL_Window* window);
+
+// Gives SDL's connection back the window input X11KeepUnreadInputAway kept away (the raw events of
+// the whole screen stay away), so pointer motion, buttons, the wheel and keys reach SDL.
+bool X11LetInputIn(SDL_Window* window);
+
+// Replaces the window's Motif hints: the desktop's ordinary frame and every function (close box,
+// sizing border, minimise and maximise).
+bool X11SetOrdinaryFrame(SDL_Window* window);
 
 // From now on an X error about the toolkit window (another client destroyed it) is noted for
 // X11WindowLost instead of ending the process with Xlib's report, and a lost X connection ends

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/event_list.h"
+#include "platform/interactive_input.h"
 #include "platform/platform.h"
 #include "platform/program_parameters.h"
 #include "platform/sdl/sdl_internal.h"
@@ -23,17 +24,6 @@ constexpr int kNoDisplayExitCode = 1;
 struct PlatformState {
     bool videoStarted = false;    // SDL video is up (StartVideo)
 } platformState;
-
-// The last path component of argv[0], or "" when there is none.
-std::string ProgramNameFrom(int argc, char** argv)
-{
-    if (argc < 1 || argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') {
-        return "";
-    }
-    const std::string path = argv[0];
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Hints that must be in force before SDL video starts.
 void SetVideoHints()
@@ -105,14 +95,25 @@ std::string DisplayName()
 // Remembers the parameters and the program name; empties the event list, the window and the images.
 void PlatformInit(int argc, char** argv)
 {
-    std::vector<std::string> parameters;
-    for (int i = 1; argv != nullptr && i < argc && argv[i] != nullptr; ++i) {
-        parameters.emplace_back(argv[i]);
-    }
-    RememberProgramParameters(ProgramNameFrom(argc, argv), parameters);
+    RememberProgramArguments(argc, argv);
     ResetEvents();
     DestroyToolkitWindow();
     FreeAllPictures();
+}
+
+// SDL's base path, without its trailing separator; read once.
+const char* ProgramFolder()
+{
+    static const std::string folder = [] {
+        char* base = SDL_GetBasePath();
+        std::string path = base != nullptr ? base : "";
+        SDL_free(base);
+        while (path.size() > 1 && path.back() == '/') {
+            path.pop_back();
+        }
+        return path;
+    }();
+    return folder.c_str();
 }
 
 // isatty on descriptor 2.
@@ -166,11 +167,12 @@ void RunEndSequence()
     FreeAllPictures();
 }
 
-// The end sequence, the event list, then exit code 0.
+// The end sequence, the event and input lists, then exit code 0.
 [[noreturn]] void EndProcess()
 {
     RunEndSequence();
     ReleaseRecordedEvents();
+    ForgetInput();
     // SDL_Quit is left out on purpose: closing SDL's X connection tears down Mesa's software
     // rasteriser while its context still lives (nothing deletes it), and that teardown can hang
     // for good. The X server frees what the process held when its connection drops, and the
@@ -195,6 +197,19 @@ void RunEndSequence()
                  DisplayName().c_str());
     RunEndSequence();
     std::exit(kNoDisplayExitCode);
+}
+
+// SDL's count of logical processors.
+int ProcessorCount()
+{
+    return SDL_GetCPUCount() > 0 ? SDL_GetCPUCount() : 1;
+}
+
+// One line on stderr, then _Exit(1): no handler may talk to the lost server again.
+[[noreturn]] void EndWithLostConnection(const char* display)
+{
+    std::fprintf(stderr, "%s: lost the connection to display %s\n", ProgramName(), display);
+    std::_Exit(kNoDisplayExitCode);
 }
 
 // Returns no earlier than the given number of milliseconds later.

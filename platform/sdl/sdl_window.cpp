@@ -2,6 +2,8 @@
 // desktop's frame), the focus and the client size.
 #include <SDL2/SDL.h>
 
+#include <string>
+
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -9,6 +11,8 @@ namespace {
 
 // The primary display: the one the windowed form is centred on and full screen runs on.
 constexpr int kPrimaryDisplay = 0;
+// SDL's video driver that draws off screen, for the tools.
+constexpr const char* kOffscreenDriver = "offscreen";
 
 struct WindowState {
     SDL_Window* window = nullptr;      // the toolkit window (CreateToolkitWindow)
@@ -60,11 +64,15 @@ bool FindFrameExtents(SDL_Window* window, FrameExtents* frame)
     return SDL_GetWindowBordersSize(window, &frame->top, &frame->left, &frame->bottom, &frame->right) == 0;
 }
 
-// The windowed form: title bar, no close box, fixed size, centred; shown.
+// The windowed form: title bar, no close box, fixed size, centred; shown. An off-screen window
+// (the tools') has no screen to be cut to: it keeps its size whatever SDL's stand-in display says.
 SDL_Window* CreateWindowedForm(const char* title, int width, int height)
 {
     SDL_Rect screen{0, 0, width, height};
-    SDL_GetDisplayBounds(kPrimaryDisplay, &screen);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string(driver) != kOffscreenDriver) {
+        SDL_GetDisplayBounds(kPrimaryDisplay, &screen);
+    }
     const ClientPlacement guess = PlaceWindowed(width, height, FrameExtents{}, screen);
     SDL_Window* window = SDL_CreateWindow(title, guess.x, guess.y, guess.width, guess.height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

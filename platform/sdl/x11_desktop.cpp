@@ -15,12 +15,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
-#include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
@@ -32,6 +30,9 @@ constexpr unsigned long kMotifHintsDecorations = 1UL << 1;
 constexpr unsigned long kMotifFunctionMove = 1UL << 2;
 constexpr unsigned long kMotifDecorationBorder = 1UL << 1;
 constexpr unsigned long kMotifDecorationTitle = 1UL << 3;
+// The first bit of the functions and of the decorations stands for all of them.
+constexpr unsigned long kMotifFunctionAll = 1UL << 0;
+constexpr unsigned long kMotifDecorationAll = 1UL << 0;
 // The hints property: flags, functions, decorations, input mode, status.
 constexpr int kMotifHintsFields = 5;
 // Xlib passes format-32 property items as longs.
@@ -72,6 +73,12 @@ constexpr uint8_t kEventTypeBits = 0x7f;
 constexpr long kUnreadWindowInput = PointerMotionMask | ButtonPressMask | ButtonReleaseMask | ButtonMotionMask |
                                     EnterWindowMask | LeaveWindowMask | KeyReleaseMask | KeymapStateMask;
 
+// What SDL had selected on the toolkit window before X11KeepUnreadInputAway narrowed it.
+struct InputSelection {
+    Window window = 0;  // the window the mask belongs to; 0 until one was narrowed
+    long sdlMask = 0;   // SDL's own event mask for it
+} inputSelection;
+
 // Key presses seen on a connection of our own, which asks for the server's raw key events:
 // those come whatever window has the focus, so a tap is noticed even when both its press and
 // its release fall between two queries.
@@ -86,8 +93,6 @@ struct KeyWatch {
 // (counted from the extension's first error code).
 constexpr const char* kGlxExtension = "GLX";
 constexpr int kGlxBadDrawableOffset = 2;
-// Exit code of a program whose X connection went away under it.
-constexpr int kLostConnectionExitCode = 1;
 
 // What the X error handlers need to know: the toolkit window and the handler ours stands in front of.
 struct ErrorWatch {
@@ -249,8 +254,7 @@ int OnXError(Display* display, XErrorEvent* error)
 // The X server closed the connection or went away: one line and exit code 1.
 [[noreturn]] int OnXConnectionLost(Display* display)
 {
-    std::fprintf(stderr, "%s: lost the connection to display %s\n", ProgramName(), DisplayString(display));
-    std::_Exit(kLostConnectionExitCode);
+    EndWithLostConnection(DisplayString(display));
 }
 
 } // namespace
@@ -423,6 +427,8 @@ bool X11KeepUnreadInputAway(SDL_Window* window)
     if (XGetWindowAttributes(target.display, target.window, &attributes) == 0) {
         return false;
     }
+    inputSelection.window = target.window;
+    inputSelection.sdlMask = attributes.your_event_mask;
     long unread = kUnreadWindowInput;
     if (X11WatchEscapePresses(window)) {
         // Escape comes through the watch; without it SDL's key presses are the only way it comes.
@@ -447,6 +453,26 @@ bool X11KeepUnreadInputAway(SDL_Window* window)
     }
     XFlush(target.display);
     return true;
+}
+
+// SDL's own mask on the window again; the raw events of the whole screen are not asked back
+// (SDL reads them only for a relative pointer, which this system never uses).
+bool X11LetInputIn(SDL_Window* window)
+{
+    X11Target target;
+    if (!FindX11Target(window, &target) || target.window != inputSelection.window) {
+        return false;
+    }
+    XSelectInput(target.display, target.window, inputSelection.sdlMask);
+    XFlush(target.display);
+    return true;
+}
+
+// Every Motif function and decoration: the frame the desktop gives any window.
+bool X11SetOrdinaryFrame(SDL_Window* window)
+{
+    return WriteMotifHints(window, kMotifHintsFunctions | kMotifHintsDecorations, kMotifFunctionAll,
+                           kMotifDecorationAll);
 }
 
 // True once an X error has said that the toolkit window no longer exists.

@@ -1,9 +1,11 @@
 // The toolkit window's events on Win32: the window procedure that records window events in the
-// shared list (a close request recorded and ignored), the Tab / Shift+Tab accelerators, and the
-// pump that takes one message per call with PeekMessageA.
+// shared list (a close request recorded and ignored) and, once interactive input has started,
+// hands input messages to the shared input queue; the Tab / Shift+Tab accelerators, and the pump
+// that takes one message per call with PeekMessageA.
 #include <windows.h>
 
 #include "platform/event_list.h"
+#include "platform/interactive_input.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_internal.h"
 
@@ -14,10 +16,13 @@ constexpr WORD kNextControlCommand = 1;
 constexpr WORD kPreviousControlCommand = 2;
 // What WM_ACTIVATE is answered with: handled, without the default focus change.
 constexpr LRESULT kActivateHandled = 1;
+// The most messages one pump of interactive input handles: as many as the input queue holds.
+constexpr int kMaxMessagesPerPump = kMaxInputEvents;
 
 struct MessageState {
     HACCEL accelerators = nullptr; // Tab / Shift+Tab (ToolkitAccelerators)
     bool minimisedOrMaximised = false; // the last size change minimised or maximised the window
+    bool interactive = false;      // input messages go to the shared input queue (StartMessageInput)
 } messages;
 
 // The event a WM_SIZE stands for: minimise, maximise, restore (back from either) or a size change.
@@ -43,9 +48,14 @@ int32_t SizeEventCode(WPARAM kind)
 
 } // namespace
 
-// Records what the window is told and answers as the message table says; no key is handled.
+// Records what the window is told and answers as the message table says; before interactive input
+// starts no key is handled.
 LRESULT CALLBACK ToolkitWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT answer = 0;
+    if (messages.interactive && QueueInputMessage(window, message, wParam, lParam, &answer)) {
+        return answer;
+    }
     switch (message) {
     case WM_CLOSE:
         RecordWindowEvent(kWindowEventClose);
@@ -94,9 +104,15 @@ void ResetEvents()
     messages.minimisedOrMaximised = false;
 }
 
+// Input messages reach the shared input queue from now on, and Tab is a key, not an accelerator.
+void StartMessageInput()
+{
+    messages.interactive = true;
+}
+
 // PeekMessageA with PM_REMOVE | PM_NOYIELD, one message at most; the toolkit window's
-// accelerators see it first when that window is the active one, then TranslateMessage and
-// DispatchMessageA. Returns the message number, 0 when the queue was empty.
+// accelerators see it first when that window is the active one (until interactive input starts),
+// then TranslateMessage and DispatchMessageA. Returns the message number, 0 when the queue was empty.
 int32_t DispatchOneMessage()
 {
     MSG message;
@@ -104,11 +120,19 @@ int32_t DispatchOneMessage()
         return 0;
     }
     HWND active = GetActiveWindow();
-    const bool taken = active != nullptr && active == ToolkitWindowHandle() &&
+    const bool taken = !messages.interactive && active != nullptr && active == ToolkitWindowHandle() &&
                        TranslateAcceleratorA(active, ToolkitAccelerators(), &message) != 0;
     if (!taken) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
     return static_cast<int32_t>(message.message);
+}
+
+// DispatchOneMessage until the queue is empty, at most kMaxMessagesPerPump times: Windows keeps
+// making mouse moves and timer messages while the pump runs, so it stops at the bound.
+void PumpInputMessages()
+{
+    for (int handled = 0; handled < kMaxMessagesPerPump && DispatchOneMessage() != 0; ++handled) {
+    }
 }

@@ -22,5 +22,15 @@ HACCEL ToolkitAccelerators();
 // Forgets every recorded event and what the pump remembers of earlier messages.
 void ResetEvents();
 
+// From now on the window procedure hands input messages to QueueInputMessage and the pump leaves
+// Tab to the window. Called once, by StartInteractiveInput.
+void StartMessageInput();
+
+// Queues what an input message to the toolkit window means (keys, pointer, buttons with the
+// capture while one is down, the wheel, dropped files, the new size, keys released with the
+// focus). True when that is all the message needs, with the window procedure's answer in answer;
+// false when the window procedure must still handle it.
+bool QueueInputMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer);
+
 // The system's wording of the calling thread's last error, on one line; "no reason given" if none.
 std::string LastErrorText();

@@ -8,6 +8,7 @@
 
 #include "platform/command_line_tokens.h"
 #include "platform/event_list.h"
+#include "platform/interactive_input.h"
 #include "platform/platform.h"
 #include "platform/program_parameters.h"
 #include "platform/win32/win32_internal.h"
@@ -22,6 +23,8 @@ constexpr UINT kDisplayFailureExitCode = 1;
 constexpr const char* kExecutableEnding = ".exe";
 // Room for the system's own wording of an error.
 constexpr DWORD kReasonLength = 512;
+// Room for the program's own path.
+constexpr DWORD kPathRoom = MAX_PATH * 4;
 
 // The last component of the program's path, without a trailing ".exe" in any letter case.
 std::string ProgramNameFromPath(const std::string& path)
@@ -71,6 +74,19 @@ void PlatformInit(int /*argc*/, char** /*argv*/)
     FreeAllPictures();
 }
 
+// GetModuleFileNameA without the file's name; read once.
+const char* ProgramFolder()
+{
+    static const std::string folder = [] {
+        char path[kPathRoom] = {};
+        const DWORD length = GetModuleFileNameA(nullptr, path, kPathRoom);
+        std::string text = length > 0 && length < kPathRoom ? std::string(path, length) : std::string();
+        const std::size_t separator = text.find_last_of("\\/");
+        return separator == std::string::npos ? std::string() : text.substr(0, separator);
+    }();
+    return folder.c_str();
+}
+
 // A console (a character device) behind the standard error handle.
 bool StandardErrorIsTerminal()
 {
@@ -87,11 +103,12 @@ void RunEndSequence()
     FreeAllPictures();
 }
 
-// The end sequence, the event list, then ExitProcess(0).
+// The end sequence, the event and input lists, then ExitProcess(0).
 void EndProcess()
 {
     RunEndSequence();
     ReleaseRecordedEvents();
+    ForgetInput();
     ExitProcess(kExitCode);
 }
 
@@ -103,7 +120,16 @@ void EndWithDisplayFailure(const char* what)
     std::fflush(stderr);
     RunEndSequence();
     ReleaseRecordedEvents();
+    ForgetInput();
     ExitProcess(kDisplayFailureExitCode);
+}
+
+// GetSystemInfo's count of processors.
+int ProcessorCount()
+{
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
 }
 
 // Sleep(milliseconds): at least that long.

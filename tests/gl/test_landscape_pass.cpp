@@ -129,7 +129,7 @@ TEST(LandscapePass, NoPixelColumnOfTheCapturedSquareIsLeftBare)
             PaintscapeProgram().step(FrameInput{});
         }
         ClearScreen();
-        DrawPaintscapeLandscape(ToolkitPoints());
+        DrawPaintscapeLandscape();
         const std::vector<int> bare = BareColumnsInsideTerrain(ReadCapturedSquare(), sky);
         std::string listed;
         for (const int x : bare) {

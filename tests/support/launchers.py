@@ -27,10 +27,12 @@ MOTIF_DECORATION_MENU = 0x10
 WINE_CAPTION_FRAME = (3, 3, 22, 3)
 # How long Wine may take to start a program or end it (the first start in a prefix is slow).
 WINE_SECONDS = 60.0
-# Wine says nothing of its own on standard error but the text of each message box, on a line of
-# its "msgbox" trace channel; no Mono or Gecko installers and no debugger (a crash ends the run).
+# Wine's own start-up noise kept out of the test logs (no debug channels, no Mono or Gecko
+# installers), and no debugger: a crash ends the process instead of waiting. with_wine.sh sets the same.
+QUIET_WINE = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winedbg.exe=d"}
+# Under the launcher Wine says nothing of its own on standard error but the text of each message
+# box, on a line of its "msgbox" trace channel.
 WINE_DEBUG = "-all,trace+msgbox"
-WINE_DLL_OVERRIDES = "mscoree,mshtml=;winedbg.exe=d"
 # The depths Wine lists for a display of one size, deepest first.
 WINE_LISTED_DEPTHS = (32, 16, 8)
 # A message box's text as Wine's msgbox channel writes it: L"..." with C escapes.
@@ -173,8 +175,8 @@ class WineLauncher(Launcher):
 
     def environment(self, desktop):
         env = desktop.environment()
+        env.update(QUIET_WINE)
         env["WINEDEBUG"] = WINE_DEBUG
-        env["WINEDLLOVERRIDES"] = WINE_DLL_OVERRIDES
         return env
 
     def _shown(self, desktop, executable):

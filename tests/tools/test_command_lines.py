@@ -1,22 +1,39 @@
-"""The command lines of both programs and every tool: --help and --version answer on standard output
-with exit code 0 and need no display; the programs ignore every parameter after the first;
-make_sample_maps makes its folder; capture takes the format from the output name and shows a lap's
-progress on a terminal only.
+"""The command lines of the programs and every tool: each is built under the command name it is
+installed with (the tools' names start with gorsk-, so they cannot clash on a user's PATH); --help
+and --version answer on standard output under that name, with exit code 0 and no display needed,
+and no help names a tool by any other name; voxelscape and paintscape ignore every parameter after
+the first; flyscape reads options anywhere and refuses, in one line and before it needs a display,
+what it does not understand (status 2) and maps or a replay it cannot read (status 1);
+gorsk-make-sample-maps makes its folder; gorsk-capture takes the format from the output name and
+shows a lap's progress on a terminal only.
 
-The built files come from the environment (VOXELSCAPE, PAINTSCAPE, MAPCHECK, CAPTURE, BENCHMARK,
-MAKE_SAMPLE_MAPS) and the version from PROJECT_VERSION.
+The built files come from the environment (VOXELSCAPE, PAINTSCAPE, FLYSCAPE, MAPCHECK, CAPTURE,
+BENCHMARK, MAKE_SAMPLE_MAPS) and the version from PROJECT_VERSION.
 """
 
 import os
 import pty
+import re
 import shutil
 import subprocess
 import tempfile
 import unittest
 
 VERSION = os.environ.get("PROJECT_VERSION", "")
-BINARIES = {name: os.environ.get(name.upper(), "")
-            for name in ("voxelscape", "paintscape", "mapcheck", "capture", "benchmark", "make_sample_maps")}
+# Each built program or tool (by its build target's name) and the command it is installed as.
+COMMANDS = {
+    "voxelscape": "voxelscape",
+    "paintscape": "paintscape",
+    "flyscape": "flyscape",
+    "mapcheck": "gorsk-mapcheck",
+    "capture": "gorsk-capture",
+    "benchmark": "gorsk-benchmark",
+    "make_sample_maps": "gorsk-make-sample-maps",
+}
+BINARIES = {name: os.environ.get(name.upper(), "") for name in COMMANDS}
+# A tool named in a help text by a word that is no installed command: a target's short name standing
+# alone as a command (not part of gorsk-NAME, a path or a file name such as benchmark.json).
+BARE_TOOL_NAME = re.compile(r"(?<![\w/.-])(mapcheck|capture|benchmark|make_sample_maps)(?= |'|$)", re.MULTILINE)
 # Generous bound for one run: a lap of a few frames rendered off screen on a busy machine.
 RUN_SECONDS = 120
 # Exit code of a command line a tool does not understand.
@@ -44,15 +61,18 @@ class CommandLineTest(unittest.TestCase):
                               capture_output=True, text=True, timeout=RUN_SECONDS)
 
     def test_help_and_version_on_standard_output_without_a_display(self):
-        for name in BINARIES:
+        for name, command in COMMANDS.items():
+            with self.subTest(name=name, built_as=BINARIES[name]):
+                self.assertEqual(os.path.basename(BINARIES[name]), command)
             with self.subTest(name=name, option="--help"):
                 done = self.run_tool(name, "--help")
                 self.assertEqual((done.returncode, done.stderr), (0, ""))
-                self.assertRegex(done.stdout.splitlines()[0], r"^[Uu]sage: " + name + r"\b")
+                self.assertRegex(done.stdout.splitlines()[0], r"^[Uu]sage: " + re.escape(command) + r"( |$)")
                 self.assertIn("--version", done.stdout)
+                self.assertEqual(BARE_TOOL_NAME.findall(done.stdout), [])
             with self.subTest(name=name, option="--version"):
                 done = self.run_tool(name, "--version")
-                self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "%s %s\n" % (name, VERSION), ""))
+                self.assertEqual((done.returncode, done.stdout, done.stderr), (0, "%s %s\n" % (command, VERSION), ""))
         # Nothing was written where they ran.
         self.assertEqual(os.listdir(self.folder), [])
 
@@ -75,6 +95,36 @@ class CommandLineTest(unittest.TestCase):
                     if code != 0:
                         self.assertEqual(done.stdout, "")
                         self.assertIn("no display", done.stderr)
+
+    def test_flyscape_refuses_in_one_line_before_it_needs_a_display(self):
+        self.assertEqual(self.run_tool("make_sample_maps", "maps").returncode, 0)
+        cases = [
+            # Help and version anywhere among the parameters.
+            (["maps", "--help"], 0, "Usage: flyscape"),
+            (["--classic", "-v"], 0, "flyscape " + VERSION),
+            (["--bogus"], USAGE_EXIT, "flyscape: unknown option: --bogus; see --help"),
+            (["maps", "--size"], USAGE_EXIT, "flyscape: --size needs a value; see --help"),
+            (["--size", "0x480"], USAGE_EXIT, "flyscape: bad value for --size: 0x480"),
+            (["--size", "640x"], USAGE_EXIT, "flyscape: bad value for --size: 640x"),
+            (["one", "two", "three"], USAGE_EXIT, "not 3 names"),
+            (["nowhere"], 1, "flyscape: no height.bmp or height.png in nowhere"),
+            (["maps", "--replay", "missing.path"], 1, "flyscape: missing.path: cannot be opened"),
+            # Everything understood and readable: the program goes on to need a display.
+            (["maps", "--size", "320x200", "--classic"], 1, "no display"),
+        ]
+        for arguments, code, shown in cases:
+            with self.subTest(arguments=arguments):
+                done = self.run_tool("flyscape", *arguments)
+                self.assertEqual(done.returncode, code, done.stderr)
+                if code == 0:
+                    self.assertIn(shown, done.stdout)
+                    self.assertEqual(done.stderr, "")
+                else:
+                    self.assertEqual(done.stdout, "")
+                    self.assertIn(shown, done.stderr)
+                    self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+        # Nothing was written where it ran: no screenshot, no recording.
+        self.assertEqual(os.listdir(self.folder), ["maps"])
 
     def test_make_sample_maps_makes_its_folder_and_no_folder_named_after_an_option(self):
         done = self.run_tool("make_sample_maps", "new/deeper")

@@ -26,7 +26,8 @@ constexpr float kHorizon = 30.0f;
 const DrawRecord& Draw(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
 {
     ClearDrawRecord();
-    EXPECT_EQ(RenderLandscape(RecordingPoints(), maps, cameraX, cameraY, viewAngle, horizon), 0);
+    PointSink sink = RecordingPoints();
+    EXPECT_EQ(RenderLandscape(sink, maps, cameraX, cameraY, viewAngle, horizon), 0);
     return RecordedDraws();
 }
 

@@ -24,7 +24,8 @@ constexpr int32_t kCentreColumnX = 320;
 const DrawRecord& Draw(const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
 {
     ClearDrawRecord();
-    EXPECT_EQ(RenderVoxels(RecordingPoints(), maps, cameraX, cameraY, viewAngle, horizon), 0);
+    PointSink sink = RecordingPoints();
+    EXPECT_EQ(RenderVoxels(sink, maps, cameraX, cameraY, viewAngle, horizon), 0);
     return RecordedDraws();
 }
 

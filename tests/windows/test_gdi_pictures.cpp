@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "formats/bmp_decode.h"
+#include "platform/picture_load_report.h"
 #include "platform/platform.h"
 #include "tests/fixtures/bmp_variants.h"
 #include "tests/fixtures/bmp_writer.h"
@@ -185,13 +187,23 @@ TEST_F(GdiPictures, WorkImageIsBlackAndReadsOutsideAreInvalid)
     EXPECT_FALSE(CreateBlackPicture(kWorkImageSlot, kMaxStoredSide + 1, 3));
 }
 
+// Files that are not pictures leave the slot empty, and the store's record says why.
 TEST_F(GdiPictures, MissingFilesAndOtherContentLeaveTheSlotEmpty)
 {
     const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const std::string paths[] = {directory + "\\missing.bmp", directory, Write("picture.png", png)};
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
-        LoadPicture(kMapSlot, path.c_str());
+    struct RefusedFile {
+        std::string path;
+        PictureFailure failure;
+        std::string said;
+    };
+    const RefusedFile files[] = {
+        {directory + "\\missing.bmp", PictureFailure::kMissing, "is missing"},
+        {directory, PictureFailure::kIsFolder, "is a folder"},
+        {Write("picture.png", png), PictureFailure::kNotBitmap, "not a Windows bitmap: it is a PNG picture"},
+    };
+    for (const RefusedFile& file : files) {
+        SCOPED_TRACE(file.path);
+        LoadPicture(kMapSlot, file.path.c_str());
         int width = -1;
         int height = -1;
         PictureSize(kMapSlot, &width, &height);
@@ -199,7 +211,51 @@ TEST_F(GdiPictures, MissingFilesAndOtherContentLeaveTheSlotEmpty)
         BeginPixelAccess(kMapSlot);
         EXPECT_EQ(ReadPixel(0, 0), kInvalidPixel);
         EndPixelAccess();
+        PictureLoadReport report;
+        ASSERT_TRUE(LastPictureLoad(kMapSlot, &report));
+        EXPECT_EQ(report.failure, file.failure);
+        EXPECT_EQ(PictureFailureText(report), file.said);
     }
+}
+
+// A bitmap that declares far more pixels than a map can use (20000 x 20000, 1.2 GB of pixel data,
+// here a sparse file) is refused from its header, before GDI would load it whole.
+TEST_F(GdiPictures, AnAbsurdlyLargePictureIsRefusedBeforeLoading)
+{
+    constexpr int kSide = 20000;
+    constexpr uint64_t kRowBytes = (uint64_t{kSide} * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> header = BuildBmp24(1, 1, {0x00102030u});
+    header.resize(54);
+    PutLittleEndian32(header, 18, kSide);
+    PutLittleEndian32(header, 22, kSide);
+    PutLittleEndian32(header, 34, 0);
+    const std::string path = Write("huge.bmp", header);
+    std::filesystem::resize_file(path, 54 + kRowBytes * kSide);
+    LoadPicture(kMapSlot, path.c_str());
+    PictureLoadReport report;
+    ASSERT_TRUE(LastPictureLoad(kMapSlot, &report));
+    EXPECT_EQ(report.failure, PictureFailure::kTooLarge);
+    EXPECT_EQ(PictureFailureText(report), "too large: 20000 x 20000 pixels, far more than a map uses");
+    int width = -1;
+    PictureSize(kMapSlot, &width, nullptr);
+    EXPECT_EQ(width, 0);
+}
+
+// A relative name is the file in the current folder, not one of the same name beside the program,
+// where Windows would look first if the name reached LoadImageA as it is.
+TEST_F(GdiPictures, ARelativeNameIsTheCurrentFoldersFile)
+{
+    const std::filesystem::path besideProgram = std::filesystem::path(ProgramFolder()) / "gdi-relative-name.bmp";
+    ASSERT_TRUE(WriteFileBytes(besideProgram.string(), BuildBmp24(1, 1, {0x000000FFu})));
+    Write("gdi-relative-name.bmp", BuildBmp24(1, 1, {0x00FF0000u}));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    LoadPicture(kMapSlot, "gdi-relative-name.bmp");
+    std::filesystem::current_path(before);
+    std::filesystem::remove(besideProgram);
+    BeginPixelAccess(kMapSlot);
+    EXPECT_EQ(ReadPixel(0, 0), 0x00FF0000u);
+    EndPixelAccess();
 }
 
 } // namespace

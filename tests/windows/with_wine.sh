@@ -8,7 +8,9 @@ geometry=${WINE_XVFB_GEOMETRY:-1024x768x24}
 fifo=$(mktemp -u); mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset +extension GLX 3>"$fifo" >/dev/null 2>&1 &
 server=$!
-# No Mono or Gecko installers, and no debugger: a crash ends the process instead of waiting.
+# Wine's own start-up noise kept out of the test logs (no debug channels, no Mono or Gecko
+# installers), and no debugger: a crash ends the process instead of waiting. The Python tests under
+# Wine use the same settings (QUIET_WINE in tests/support/launchers.py).
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 stop() {
   wineserver -k >/dev/null 2>&1
@@ -23,7 +25,7 @@ mkdir -p "$(dirname "$prefix")"
   flock 9
   if [ ! -f "$prefix/system.reg" ]; then
     wineboot -i >/dev/null 2>&1 || { echo "with_wine.sh: wineboot failed for $prefix" >&2; exit 1; }
-    wineserver -w
+    wineserver -w >/dev/null 2>&1
   fi
 ) 9>"$prefix.lock" || exit 1
 "$@"

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/benchmark/fast_path.h"
 #include "tools/benchmark/measure.h"
 #include "tools/capture/session.h"
 #include "gorsk/help_answer.h"
@@ -38,14 +39,17 @@ constexpr int kRowIndent = 2;
 constexpr double kPercent = 100.0;
 
 constexpr const char* kUsage =
-    "usage: benchmark --maps FOLDER [--json FILE] [--frames N] [--repeats N]\n"
-    "                 [--offscreen | --window] [--program voxelscape|paintscape]\n"
-    "       benchmark --help | --version\n"
+    "usage: gorsk-benchmark --maps FOLDER [--json FILE] [--frames N] [--repeats N]\n"
+    "                 [--offscreen | --window] [--program voxelscape|paintscape|flyscape]\n"
+    "       gorsk-benchmark --help | --version\n"
     "\n"
     "Runs each program's start-up (without the Fullscreen? question) and laps of N frames\n"
     "(default 360) over the maps in FOLDER, prints a table and writes FILE (default\n"
     "benchmark.json). --window uses a real window on $DISPLAY (the default when DISPLAY is set),\n"
-    "--offscreen an off-screen one. Start-up pieces are run --repeats times (default 15).\n";
+    "--offscreen an off-screen one. Start-up pieces are run --repeats times (default 15).\n"
+    "Then flyscape's fast path in one window: voxelscape's frame, flyscape's classic frame of the\n"
+    "same position and its free view at 1280 x 720, distance 2000, side by side over the lap.\n"
+    "--program names one program (flyscape: the fast path alone).\n";
 
 // The machine's load average before the first program is measured and after the last.
 struct MachineLoad {
@@ -58,7 +62,8 @@ struct Request {
     BenchmarkSettings settings;
     std::string mapsFolder;
     std::string jsonPath = "benchmark.json";
-    std::vector<const ProgramDescription*> programs = KnownPrograms();
+    std::vector<const ProgramDescription*> programs; // measured one by one: those that draw through a sink
+    bool fastPath = true;                            // flyscape's fast path against voxelscape
 };
 
 // The whole text as a decimal integer in 1..most; false for anything else.
@@ -72,6 +77,7 @@ bool ParseCount(const std::string& text, int most, int* value)
 // Fills request from argv; false, with the reason in error, when anything is missing or wrong.
 bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
 {
+    bool programChosen = false;
     const char* display = std::getenv("DISPLAY");
     request->settings.offscreen = display == nullptr || display[0] == '\0';
     for (int i = 1; i < argc; ++i) {
@@ -97,7 +103,12 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         } else if (argument == "--program") {
             const ProgramDescription* program = FindProgram(value);
             valid = program != nullptr;
-            request->programs = {program};
+            request->programs.clear();
+            request->fastPath = valid && !program->drawsThroughSink;
+            if (valid && program->drawsThroughSink) {
+                request->programs = {program};
+            }
+            programChosen = true;
         } else {
             *error = "unknown option: " + argument;
             return false;
@@ -111,14 +122,22 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         *error = "--maps is needed";
         return false;
     }
+    if (!programChosen) {
+        for (const ProgramDescription* program : KnownPrograms()) {
+            if (program->drawsThroughSink) {
+                request->programs.push_back(program);
+            }
+        }
+    }
     return true;
 }
 
-// Measures the program in a child process, so each program has its own window, context and
-// memory high-water mark; the figures come back through a pipe.
-ProgramFigures MeasureInChild(const ProgramDescription& program, const BenchmarkSettings& settings)
+// Runs measure in a child process, so each measurement has its own window, context and memory
+// high-water mark; the figures (plain data) come back through a pipe.
+template <class Figures, class Measure>
+Figures MeasureInChild(Measure measure)
 {
-    ProgramFigures figures;
+    Figures figures;
     int channel[2];
     if (pipe(channel) != 0) {
         std::snprintf(figures.failure, sizeof(figures.failure), "no pipe");
@@ -128,7 +147,7 @@ ProgramFigures MeasureInChild(const ProgramDescription& program, const Benchmark
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const ProgramFigures measured = MeasureProgram(program, settings);
+        const Figures measured = measure();
         const bool sent = write(channel[1], &measured, sizeof(measured)) == static_cast<ssize_t>(sizeof(measured));
         _exit(sent ? kExitReported : kExitFailed);
     }
@@ -148,7 +167,7 @@ ProgramFigures MeasureInChild(const ProgramDescription& program, const Benchmark
         waitpid(child, &status, 0);
     }
     if (received != sizeof(figures)) {
-        figures = ProgramFigures{};
+        figures = Figures{};
         std::snprintf(figures.failure, sizeof(figures.failure), "the measuring process ended early");
     }
     return figures;
@@ -219,21 +238,40 @@ void PrintRatioRow(const char* label, const std::vector<ProgramFigures>& all, do
     PrintValueRow(label, values, format);
 }
 
-// The human table: one column pair (median, p90) per program.
-void PrintTable(const Request& request, const std::vector<ProgramFigures>& all, const std::string& processor,
-                const MachineLoad& load)
+// One row of the fast path's section: median, 90th percentile.
+void PrintFastRow(const char* label, const Spread& spread)
 {
-    const ProgramFigures& first = all.front();
-    const unsigned cpus = std::thread::hardware_concurrency();
-    std::printf("benchmark: %d flight positions, each frame run four ways interleaved, %s; %s; %u CPUs (%s)\n",
-                first.frames, first.offscreen ? "off-screen window" : "real window", first.renderer, cpus,
-                processor.c_str());
-    std::printf("load average (1 min): %.2f at the start, %.2f at the end\n", load.start, load.end);
-    if (std::max(load.start, load.end) > static_cast<double>(cpus)) {
-        std::printf("warning: the load average exceeded the %u CPUs: times on the wall include waiting for the\n"
-                    "         processor; the ratios of interleaved pairs hold better than the times\n",
-                    cpus);
-    }
+    std::printf("  %-*s %10.3f %10.3f\n", kLabelWidth - kRowIndent, label, spread.median, spread.p90);
+}
+
+// The fast path's section: flyscape against voxelscape in one window.
+void PrintFastPath(const FastPathFigures& fast)
+{
+    std::printf("\nflyscape's fast path, %d positions each run three ways interleaved; the free view %d x %d at\n"
+                "distance %.0f with level of detail on %d thread%s\n",
+                fast.frames, fast.freeWidth, fast.freeHeight, static_cast<double>(fast.freeDistance), fast.threads,
+                fast.threads == 1 ? "" : "s");
+    std::printf("%-*s %10s %10s\n", kLabelWidth, "milliseconds unless noted", "median", "p90");
+    PrintFastRow("voxelscape's whole frame (640 x 480)", fast.voxelscapeFrame);
+    PrintFastRow("flyscape's classic frame, the same picture", fast.classicFrame);
+    PrintFastRow("  its fill in memory", fast.classicFill);
+    PrintFastRow("  its upload and quad, finished", fast.classicShow);
+    PrintFastRow("flyscape's free frame (1280 x 720)", fast.freeFrame);
+    PrintFastRow("  its fill in memory", fast.freeFill);
+    PrintFastRow("  its upload and quad, finished", fast.freeShow);
+    std::printf("  %-*s %10.2f\n", kLabelWidth - kRowIndent, "voxelscape / classic, whole frame (x)", fast.voxelscapeOverClassic);
+    std::printf("  %-*s %10.2f\n", kLabelWidth - kRowIndent, "free / classic, whole frame (x)", fast.freeOverClassic);
+    std::printf("showing a 1280 x 720 frame in memory, each way in turn\n");
+    PrintFastRow("texture sub-image and a quad, rows", fast.showRows);
+    PrintFastRow("the same, columns (transposed)", fast.showColumns);
+    PrintFastRow("glDrawPixels, rows", fast.drawPixels);
+    std::printf("  %-*s %10.1f\n", kLabelWidth - kRowIndent, "peak resident memory (MiB)",
+                static_cast<double>(fast.peakResidentKib) / kKibPerMib);
+}
+
+// The programs' table: one column pair (median, p90) per program.
+void PrintProgramTable(const Request& request, const std::vector<ProgramFigures>& all)
+{
     std::printf("%-*s", kLabelWidth, "");
     for (const ProgramDescription* program : request.programs) {
         std::printf(" %21s", program->name);
@@ -289,6 +327,30 @@ void PrintTable(const Request& request, const std::vector<ProgramFigures>& all, 
     PrintValueRow("peak resident memory (MiB)", values, "%.1f");
 }
 
+// The human table: one column pair (median, p90) per program, then the fast path's section.
+void PrintTable(const Request& request, const std::vector<ProgramFigures>& all, const FastPathFigures& fast,
+                const std::string& processor, const MachineLoad& load)
+{
+    const unsigned cpus = std::thread::hardware_concurrency();
+    const int frames = all.empty() ? fast.frames : all.front().frames;
+    const bool offscreen = all.empty() ? fast.offscreen : all.front().offscreen;
+    const char* renderer = all.empty() ? fast.renderer : all.front().renderer;
+    std::printf("gorsk-benchmark: %d flight positions, each frame run several ways interleaved, %s; %s; %u CPUs (%s)\n",
+                frames, offscreen ? "off-screen window" : "real window", renderer, cpus, processor.c_str());
+    std::printf("load average (1 min): %.2f at the start, %.2f at the end\n", load.start, load.end);
+    if (std::max(load.start, load.end) > static_cast<double>(cpus)) {
+        std::printf("warning: the load average exceeded the %u CPUs: times on the wall include waiting for the\n"
+                    "         processor; the ratios of interleaved pairs hold better than the times\n",
+                    cpus);
+    }
+    if (!all.empty()) {
+        PrintProgramTable(request, all);
+    }
+    if (fast.measured) {
+        PrintFastPath(fast);
+    }
+}
+
 // A JSON string literal (the texts here need only quotes and backslashes escaped).
 std::string JsonString(const std::string& text)
 {
@@ -318,19 +380,37 @@ std::string JsonNumber(double value)
     return text;
 }
 
-// The machine-readable report: the machine, then every figure of every program.
-bool WriteJson(const Request& request, const std::vector<ProgramFigures>& all, const std::string& processor,
-               const MachineLoad& load)
+// The fast path's figures as a JSON object.
+std::string JsonFastPath(const FastPathFigures& f)
+{
+    return "{\"free_width\": " + std::to_string(f.freeWidth) + ", \"free_height\": " + std::to_string(f.freeHeight) +
+           ", \"free_distance\": " + JsonNumber(f.freeDistance) + ", \"threads\": " + std::to_string(f.threads) +
+           ",\n    \"voxelscape_frame\": " + JsonSpread(f.voxelscapeFrame) + ", \"classic_frame\": " +
+           JsonSpread(f.classicFrame) + ", \"classic_fill\": " + JsonSpread(f.classicFill) + ", \"classic_show\": " +
+           JsonSpread(f.classicShow) + ",\n    \"free_frame\": " + JsonSpread(f.freeFrame) + ", \"free_fill\": " +
+           JsonSpread(f.freeFill) + ", \"free_show\": " + JsonSpread(f.freeShow) +
+           ",\n    \"voxelscape_over_classic\": " + JsonNumber(f.voxelscapeOverClassic) + ", \"free_over_classic\": " +
+           JsonNumber(f.freeOverClassic) + ",\n    \"show_rows\": " + JsonSpread(f.showRows) + ", \"show_columns\": " +
+           JsonSpread(f.showColumns) + ", \"draw_pixels\": " + JsonSpread(f.drawPixels) +
+           ", \"peak_resident_kib\": " + std::to_string(f.peakResidentKib) + "}";
+}
+
+// The machine-readable report: the machine, every figure of every program, the fast path's.
+bool WriteJson(const Request& request, const std::vector<ProgramFigures>& all, const FastPathFigures& fast,
+               const std::string& processor, const MachineLoad& load)
 {
     std::ofstream json(request.jsonPath);
-    const ProgramFigures& first = all.front();
+    const char* renderer = all.empty() ? fast.renderer : all.front().renderer;
+    const bool offscreen = all.empty() ? fast.offscreen : all.front().offscreen;
     json << "{\n  \"units\": \"milliseconds unless named otherwise\",\n";
     json << "  \"machine\": {\"processor\": " << JsonString(processor)
-         << ", \"cpus\": " << std::thread::hardware_concurrency() << ", \"opengl\": " << JsonString(first.renderer)
-         << ", \"window\": " << JsonString(first.offscreen ? "off-screen" : "real")
+         << ", \"cpus\": " << std::thread::hardware_concurrency() << ", \"opengl\": " << JsonString(renderer)
+         << ", \"window\": " << JsonString(offscreen ? "off-screen" : "real")
          << ", \"load_average_start\": " << JsonNumber(load.start) << ", \"load_average_end\": "
          << JsonNumber(load.end) << "},\n";
-    json << "  \"frames_per_lap\": " << first.frames << ",\n  \"startup_repeats\": " << first.repeats << ",\n";
+    json << "  \"frames_per_lap\": " << request.settings.frames << ",\n  \"startup_repeats\": "
+         << request.settings.repeats << ",\n";
+    json << "  \"fast_path\": " << (fast.measured ? JsonFastPath(fast) : std::string("null")) << ",\n";
     json << "  \"programs\": {\n";
     for (std::size_t i = 0; i < all.size(); ++i) {
         const ProgramFigures& f = all[i];
@@ -367,13 +447,13 @@ bool WriteJson(const Request& request, const std::vector<ProgramFigures>& all, c
 
 int main(int argc, char** argv)
 {
-    if (AnswerToolHelpOrVersion(argc, argv, "benchmark", kUsage)) {
+    if (AnswerToolHelpOrVersion(argc, argv, "gorsk-benchmark", kUsage)) {
         return 0;
     }
     Request request;
     std::string error;
     if (!ParseRequest(argc, argv, &request, &error)) {
-        std::fprintf(stderr, "benchmark: %s; see --help\n", error.c_str());
+        std::fprintf(stderr, "gorsk-benchmark: %s; see --help\n", error.c_str());
         return kExitUsage;
     }
     request.settings.mapsFolder = request.mapsFolder.c_str();
@@ -381,17 +461,25 @@ int main(int argc, char** argv)
     load.start = LoadAverage();
     std::vector<ProgramFigures> all;
     for (const ProgramDescription* program : request.programs) {
-        all.push_back(MeasureInChild(*program, request.settings));
+        all.push_back(MeasureInChild<ProgramFigures>([&] { return MeasureProgram(*program, request.settings); }));
         if (!all.back().measured) {
-            std::fprintf(stderr, "benchmark: %s: %s\n", program->name, all.back().failure);
+            std::fprintf(stderr, "gorsk-benchmark: %s: %s\n", program->name, all.back().failure);
+            return kExitFailed;
+        }
+    }
+    FastPathFigures fast;
+    if (request.fastPath) {
+        fast = MeasureInChild<FastPathFigures>([&] { return MeasureFastPath(request.settings); });
+        if (!fast.measured) {
+            std::fprintf(stderr, "gorsk-benchmark: flyscape's fast path: %s\n", fast.failure);
             return kExitFailed;
         }
     }
     load.end = LoadAverage();
     const std::string processor = ProcessorName();
-    PrintTable(request, all, processor, load);
-    if (!WriteJson(request, all, processor, load)) {
-        std::fprintf(stderr, "benchmark: cannot write %s\n", request.jsonPath.c_str());
+    PrintTable(request, all, fast, processor, load);
+    if (!WriteJson(request, all, fast, processor, load)) {
+        std::fprintf(stderr, "gorsk-benchmark: cannot write %s\n", request.jsonPath.c_str());
         return kExitFailed;
     }
     std::printf("figures written to %s\n", request.jsonPath.c_str());

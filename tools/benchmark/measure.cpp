@@ -24,100 +24,17 @@
 #include "gorsk/program.h"
 #include "terrain/terrain.h"
 #include "tools/benchmark/counting.h"
+#include "tools/benchmark/figures.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Milliseconds in a second, nanoseconds in a millisecond.
+// Milliseconds in a second.
 constexpr double kMsPerSecond = 1000.0;
-constexpr double kNsPerMs = 1.0e6;
-// The share of a sorted sample at or below its 90th percentile.
-constexpr double kNinetiethShare = 0.9;
 // The pause FinishFrame makes after the event pump, in milliseconds.
 constexpr int kFramePauseMs = 1;
 // Coordinates and colour channels per recorded point.
 constexpr GLint kPositionComponents = 2;
 constexpr GLint kColorComponents = 4;
-// The /proc line that holds the peak resident set size, in kiB.
-constexpr const char* kPeakResidentLabel = "VmHWM:";
-
-// Milliseconds between two instants.
-double Milliseconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// The CPU time this thread has used, in milliseconds: unlike the clock on the wall it does not
-// grow while other processes have the processor.
-double ThreadCpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * kMsPerSecond + static_cast<double>(now.tv_nsec) / kNsPerMs;
-}
-
-// The CPU time of the whole process so far, every thread (OpenGL's rasteriser threads too), in
-// milliseconds.
-double ProcessCpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * kMsPerSecond + static_cast<double>(now.tv_nsec) / kNsPerMs;
-}
-
-// The median (mean of the middle two for an even count) and the nearest-rank 90th percentile.
-Spread SpreadOf(std::vector<double> values)
-{
-    Spread spread;
-    if (values.empty()) {
-        return spread;
-    }
-    std::sort(values.begin(), values.end());
-    const std::size_t count = values.size();
-    spread.median = count % 2 == 1 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2.0;
-    const auto rank = static_cast<std::size_t>(std::ceil(kNinetiethShare * static_cast<double>(count)));
-    spread.p90 = values[std::max<std::size_t>(rank, 1) - 1];
-    return spread;
-}
-
-// The median over the positions of numerators[i] / denominators[i] (positions with a zero
-// denominator left out); 0 when none is left.
-double PairedRatio(const std::vector<double>& numerators, const std::vector<double>& denominators)
-{
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < std::min(numerators.size(), denominators.size()); ++i) {
-        if (denominators[i] > 0.0) {
-            ratios.push_back(numerators[i] / denominators[i]);
-        }
-    }
-    return SpreadOf(ratios).median;
-}
-
-// Copies text into a fixed field, cut to fit and always terminated.
-template <std::size_t N>
-void CopyText(char (&field)[N], const std::string& text)
-{
-    const std::size_t length = std::min(text.size(), N - 1);
-    std::memcpy(field, text.data(), length);
-    field[length] = '\0';
-}
-
-// The process's peak resident set size in kiB, 0 when /proc does not tell.
-int64_t PeakResidentKib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string label;
-    while (status >> label) {
-        if (label == kPeakResidentLabel) {
-            int64_t kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
-    return 0;
-}
 
 // The program's terrain alone into a counting sink (which sets its projection as the real one
 // does); returns the points it plotted (recorded too when record is non-null).
@@ -125,7 +42,8 @@ int64_t CountFrame(const ProgramDescription& program, RecordedPoints* record)
 {
     PointCounter counter;
     StartCounting(counter, record);
-    program.drawTerrain(CountingPoints(counter));
+    const PointSink sink = CountingPoints(counter);
+    program.drawTerrain(&sink);
     return counter.points;
 }
 
@@ -195,7 +113,7 @@ bool RunPlainFrame(const ProgramDescription& program, LapSamples& samples)
     if (EscapePressed() != 0) {
         return false;
     }
-    DrawProgramPicture(program, ToolkitPoints());
+    DrawProgramPicture(program);
     FinishFrame();
     samples.frame.push_back(Milliseconds(start, Clock::now()));
     samples.frameCpu.push_back(ProcessCpuMilliseconds() - cpuStart);
@@ -218,7 +136,7 @@ bool RunSplitFrame(const ProgramDescription& program, bool batched, LapSamples& 
         CountFrame(program, &samples.recorded);
         DrawRecordedPoints(samples.recorded);
     } else {
-        program.drawTerrain(ToolkitPoints());
+        program.drawTerrain(nullptr);
     }
     const Clock::time_point issued = Clock::now();
     glFinish();
@@ -349,7 +267,7 @@ ProgramFigures MeasureProgram(const ProgramDescription& program, const Benchmark
     }
     std::string error;
     const Clock::time_point start = Clock::now();
-    if (!StartProgramWithoutQuestion(program, "benchmark", settings.mapsFolder, &error)) {
+    if (!StartProgramWithoutQuestion(program, "gorsk-benchmark", settings.mapsFolder, &error)) {
         CopyText(figures.failure, error);
         return figures;
     }

@@ -7,13 +7,8 @@
 #include <cstdint>
 
 #include "gorsk/program.h"
+#include "tools/benchmark/figures.h"
 #include "tools/capture/session.h"
-
-// The median and 90th percentile of one figure over a lap (or over repeated runs).
-struct Spread {
-    double median = 0.0;
-    double p90 = 0.0;
-};
 
 // Every figure of one program, in milliseconds unless named otherwise. Plain data: it is handed
 // from the measuring process to the reporting one as bytes.

@@ -1,5 +1,5 @@
-// capture: renders chosen frames of voxelscape's or paintscape's flight over the maps of a folder,
-// off screen with no display needed, and writes a still as a PNG or a run of frames as an
+// capture: renders chosen frames of voxelscape's, paintscape's or flyscape's flight over the maps of
+// a folder, off screen with no display needed, and writes a still as a PNG or a run of frames as an
 // animated WebP, pixel for pixel what the program's window shows in those frames.
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "gorsk/gorsk.h"
 #include "tools/capture/image.h"
@@ -42,16 +43,19 @@ constexpr const char* kStillEnding = ".png";
 constexpr const char* kLapEnding = ".webp";
 
 constexpr const char* kUsage =
-    "usage: capture PROGRAM MAPS OUTPUT.png [--frame N] [--horizon ROW]\n"
-    "       capture PROGRAM MAPS OUTPUT.webp --lap [--first N] [--last N] [--step N]\n"
+    "usage: gorsk-capture PROGRAM MAPS OUTPUT.png [--frame N] [--horizon ROW]\n"
+    "       gorsk-capture PROGRAM MAPS OUTPUT.webp --lap [--first N] [--last N] [--step N]\n"
     "                                        [--delay MS] [--quality Q | --lossless] [--horizon ROW]\n"
+    "       gorsk-capture flyscape MAPS OUTPUT.png|OUTPUT.webp [--look voxel|watercolour]\n"
+    "                                        [--path FILE [--size WxH]] [the options above]\n"
     "\n"
-    "Renders frames of PROGRAM's flight (voxelscape or paintscape) over height.bmp and color.bmp\n"
-    "of the folder MAPS, off screen, exactly as the program's window shows them. Frame N has\n"
+    "Renders frames of PROGRAM's flight (voxelscape, paintscape or flyscape) over the maps of\n"
+    "the folder MAPS, off screen, exactly as the program's window shows them. Frame N has\n"
     "heading N (the flight repeats every 360 frames).\n"
     "  --frame N      the frame of the still (default 1)\n"
-    "  --horizon ROW  voxelscape only: the mouse row that sets the horizon, -1 (mouse off the\n"
-    "                 window) or 0..86; lower rows give 86 as in the program (default 30)\n"
+    "  --horizon ROW  voxelscape, and flyscape in its default view: the mouse row that sets the\n"
+    "                 horizon, -1 (mouse off the window) or 0..86; lower rows give 86 as in the\n"
+    "                 program (default 30)\n"
     "  --lap          write frames --first..--last (default 1..360), every --step-th (default 1),\n"
     "                 as an animated WebP that loops forever\n"
     "  --delay MS     how long each frame of the animation is shown (default 40)\n"
@@ -60,13 +64,21 @@ constexpr const char* kUsage =
     "  --help         show this help\n"
     "  --version      show the version\n"
     "\n"
+    "flyscape draws the programs' own view by default: voxelscape's frames, 640 x 480.\n"
+    "  --look LOOK    voxel (the default) or watercolour: paintscape's frames, 800 x 600\n"
+    "  --path FILE    the free view flying a recorded flight instead (flyscape's F9 writes one):\n"
+    "                 frame N is the file's Nth frame, its last frame held past the end; each\n"
+    "                 frame sets the look\n"
+    "  --size WxH     with --path: the picture's size (default 640x480)\n"
+    "\n"
     "The output name says the format: .png for a still, .webp with --lap. On a terminal --lap\n"
     "shows its progress: frames done of the total and the time left.\n"
     "Exit status: 0 written, 1 failed while rendering or writing, 2 wrong command line.\n";
 
 // What the command line asks for.
 struct Request {
-    const ProgramDescription* program = nullptr;
+    ProgramDescription program;             // the named program, as its own options configured it
+    std::vector<std::string> programOptions; // options the tool leaves to the program, with their values
     std::string mapsFolder;
     std::string output;
     int frame = 1;
@@ -164,8 +176,9 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
             lossySettingGiven = true;
             lapSettingGiven = true;
         } else {
-            *error = "unknown option: " + argument;
-            return false;
+            // Not the tool's: the program may take it (flyscape's --path FILE, say).
+            request->programOptions.push_back(argument);
+            request->programOptions.push_back(value);
         }
         if (!valid) {
             *error = "bad value for " + argument + ": " + value;
@@ -177,13 +190,23 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         *error = "PROGRAM, MAPS and OUTPUT are needed";
         return false;
     }
-    request->program = FindProgram(positional[0]);
-    if (request->program == nullptr) {
+    const ProgramDescription* named = FindProgram(positional[0]);
+    if (named == nullptr) {
         *error = "unknown program: " + positional[0] + " (" + KnownProgramNames() + ")";
         return false;
     }
-    if (request->horizonGiven && !request->program->mouseRowSteers) {
-        *error = std::string("--horizon sets the mouse row, which ") + request->program->name + " does not read";
+    request->program = *named;
+    if (!request->programOptions.empty()) {
+        if (named->configure == nullptr) {
+            *error = "unknown option: " + request->programOptions.front();
+            return false;
+        }
+        if (!named->configure(request->program, request->programOptions, error)) {
+            return false;
+        }
+    }
+    if (request->horizonGiven && !request->program.mouseRowSteers) {
+        *error = std::string("--horizon sets the mouse row, which ") + request->program.name + " does not read here";
         return false;
     }
     if (lapSettingGiven && !request->lap) {
@@ -226,7 +249,7 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
 void SkipTo(const Request& request, int frame, int* nextFrame)
 {
     for (; *nextFrame < frame; ++*nextFrame) {
-        request.program->step(request.input);
+        request.program.step(request.input);
     }
 }
 
@@ -235,8 +258,8 @@ bool WriteStill(const Request& request, std::string* error)
 {
     int nextFrame = 1;
     SkipTo(request, request.frame, &nextFrame);
-    DrawProgramFrame(*request.program, request.input);
-    const RgbImage image = ReadBackFrame(*request.program);
+    DrawProgramFrame(request.program, request.input);
+    const RgbImage image = ReadBackFrame(request.program);
     FinishFrame();
     return WritePng(request.output, image, error);
 }
@@ -287,7 +310,7 @@ void AbandonLapProgress(const LapProgress& progress)
 bool WriteLap(const Request& request, std::string* error)
 {
     Animation animation;
-    if (!BeginAnimation(animation, request.program->width, request.program->height, request.animation,
+    if (!BeginAnimation(animation, request.program.width, request.program.height, request.animation,
                         error)) {
         return false;
     }
@@ -295,9 +318,9 @@ bool WriteLap(const Request& request, std::string* error)
     int nextFrame = 1;
     for (int frame = request.first; frame <= request.last; frame += request.step) {
         SkipTo(request, frame, &nextFrame);
-        DrawProgramFrame(*request.program, request.input);
+        DrawProgramFrame(request.program, request.input);
         ++nextFrame;
-        const RgbImage image = ReadBackFrame(*request.program);
+        const RgbImage image = ReadBackFrame(request.program);
         FinishFrame();
         if (!AddAnimationFrame(animation, image, error)) {
             AbandonLapProgress(progress);
@@ -313,25 +336,25 @@ bool WriteLap(const Request& request, std::string* error)
 
 int main(int argc, char** argv)
 {
-    if (AnswerToolHelpOrVersion(argc, argv, "capture", kUsage)) {
+    if (AnswerToolHelpOrVersion(argc, argv, "gorsk-capture", kUsage)) {
         return 0;
     }
     Request request;
     std::string error;
     if (!ParseRequest(argc, argv, &request, &error)) {
-        std::fprintf(stderr, "capture: %s; see --help\n", error.c_str());
+        std::fprintf(stderr, "gorsk-capture: %s; see --help\n", error.c_str());
         return kExitUsage;
     }
     UseOffscreenVideo();
-    if (!StartProgramWithoutQuestion(*request.program, "capture", request.mapsFolder, &error)) {
-        std::fprintf(stderr, "capture: %s\n", error.c_str());
+    if (!StartProgramWithoutQuestion(request.program, "gorsk-capture", request.mapsFolder, &error)) {
+        std::fprintf(stderr, "gorsk-capture: %s\n", error.c_str());
         RunEndSequence();
         return kExitFailed;
     }
     const bool written = request.lap ? WriteLap(request, &error) : WriteStill(request, &error);
     RunEndSequence();
     if (!written) {
-        std::fprintf(stderr, "capture: %s\n", error.c_str());
+        std::fprintf(stderr, "gorsk-capture: %s\n", error.c_str());
         return kExitFailed;
     }
     return kExitWritten;

@@ -45,7 +45,7 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kHelp =
-    "Usage: make_sample_maps [FOLDER]\n"
+    "Usage: gorsk-make-sample-maps [FOLDER]\n"
     "\n"
     "Writes the sample maps voxelscape and paintscape fly over, FOLDER/height.bmp and\n"
     "FOLDER/color.bmp (513 x 513 Windows bitmaps of an island landscape), into FOLDER\n"
@@ -242,18 +242,18 @@ bool ReadFolder(int argc, char** argv, std::string* folder, int* exitCode)
             return false;
         }
         if (argument == "--version") {
-            std::printf("make_sample_maps %s\n", kGorskVersion);
+            std::printf("gorsk-make-sample-maps %s\n", kGorskVersion);
             *exitCode = kExitWritten;
             return false;
         }
         if (argument.size() > 1 && argument[0] == '-') {
-            std::fprintf(stderr, "make_sample_maps: unknown option '%s'\nRun 'make_sample_maps --help' to see how to use it.\n",
+            std::fprintf(stderr, "gorsk-make-sample-maps: unknown option '%s'\nRun 'gorsk-make-sample-maps --help' to see how to use it.\n",
                          argument.c_str());
             *exitCode = kExitUsage;
             return false;
         }
         if (++positional > 1) {
-            std::fprintf(stderr, "make_sample_maps: give one folder, not '%s' as well\n", argument.c_str());
+            std::fprintf(stderr, "gorsk-make-sample-maps: give one folder, not '%s' as well\n", argument.c_str());
             *exitCode = kExitUsage;
             return false;
         }
@@ -264,7 +264,7 @@ bool ReadFolder(int argc, char** argv, std::string* folder, int* exitCode)
 
 } // namespace
 
-// Usage: make_sample_maps [FOLDER]; writes FOLDER/height.bmp and FOLDER/color.bmp.
+// Usage: gorsk-make-sample-maps [FOLDER]; writes FOLDER/height.bmp and FOLDER/color.bmp.
 int main(int argc, char** argv)
 {
     std::string folder;
@@ -275,7 +275,7 @@ int main(int argc, char** argv)
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
     if (failure) {
-        std::fprintf(stderr, "make_sample_maps: cannot make the folder %s: %s\n", folder.c_str(), failure.message().c_str());
+        std::fprintf(stderr, "gorsk-make-sample-maps: cannot make the folder %s: %s\n", folder.c_str(), failure.message().c_str());
         return kExitFailed;
     }
     const std::vector<int> heights = MakeHeights();
@@ -287,7 +287,7 @@ int main(int argc, char** argv)
     for (const auto& [name, pixels] : {std::pair{"height.bmp", &grey}, std::pair{"color.bmp", &colours}}) {
         const std::string path = folder + "/" + name;
         if (!WriteBmp(path, *pixels)) {
-            std::fprintf(stderr, "make_sample_maps: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "gorsk-make-sample-maps: cannot write %s\n", path.c_str());
             return kExitFailed;
         }
     }

@@ -1,6 +1,6 @@
 // mapcheck: tells a user what voxelscape and paintscape will make of their height.bmp and
 // color.bmp, reading them through the programs' own loading code, and can write the resulting
-// grids as PNG images. The command line and its messages live here; the findings elsewhere.
+// grids as PNG images with the flight path on them. The command line and its messages live here; the findings elsewhere.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,19 +18,20 @@ constexpr int kExitUsage = 2; // a wrong command line or a PNG that cannot be wr
 constexpr std::string_view kPngPrefix = "--png="; // the option with its folder in the same word
 
 const char kHelp[] =
-    "Usage: mapcheck [--png FOLDER] [FOLDER | HEIGHT.bmp COLOR.bmp]\n"
+    "Usage: gorsk-mapcheck [--png FOLDER] [FOLDER | HEIGHT.bmp COLOR.bmp]\n"
     "\n"
     "Checks the two pictures that voxelscape and paintscape fly over, height.bmp and\n"
     "color.bmp, and tells what the programs will make of them. The pictures are read\n"
     "by the same code the programs use, so what you see here is what they will draw.\n"
     "\n"
-    "  mapcheck                    check height.bmp and color.bmp in this folder\n"
-    "  mapcheck maps               check maps/height.bmp and maps/color.bmp\n"
-    "  mapcheck hills.bmp paint.bmp\n"
+    "  gorsk-mapcheck              check height.bmp and color.bmp in this folder\n"
+    "  gorsk-mapcheck maps         check maps/height.bmp and maps/color.bmp\n"
+    "  gorsk-mapcheck hills.bmp paint.bmp\n"
     "                              check any two pictures, the height map first\n"
     "  --png FOLDER                also write FOLDER/height-grid.png (the heights as\n"
     "                              grey, white is high) and FOLDER/color-grid.png (the\n"
-    "                              ground colours): the grids the programs will draw\n"
+    "                              ground colours): the grids the programs will draw,\n"
+    "                              with the camera's flight path over them in magenta\n"
     "  -h, --help                  show this help\n"
     "  --version                   show the version\n"
     "\n"
@@ -44,6 +45,14 @@ const char kHelp[] =
     "  - color.bmp: the colour of the ground in each cell.\n"
     "  - A missing or unreadable height.bmp gives a flat terrain at height 255; a\n"
     "    missing or unreadable color.bmp gives white ground.\n"
+    "\n"
+    "What the flight will show: gorsk-mapcheck also warns when a larger picture loses most\n"
+    "of its area past the 513 x 513 pixels the grids read (it names the columns and\n"
+    "rows kept and dropped), when paintscape's layered painting would turn half the\n"
+    "colour map or more to plain white (every channel of 114 or more saturates;\n"
+    "voxelscape draws the colours as they are), and when the camera's closed path\n"
+    "passes over ground at height 255, a wall in the picture or cells past its edge\n"
+    "(it names the headings and cells).\n"
     "\n"
     "Exit status: 0 when both maps can be read (warnings may still be printed), 1 when\n"
     "either cannot, 2 when the command line is wrong or a PNG cannot be written.\n";
@@ -77,7 +86,7 @@ Request ReadArguments(int argc, char** argv)
         } else if (argument.starts_with(kPngPrefix) && argument.size() > kPngPrefix.size()) {
             request.pngFolder = argument.substr(kPngPrefix.size());
         } else if (argument == "--png" || argument == "--png=") {
-            request.error = "--png needs the folder to write the pictures into, for example: mapcheck --png out";
+            request.error = "--png needs the folder to write the pictures into, for example: gorsk-mapcheck --png out";
         } else {
             request.error = "unknown option '" + argument + "'";
         }
@@ -102,9 +111,9 @@ bool MapPaths(const Request& request, std::string* heightPath, std::string* colo
     if (!std::filesystem::is_directory(folder, ignored)) {
         const bool exists = std::filesystem::exists(folder, ignored);
         *error = exists ? "'" + folder.string() + "' is a file, not a folder. Give the folder that holds height.bmp "
-                                                  "and color.bmp, or both pictures: mapcheck HEIGHT.bmp COLOR.bmp"
+                                                  "and color.bmp, or both pictures: gorsk-mapcheck HEIGHT.bmp COLOR.bmp"
                         : "there is no folder '" + folder.string() + "'. Give the folder that holds height.bmp "
-                                                                     "and color.bmp, or both pictures: mapcheck HEIGHT.bmp COLOR.bmp";
+                                                                     "and color.bmp, or both pictures: gorsk-mapcheck HEIGHT.bmp COLOR.bmp";
         return false;
     }
     const bool here = request.paths.empty();
@@ -125,20 +134,25 @@ bool WritePictures(const MapCheck& check, const std::string& folder, std::string
     }
     const std::string heightPicture = (std::filesystem::path(folder) / "height-grid.png").string();
     const std::string colorPicture = (std::filesystem::path(folder) / "color-grid.png").string();
-    if (!WriteHeightGridPng(check.maps.HeightMap, heightPicture, error) ||
-        !WriteColorGridPng(check.maps.ColorMap, colorPicture, error)) {
+    std::vector<GridCell> route;
+    for (const FlightFrame& frame : check.flight.frames) {
+        route.push_back(GridCell{frame.cellX, frame.cellY});
+    }
+    if (!WriteHeightGridPng(check.maps.HeightMap, heightPicture, error, route) ||
+        !WriteColorGridPng(check.maps.ColorMap, colorPicture, error, route)) {
         *error += ". Choose a folder you can write to with --png.";
         return false;
     }
-    std::printf("pictures: %s (heights, white is high), %s (ground colours)\n", heightPicture.c_str(),
-                colorPicture.c_str());
+    std::printf("pictures: %s (heights, white is high), %s (ground colours), the flight path drawn on both in "
+                "magenta\n",
+                heightPicture.c_str(), colorPicture.c_str());
     return true;
 }
 
 // Prints a command-line error with the way to the help.
 int UsageError(const std::string& sentence)
 {
-    std::fprintf(stderr, "mapcheck: %s\nRun 'mapcheck --help' to see how to use it.\n", sentence.c_str());
+    std::fprintf(stderr, "gorsk-mapcheck: %s\nRun 'gorsk-mapcheck --help' to see how to use it.\n", sentence.c_str());
     return kExitUsage;
 }
 
@@ -153,7 +167,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (request.version) {
-        std::printf("mapcheck %s\n", kGorskVersion);
+        std::printf("gorsk-mapcheck %s\n", kGorskVersion);
         return 0;
     }
     if (!request.error.empty()) {
@@ -169,7 +183,7 @@ int main(int argc, char** argv)
     CheckMaps(heightPath, colorPath, check);
     std::fputs(FormatMapCheck(check).c_str(), stdout);
     if (!request.pngFolder.empty() && !WritePictures(check, request.pngFolder, &error)) {
-        std::fprintf(stderr, "mapcheck: %s\n", error.c_str());
+        std::fprintf(stderr, "gorsk-mapcheck: %s\n", error.c_str());
         return kExitUsage;
     }
     return MapCheckExitStatus(check);

@@ -1,15 +1,27 @@
-// The map checker's pictures: the grids the programs fly over written as PNG images, so a user
-// can look at what will be drawn instead of reading numbers.
+// The map checker's pictures: the grids the programs fly over written as PNG images, with the
+// camera's path drawn on them, so a user can look at what will be drawn instead of reading numbers.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "terrain/terrain.h"
 
-// Writes HeightMap as a 513 x 513 8-bit greyscale PNG, cell (x, y) at image column x, row y.
-// False, with a sentence in error, when the grid is not a whole map or the file cannot be written.
-bool WriteHeightGridPng(const FloatGrid& heights, const std::string& path, std::string* error);
+// A grid cell, and the pixel that shows it: column x, row y.
+struct GridCell {
+    int x = 0;
+    int y = 0;
+};
 
-// Writes ColorMap as a 513 x 513 8-bit RGB PNG, cell (x, y) at image column x, row y.
+// Writes HeightMap as a 513 x 513 8-bit PNG, cell (x, y) at image column x, row y: greyscale, or
+// with a route given, RGB with the heights in grey and the route drawn over them in magenta (255,
+// 0, 255), each cell joined to the next and the last to the first by a line of cells.
 // False, with a sentence in error, when the grid is not a whole map or the file cannot be written.
-bool WriteColorGridPng(const FloatGrid& colors, const std::string& path, std::string* error);
+bool WriteHeightGridPng(const FloatGrid& heights, const std::string& path, std::string* error,
+                        const std::vector<GridCell>& route = {});
+
+// Writes ColorMap as a 513 x 513 8-bit RGB PNG, cell (x, y) at image column x, row y, with the
+// closed route (if any) drawn over it in magenta as for the heights.
+// False, with a sentence in error, when the grid is not a whole map or the file cannot be written.
+bool WriteColorGridPng(const FloatGrid& colors, const std::string& path, std::string* error,
+                       const std::vector<GridCell>& route = {});

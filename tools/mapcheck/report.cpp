@@ -3,15 +3,15 @@
 // what it sees into words.
 #include "tools/mapcheck/report.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 #include "platform/platform.h"
+#include "terrain/column_ray.h"
+#include "terrain/flight.h"
 
 namespace {
 
@@ -21,36 +21,37 @@ constexpr int kOutsideValue = 255;       // what every channel reads past a pict
 constexpr uint32_t kChannelMask = 0xFFu; // one 8-bit channel of a PixelColor
 constexpr int kGreenShift = 8;           // PixelColor: 0x00BBGGRR
 constexpr int kBlueShift = 16;
-constexpr std::size_t kSniffBytes = 12;  // enough of a file's start to tell the common formats apart
 constexpr int kColorChannels = 3;
 constexpr int kPaletteLimitBits = 8;     // pictures of this many bits per pixel or fewer carry a palette
+constexpr double kPercent = 100.0;
+constexpr double kTenths = 10.0;         // percentages are shown to one decimal
 
-// A format a map file may really be, told by the bytes it begins with.
-struct Signature {
-    std::size_t offset;
-    const char* bytes;
-    std::size_t length;
-    const char* name;
-};
+// A larger picture is warned about once the grid reads less than this share of its area.
+constexpr double kMostDroppedShare = 0.5;
 
-const Signature kSignatures[] = {
-    {0, "\x89PNG\r\n\x1a\n", 8, "a PNG picture"},
-    {0, "\xFF\xD8\xFF", 3, "a JPEG picture"},
-    {0, "GIF8", 4, "a GIF picture"},
-    {0, "II*\0", 4, "a TIFF picture"},
-    {0, "MM\0*", 4, "a TIFF picture"},
-    {8, "WEBP", 4, "a WebP picture"},
-    {0, "qoif", 4, "a QOI picture"},
-    {0, "8BPS", 4, "a Photoshop document"},
-    {0, "DDS ", 4, "a DDS texture"},
-    {0, "\0\0\1\0", 4, "a Windows icon"},
-    {0, "\0\0\2\0", 4, "a Windows cursor"},
-    {0, "BA", 2, "an OS/2 bitmap array"},
-    {0, "P6", 2, "a PPM picture"},
-    {0, "P5", 2, "a PGM picture"},
-    {0, "P3", 2, "a PPM picture"},
-    {0, "P2", 2, "a PGM picture"},
-};
+// paintscape paints each captured frame once opaque, then kPaintExtraLayers more times added with
+// alpha kPaintLayerAlpha (copy i enlarged and shifted by i units, which this per-colour estimate
+// leaves out): a channel c of 0..255 ends as about c x (1 + 5 x 0.25) = 2.25 c, cut at 255.
+constexpr int kPaintExtraLayers = 5;
+constexpr float kPaintLayerAlpha = 0.25f;
+constexpr float kLayeredGain = 1.0f + static_cast<float>(kPaintExtraLayers) * kPaintLayerAlpha;
+constexpr float kFullIntensity = 255.0f;
+// A cell is washed out when all three of its channels saturate: it shows as plain white and keeps
+// nothing of its colour. The warning comes when half the cells or more are washed out, so that
+// white is most of the ground. The renderer's distance brightening, left out here, only makes far
+// ground paler still: the estimate errs toward too few washed-out cells, never too many.
+constexpr double kWashedOutWarnShare = 0.5;
+
+// One lap of the camera's path: one degree of heading per frame.
+constexpr int kLapFrames = 360;
+// Ground of this height is the top of the range; the flight warns when it passes over it.
+constexpr float kTopHeight = 255.0f;
+// voxelscape's horizon follows the mouse row up to this row, and stays there below it.
+constexpr int kVoxelscapeTopHorizon = 86;
+// paintscape flies every frame at this horizon.
+constexpr float kPaintscapeHorizon = 30.0f;
+// How many stretches of the path over height 255 the warning names; the rest are counted.
+constexpr std::size_t kNamedStretches = 4;
 
 // printf into a std::string.
 template <typename... Args>
@@ -64,6 +65,31 @@ std::string Format(const char* format, Args... args)
     std::snprintf(text.data(), text.size(), format, args...);
     text.resize(static_cast<std::size_t>(length));
     return text;
+}
+
+// "column 512" or "columns 300-512": one index reads as itself, never as a range of one; a range
+// with nothing in it reads "no columns".
+std::string IndexRange(const char* one, const char* many, int first, int last)
+{
+    if (first == last) {
+        return Format("%s %d", one, first);
+    }
+    if (first > last) {
+        return Format("no %s", many);
+    }
+    return Format("%s %d-%d", many, first, last);
+}
+
+// The verb that agrees with IndexRange's words: "reads" for one index, "read" for several.
+const char* ReadsFor(int first, int last)
+{
+    return first == last ? "reads" : "read";
+}
+
+// A share 0..1 as a percentage with one decimal, "36.7%".
+std::string Percent(double share)
+{
+    return Format("%.1f%%", share * kPercent);
 }
 
 // The map's usual file name, for sentences.
@@ -84,36 +110,20 @@ const char* EdgeLook(MapKind kind)
     return kind == MapKind::kHeight ? "a wall at height 255" : "a white band";
 }
 
-// Where the file stands, from the file system and the store's record.
-MapFileState FileState(const std::string& path, const PictureLoadReport& load)
+// Where the file stands, from the store's record of opening it.
+MapFileState FileState(const PictureLoadReport& load)
 {
-    if (load.opened) {
-        return MapFileState::kReadable;
-    }
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
+    switch (load.failure) {
+    case PictureFailure::kMissing:
         return MapFileState::kMissing;
-    }
-    return S_ISREG(status.st_mode) ? MapFileState::kUnreadable : MapFileState::kNotAFile;
-}
-
-// Reads the first bytes of the file to tell "BM" from the formats people rename by mistake.
-void SniffSignature(MapFileCheck& file)
-{
-    std::ifstream stream(file.path, std::ios::binary);
-    char head[kSniffBytes] = {};
-    stream.read(head, kSniffBytes);
-    const std::size_t got = static_cast<std::size_t>(std::max<std::streamsize>(stream.gcount(), 0));
-    file.startsWithBm = got >= 2 && head[0] == 'B' && head[1] == 'M';
-    if (file.startsWithBm) {
-        return;
-    }
-    for (const Signature& signature : kSignatures) {
-        if (got >= signature.offset + signature.length &&
-            std::memcmp(head + signature.offset, signature.bytes, signature.length) == 0) {
-            file.lookalike = signature.name;
-            return;
-        }
+    case PictureFailure::kIsFolder:
+    case PictureFailure::kNotRegularFile:
+        return MapFileState::kNotAFile;
+    case PictureFailure::kPermissionDenied:
+    case PictureFailure::kCannotOpen:
+        return MapFileState::kUnreadable;
+    default:
+        return load.opened ? MapFileState::kReadable : MapFileState::kUnreadable;
     }
 }
 
@@ -178,6 +188,77 @@ void ColorStatistics(const FloatGrid& colors, MapFileCheck& file)
     }
 }
 
+// True when paintscape's layers drive a channel of this value to full intensity.
+bool SaturatesUnderLayers(float channel)
+{
+    return channel * kLayeredGain >= kFullIntensity;
+}
+
+// The shares of the colour grid's cells that paintscape's layers saturate in one channel or more,
+// and in all three.
+void WashOutStatistics(const FloatGrid& colors, MapFileCheck& file)
+{
+    const std::size_t cells = colors.cells.size() / kColorChannels;
+    if (cells == 0) {
+        return;
+    }
+    std::size_t saturated = 0;
+    std::size_t washedOut = 0;
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        int channels = 0;
+        for (std::size_t c = 0; c < kColorChannels; ++c) {
+            channels += SaturatesUnderLayers(colors.cells[cell * kColorChannels + c]) ? 1 : 0;
+        }
+        saturated += channels > 0 ? 1 : 0;
+        washedOut += channels == kColorChannels ? 1 : 0;
+    }
+    file.saturatedShare = static_cast<double>(saturated) / static_cast<double>(cells);
+    file.washedOutShare = static_cast<double>(washedOut) / static_cast<double>(cells);
+}
+
+// The lowest channel value paintscape's layers drive to full intensity (114).
+int LowestSaturatingChannel()
+{
+    int channel = 0;
+    while (!SaturatesUnderLayers(static_cast<float>(channel))) {
+        ++channel;
+    }
+    return channel;
+}
+
+// Flies one lap with the programs' own flight and notes the cell under the camera each frame.
+void FlyLap(const TerrainMaps& maps, FlightCheck& flight)
+{
+    flight = FlightCheck{};
+    if (maps.HeightMap.cells.empty()) {
+        return;
+    }
+    Flight camera;
+    for (int frame = 1; frame <= kLapFrames; ++frame) {
+        AdvanceFlight(camera);
+        FlightFrame at;
+        at.frame = frame;
+        // The path keeps well inside the map; the clamp only guards the grid.
+        at.cellX = std::clamp(WorldToCell(camera.cameraX, maps.halfExtentX), 0, kMapBound);
+        at.cellY = std::clamp(WorldToCell(camera.cameraY, maps.halfExtentY), 0, kMapBound);
+        at.height = maps.HeightMap(at.cellX, at.cellY);
+        flight.frames.push_back(at);
+    }
+    const FlightFrame& first = flight.frames.front();
+    flight.lowColumn = flight.highColumn = first.cellX;
+    flight.lowRow = flight.highRow = first.cellY;
+    flight.lowest = flight.highest = first.height;
+    for (const FlightFrame& at : flight.frames) {
+        flight.lowColumn = std::min(flight.lowColumn, at.cellX);
+        flight.highColumn = std::max(flight.highColumn, at.cellX);
+        flight.lowRow = std::min(flight.lowRow, at.cellY);
+        flight.highRow = std::max(flight.highRow, at.cellY);
+        flight.lowest = std::min(flight.lowest, at.height);
+        flight.highest = std::max(flight.highest, at.height);
+        flight.framesAtTop += at.height >= kTopHeight ? 1 : 0;
+    }
+}
+
 // The sentence for a file the programs cannot use, with what to do about it.
 std::string UnusableWarning(const MapFileCheck& file)
 {
@@ -186,7 +267,7 @@ std::string UnusableWarning(const MapFileCheck& file)
     switch (file.state) {
     case MapFileState::kMissing:
         return Format("%s was not found: the programs will draw %s. Put your map there under the name %s "
-                      "(make_sample_maps writes a sample pair).",
+                      "(gorsk-make-sample-maps writes a sample pair).",
                       path, world, FileName(file.kind));
     case MapFileState::kNotAFile:
         return Format("%s is a folder or a device, not a picture file: the programs will draw %s. Put a bitmap "
@@ -218,6 +299,39 @@ std::string UnusableWarning(const MapFileCheck& file)
                   path, file.load.result.reason, BmpStatusName(file.load.result.status), world);
 }
 
+// The share of the picture's area that the grid reads: its top-left 513 x 513 pixels at most.
+double UsedShare(const MapFileCheck& file)
+{
+    const double area = static_cast<double>(file.load.form.width) * static_cast<double>(file.load.form.height);
+    if (area <= 0.0) {
+        return 1.0;
+    }
+    return static_cast<double>(file.coveredColumns) * static_cast<double>(file.coveredRows) / area;
+}
+
+// The sentence for a picture that loses most of its area past the grid's 513 x 513 pixels.
+std::string LargePictureWarning(const MapFileCheck& file)
+{
+    const int width = file.load.form.width;
+    const int height = file.load.form.height;
+    const std::string used = IndexRange("column", "columns", 0, file.coveredColumns - 1) + " and " +
+                             IndexRange("row", "rows", 0, file.coveredRows - 1);
+    std::string dropped;
+    if (width > kMapSide) {
+        dropped = IndexRange("column", "columns", kMapSide, width - 1);
+    }
+    if (height > kMapSide) {
+        dropped += (dropped.empty() ? "" : " and ") + IndexRange("row", "rows", kMapSide, height - 1);
+    }
+    // The dropped share is what the rounded used share leaves, so the two always add up to 100%.
+    const double usedPercent = std::round(UsedShare(file) * kPercent * kTenths) / kTenths;
+    return Format("the picture is %d x %d, but the programs read only its top-left %d x %d pixels: the grid takes "
+                  "%s (%.1f%% of the picture's area) and drops %s (the other %.1f%%), without scaling. Scale the "
+                  "picture down to %d x %d to fly over all of it, or crop it to the part you want.",
+                  width, height, kMapSide, kMapSide, used.c_str(), usedPercent, dropped.c_str(),
+                  kPercent - usedPercent, kMapSide, kMapSide);
+}
+
 // Warnings about a picture that is read, but not as its author probably meant.
 void AddPictureWarnings(MapFileCheck& file)
 {
@@ -231,17 +345,23 @@ void AddPictureWarnings(MapFileCheck& file)
             width, height, kMapSide, kMapSide, kMapBound, kMapBound, kOutsideValue, EdgeLook(file.kind), kMapSide,
             kMapSide));
     } else if (width < kMapSide || height < kMapSide) {
+        const bool pastRight = width < kMapSide;
+        const bool pastBottom = height < kMapSide;
         std::string edges;
-        if (width < kMapSide) {
-            edges += Format("columns %d-%d (past its right edge)", width, kMapBound);
+        if (pastRight) {
+            edges += IndexRange("column", "columns", width, kMapBound) + " (past its right edge)";
         }
-        if (height < kMapSide) {
-            edges += Format("%srows %d-%d (past its bottom edge)", edges.empty() ? "" : " and ", height, kMapBound);
+        if (pastBottom) {
+            edges += (pastRight ? " and " : "") + IndexRange("row", "rows", height, kMapBound) + " (past its bottom edge)";
         }
-        file.warnings.push_back(Format("the picture is %d x %d, smaller than the %d x %d map: %s read as %d, %s. "
+        const bool oneIndex = pastRight != pastBottom && (pastRight ? width : height) == kMapBound;
+        file.warnings.push_back(Format("the picture is %d x %d, smaller than the %d x %d map: %s %s as %d, %s. "
                                        "Scale the picture to %d x %d.",
-                                       width, height, kMapSide, kMapSide, edges.c_str(), kOutsideValue,
-                                       EdgeLook(file.kind), kMapSide, kMapSide));
+                                       width, height, kMapSide, kMapSide, edges.c_str(), oneIndex ? "reads" : "read",
+                                       kOutsideValue, EdgeLook(file.kind), kMapSide, kMapSide));
+    }
+    if (UsedShare(file) < kMostDroppedShare) {
+        file.warnings.push_back(LargePictureWarning(file));
     }
     if (heightMap && file.redFlat && file.greenOrBlueVary) {
         file.warnings.push_back(Format(
@@ -255,19 +375,164 @@ void AddPictureWarnings(MapFileCheck& file)
     }
 }
 
+// The sentence for a colour map that paintscape's layers turn mostly white.
+std::string WashOutWarning(const MapFileCheck& file)
+{
+    return Format("paintscape will wash most of this ground out to white: it adds each frame onto itself %d more "
+                  "times at a strength of %.2f (about %.2f times the colour in all), so every channel of %d or more "
+                  "reaches full intensity, and in %s of the cells all three channels do, which shows as plain white "
+                  "(this warning comes once %s of the cells or more do). Darken the colour map until most colours "
+                  "have a channel below %d; mid-tones keep their colour. This concerns paintscape only: voxelscape "
+                  "draws the colours as they are.",
+                  kPaintExtraLayers, static_cast<double>(kPaintLayerAlpha), static_cast<double>(kLayeredGain),
+                  LowestSaturatingChannel(), Percent(file.washedOutShare).c_str(),
+                  Percent(kWashedOutWarnShare).c_str(), LowestSaturatingChannel());
+}
+
 // Fills in one file's findings once the grids and the store's record are known.
 void JudgeFile(MapFileCheck& file)
 {
-    file.state = FileState(file.path, file.load);
+    file.state = FileState(file.load);
     if (file.state == MapFileState::kReadable) {
-        SniffSignature(file);
+        // What the first bytes say, as the store read them.
+        file.startsWithBm = file.load.failure != PictureFailure::kNotBitmap;
+        file.lookalike = file.load.lookalike != nullptr ? file.load.lookalike : "";
     }
-    file.usable = file.load.opened && file.load.result.status == BmpStatus::kOk;
+    file.usable = file.load.failure == PictureFailure::kNone;
     if (!file.usable) {
         file.warnings.push_back(UnusableWarning(file));
         return;
     }
     AddPictureWarnings(file);
+    if (file.kind == MapKind::kColor && file.washedOutShare >= kWashedOutWarnShare) {
+        file.warnings.push_back(WashOutWarning(file));
+    }
+}
+
+// True when ground of height 255 projects to the top edge or above under this horizon: the eye is
+// below it, and such ground hides everything behind it in its column.
+bool EyeBelowTopHeight(float horizon)
+{
+    const ColumnProjection projection = ProjectionForHorizon(horizon);
+    return projection.groundAtStep[1] - projection.heightScale * kTopHeight <= 0.0f;
+}
+
+// The lowest of voxelscape's horizons (0..86, the mouse row) whose eye is below height 255;
+// -1 when none is.
+int LowestHorizonBelowTopHeight()
+{
+    for (int horizon = 0; horizon <= kVoxelscapeTopHorizon; ++horizon) {
+        if (EyeBelowTopHeight(static_cast<float>(horizon))) {
+            return horizon;
+        }
+    }
+    return -1;
+}
+
+// A run of consecutive frames over height 255, and why those cells read 255.
+struct TopStretch {
+    const FlightFrame* first = nullptr;
+    const FlightFrame* last = nullptr;
+    bool inPicture = false; // a wall the picture itself holds
+    bool pastRight = false; // cells past the picture's right edge
+    bool pastBottom = false;
+};
+
+// The runs of frames over height 255 in lap order; where the cells lie is told from the height
+// picture's size.
+std::vector<TopStretch> TopStretches(const FlightCheck& flight, const BmpForm& form)
+{
+    std::vector<TopStretch> stretches;
+    const FlightFrame* previous = nullptr;
+    for (const FlightFrame& at : flight.frames) {
+        if (at.height < kTopHeight) {
+            previous = nullptr;
+            continue;
+        }
+        if (previous == nullptr) {
+            stretches.push_back(TopStretch{&at, &at});
+        }
+        TopStretch& stretch = stretches.back();
+        stretch.last = &at;
+        const bool pastRight = at.cellX >= form.width;
+        const bool pastBottom = at.cellY >= form.height;
+        stretch.pastRight = stretch.pastRight || pastRight;
+        stretch.pastBottom = stretch.pastBottom || pastBottom;
+        stretch.inPicture = stretch.inPicture || (!pastRight && !pastBottom);
+        previous = &at;
+    }
+    return stretches;
+}
+
+// One stretch in words: "headings 40-52 over cells (231, 262) to (240, 258), a wall of height 255
+// in the picture".
+std::string StretchWords(const TopStretch& stretch)
+{
+    std::string text = IndexRange("heading", "headings", stretch.first->frame, stretch.last->frame);
+    if (stretch.first->cellX == stretch.last->cellX && stretch.first->cellY == stretch.last->cellY) {
+        text += Format(" over cell (%d, %d)", stretch.first->cellX, stretch.first->cellY);
+    } else {
+        text += Format(" over cells (%d, %d) to (%d, %d)", stretch.first->cellX, stretch.first->cellY,
+                       stretch.last->cellX, stretch.last->cellY);
+    }
+    std::string causes;
+    if (stretch.inPicture) {
+        causes = Format("a wall of height %.0f in the picture", kTopHeight);
+    }
+    if (stretch.pastRight) {
+        causes += std::string(causes.empty() ? "" : " and ") + "past the picture's right edge";
+    }
+    if (stretch.pastBottom) {
+        causes += std::string(causes.empty() ? "" : " and ") + "past the picture's bottom edge";
+    }
+    return text + ", " + causes;
+}
+
+// The sentence for a path that passes over height 255, with the headings, frames and cells.
+std::string FlightWarning(const FlightCheck& flight, const BmpForm& form)
+{
+    const std::vector<TopStretch> stretches = TopStretches(flight, form);
+    std::string named;
+    bool pastEdge = false;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        pastEdge = pastEdge || stretches[i].pastRight || stretches[i].pastBottom;
+        if (i < kNamedStretches) {
+            named += (i == 0 ? "" : "; ") + StretchWords(stretches[i]);
+        }
+    }
+    if (stretches.size() > kNamedStretches) {
+        named += Format("; and %zu more stretches", stretches.size() - kNamedStretches);
+    }
+    std::string effect;
+    const int horizon = LowestHorizonBelowTopHeight();
+    if (horizon >= 0) {
+        effect = Format(" There the camera flies into the highest ground there is: in voxelscape, with the mouse "
+                        "anywhere below the top %d rows of its window, the eye is below height %.0f and that ground "
+                        "blocks the view, leaving little but sky.",
+                        horizon, kTopHeight);
+    }
+    if (!EyeBelowTopHeight(kPaintscapeHorizon)) {
+        effect += " paintscape's eye stays above it.";
+    }
+    const std::string remedy =
+        pastEdge ? Format(", and make the picture %d x %d so that none of them lies past its edge", kMapSide, kMapSide)
+                 : std::string();
+    return Format("the flight path passes over ground at height %.0f, the top of the range, in %d of the %d frames of "
+                  "each lap (frame n of a lap flies at heading n): %s.%s Keep the cells under the path (%s and %s) "
+                  "below %.0f%s.",
+                  kTopHeight, flight.framesAtTop, kLapFrames, named.c_str(), effect.c_str(),
+                  IndexRange("column", "columns", flight.lowColumn, flight.highColumn).c_str(),
+                  IndexRange("row", "rows", flight.lowRow, flight.highRow).c_str(), kTopHeight, remedy.c_str());
+}
+
+// Flies the lap over the grids and warns when it passes over height 255; a height map that is not
+// usable is warned about already (it is 255 everywhere).
+void JudgeFlight(MapCheck& check)
+{
+    FlyLap(check.maps, check.flight);
+    if (check.height.usable && check.flight.framesAtTop > 0) {
+        check.flight.warnings.push_back(FlightWarning(check.flight, check.height.load.form));
+    }
 }
 
 // The compression, in words.
@@ -309,18 +574,20 @@ const char* HeaderWords(BmpHeaderKind kind)
     return "unknown header";
 }
 
-// What the grid reads along one axis of the picture.
-std::string AxisLine(const char* axis, const char* edge, int pictureSide)
+// What the grid reads along one axis of the picture; axis is "column" or "row".
+std::string AxisLine(const char* axis, const char* axes, const char* edge, int pictureSide)
 {
     if (pictureSide == kMapSide) {
-        return Format("  %s: %d in the picture, exactly the grid's %d\n", axis, pictureSide, kMapSide);
+        return Format("  %s: %d in the picture, exactly the grid's %d\n", axes, pictureSide, kMapSide);
     }
     if (pictureSide > kMapSide) {
-        return Format("  %s: %d in the picture; the grid reads the first %d, the rest is ignored (not scaled)\n", axis,
+        return Format("  %s: %d in the picture; the grid reads the first %d, the rest is ignored (not scaled)\n", axes,
                       pictureSide, kMapSide);
     }
-    return Format("  %s: %d in the picture; the grid reads all of them, and %s %d-%d read %d (past the picture's %s edge)\n",
-                  axis, pictureSide, axis, pictureSide, kMapBound, kOutsideValue, edge);
+    return Format("  %s: %d in the picture; the grid reads %s, and %s %s %d (past the picture's %s edge)\n", axes,
+                  pictureSide, pictureSide == 1 ? "it" : "all of them",
+                  IndexRange(axis, axes, pictureSide, kMapBound).c_str(), ReadsFor(pictureSide, kMapBound),
+                  kOutsideValue, edge);
 }
 
 // The lines of one map's section.
@@ -350,8 +617,8 @@ std::string FormatFile(const MapFileCheck& file, const char* title)
         text += Format("  form: %d x %d, %d bits per pixel, %s, %s, rows stored %s (%s)\n", form.width, form.height,
                        form.bitsPerPixel, palette.c_str(), CompressionWords(form).c_str(),
                        form.topDown ? "top-down" : "bottom-up", HeaderWords(form.headerKind));
-        text += AxisLine("columns", "right", form.width);
-        text += AxisLine("rows", "bottom", form.height);
+        text += AxisLine("column", "columns", "right", form.width);
+        text += AxisLine("row", "rows", "bottom", form.height);
     } else {
         text += Format("  grid: %d in every cell, so the programs draw %s\n", kOutsideValue, FallbackWorld(file.kind));
     }
@@ -365,8 +632,29 @@ std::string FormatFile(const MapFileCheck& file, const char* title)
     } else {
         text += Format("  mean colour: red %.1f, green %.1f, blue %.1f over all %d x %d cells\n", file.meanColor[0],
                        file.meanColor[1], file.meanColor[2], kMapSide, kMapSide);
+        text += Format("  paintscape's layers: %s of cells wash out to white (all three channels %d or more), %s "
+                       "lose at least one channel to full intensity; voxelscape shows the colours as they are\n",
+                       Percent(file.washedOutShare).c_str(), LowestSaturatingChannel(),
+                       Percent(file.saturatedShare).c_str());
     }
     for (const std::string& warning : file.warnings) {
+        text += "  warning: " + warning + "\n";
+    }
+    return text;
+}
+
+// The flight's lines: where the path runs, the heights under it, its warnings.
+std::string FormatFlight(const FlightCheck& flight)
+{
+    if (flight.frames.empty()) {
+        return std::string();
+    }
+    std::string text = Format("flight: one lap of %d frames, the same in both programs, over %s and %s\n", kLapFrames,
+                              IndexRange("column", "columns", flight.lowColumn, flight.highColumn).c_str(),
+                              IndexRange("row", "rows", flight.lowRow, flight.highRow).c_str());
+    text += Format("  heights under the path: min %.0f, max %.0f; %d of %d frames over height %.0f\n", flight.lowest,
+                   flight.highest, flight.framesAtTop, kLapFrames, kTopHeight);
+    for (const std::string& warning : flight.warnings) {
         text += "  warning: " + warning + "\n";
     }
     return text;
@@ -400,15 +688,19 @@ void CheckMaps(const std::string& heightPath, const std::string& colorPath, MapC
 
     HeightStatistics(check.maps.HeightMap, check.height);
     ColorStatistics(check.maps.ColorMap, check.color);
+    WashOutStatistics(check.maps.ColorMap, check.color);
     JudgeFile(check.height);
     JudgeFile(check.color);
+    JudgeFlight(check);
 }
 
-// Sections in the order the programs read the maps, then the verdict.
+// Sections in the order the programs read the maps, the flight over them, then the verdict.
 std::string FormatMapCheck(const MapCheck& check)
 {
-    std::string text = FormatFile(check.height, "height map") + FormatFile(check.color, "colour map");
-    const std::size_t warnings = check.height.warnings.size() + check.color.warnings.size();
+    std::string text = FormatFile(check.height, "height map") + FormatFile(check.color, "colour map") +
+                       FormatFlight(check.flight);
+    const std::size_t warnings =
+        check.height.warnings.size() + check.color.warnings.size() + check.flight.warnings.size();
     const char* verdict = "both maps are usable";
     if (!check.height.usable && !check.color.usable) {
         verdict = "neither map is usable";

@@ -43,23 +43,49 @@ struct MapFileCheck {
     bool redFlat = false;        // red is the same everywhere
     bool greenOrBlueVary = false;
     int flatRed = 0;             // that red value when redFlat
+    // The colour grid under paintscape's layers, as shares (0..1) of all 513 x 513 cells (colour
+    // map only). voxelscape draws the colours as they are and is not concerned.
+    double saturatedShare = 0.0; // at least one channel is driven to full intensity
+    double washedOutShare = 0.0; // all three are: the cell shows as plain white
     std::vector<std::string> warnings; // plain sentences, each saying what to do
+};
+
+// One frame of the camera's lap and the cell under the camera.
+struct FlightFrame {
+    int frame = 0;       // 1..360; frame n of every lap flies at heading n degrees
+    int cellX = 0;       // (WorldToCell(cameraX), WorldToCell(cameraY)): the cell the camera is over
+    int cellY = 0;
+    float height = 0.0f; // HeightMap at that cell
+};
+
+// What the camera's closed path flies over; both programs fly the same path.
+struct FlightCheck {
+    std::vector<FlightFrame> frames; // one lap, frames 1..360 in order
+    int lowColumn = 0;               // the cells the path covers, inclusive
+    int highColumn = 0;
+    int lowRow = 0;
+    int highRow = 0;
+    float lowest = 0.0f;             // heights under the path
+    float highest = 0.0f;
+    int framesAtTop = 0;             // frames over a cell of height 255
+    std::vector<std::string> warnings;
 };
 
 // Both maps and the grids the programs would fly over.
 struct MapCheck {
     MapFileCheck height;
     MapFileCheck color;
+    FlightCheck flight;
     TerrainMaps maps; // filled by LoadTerrainMapsFrom, exactly as at the programs' start-up
 };
 
 // Fills check.maps with LoadTerrainMapsFrom(heightPath, colorPath), then loads the height picture
 // once more through the image store to read its record and its green and blue channels. Uses
-// image slot 0 and leaves it empty.
+// image slot 0 and leaves it empty. The flight is one lap of AdvanceFlight over those grids.
 void CheckMaps(const std::string& heightPath, const std::string& colorPath, MapCheck& check);
 
-// The report: per map a few lines (file, form, what the grid reads, values, warnings), then one
-// line on the result. Ends with a newline.
+// The report: per map a few lines (file, form, what the grid reads, values, warnings), the
+// flight's lines, then one line on the result. Ends with a newline.
 std::string FormatMapCheck(const MapCheck& check);
 
 // 0 when both maps are usable, 1 when either is not.

@@ -1,13 +1,15 @@
 // The table of programs the tools and the test drivers run by name.
 #include "tools/programs/known_programs.h"
 
+#include "flyscape/flyscape.h"
 #include "paintscape/paintscape.h"
 #include "voxelscape/voxelscape.h"
 
 // The programs in the order the tools list them.
 const std::vector<const ProgramDescription*>& KnownPrograms()
 {
-    static const std::vector<const ProgramDescription*> programs = {&VoxelscapeProgram(), &PaintscapeProgram()};
+    static const std::vector<const ProgramDescription*> programs = {&VoxelscapeProgram(), &PaintscapeProgram(),
+                                                                    &FlyscapeProgram()};
     return programs;
 }
 

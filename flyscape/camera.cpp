@@ -1,0 +1,58 @@
+// Flying the free camera by hand and by autopilot.
+#include "flyscape/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Turning speed at a flight speed of one cell per second, radians per second; it grows with the
+// square root of the speed, so slow flight turns gently and fast flight still turns.
+constexpr float kTurnRate = 0.6f;
+// Climbing speed at a flight speed of one cell per second, height units per second; also growing
+// with the square root of the speed.
+constexpr float kClimbRate = 4.0f;
+// The turn and climb rates never drop below these.
+constexpr float kLeastTurnRate = 0.8f;
+constexpr float kLeastClimbRate = 20.0f;
+
+} // namespace
+
+// Forward and sideways along the heading, turn, climb, look; then the ground and the pitch limit.
+void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed, float seconds, const FlyMaps& maps,
+                bool wrapEdges)
+{
+    const float root = std::sqrt(std::max(speed, 0.0f));
+    const float turnRate = std::max(kLeastTurnRate, kTurnRate * root);
+    const float climbRate = std::max(kLeastClimbRate, kClimbRate * root);
+    camera.heading -= (controls.turn * turnRate * seconds + controls.lookAcross);
+    const double forwardX = std::sin(camera.heading);
+    const double forwardY = std::cos(camera.heading);
+    const double distance = static_cast<double>(speed * seconds);
+    // Right of the heading is toward smaller angles: (-cos, sin).
+    camera.x += (forwardX * controls.forward - forwardY * controls.sideways) * distance;
+    camera.y += (forwardY * controls.forward + forwardX * controls.sideways) * distance;
+    camera.altitude += controls.climb * climbRate * seconds;
+    camera.pitch = std::clamp(camera.pitch + controls.lookUp, -kMostPitch, kMostPitch);
+    KeepAboveGround(camera, maps, wrapEdges);
+}
+
+// Middle of the maps plus the flight's offset; the view angle as the heading.
+FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightAboveGround, bool wrapEdges)
+{
+    FreeCamera camera;
+    if (!maps.levels.empty()) {
+        camera.x = maps.levels.front().width / 2.0 + static_cast<double>(flight.cameraX);
+        camera.y = maps.levels.front().height / 2.0 + static_cast<double>(flight.cameraY);
+    }
+    camera.heading = flight.viewAngle;
+    camera.altitude = GroundHeight(maps, camera.x, camera.y, wrapEdges) + heightAboveGround;
+    KeepAboveGround(camera, maps, wrapEdges);
+    return camera;
+}
+
+// Never below the ground plus the clearance.
+void KeepAboveGround(FreeCamera& camera, const FlyMaps& maps, bool wrapEdges)
+{
+    camera.altitude = std::max(camera.altitude, GroundHeight(maps, camera.x, camera.y, wrapEdges) + kGroundClearance);
+}

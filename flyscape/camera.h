@@ -1,0 +1,36 @@
+// The free camera's flight: moving, turning, climbing and looking at speeds per second, never
+// below the ground under it plus a clearance, and the autopilot that flies the two programs'
+// closed path over any maps.
+#pragma once
+
+#include "flyscape/fly_maps.h"
+#include "flyscape/free_view.h"
+#include "terrain/flight.h"
+
+// The least height above the ground under the camera, in height units.
+constexpr float kGroundClearance = 4.0f;
+// How far the view may look up or down, as a share of the window's height.
+constexpr float kMostPitch = 0.8f;
+
+// What the controls ask of one frame, each -1..1 unless named otherwise.
+struct FlightControls {
+    float forward = 0.0f;  // along the heading
+    float sideways = 0.0f; // to the right
+    float turn = 0.0f;     // to the right
+    float climb = 0.0f;    // up
+    float lookAcross = 0.0f; // radians the view turns right (a mouse drag), taken whole
+    float lookUp = 0.0f;     // pitch added (a mouse drag), taken whole
+};
+
+// Moves the camera for seconds of flight at speed cells per second (turns and climbs at their
+// own rates, which grow with the speed's square root), then lifts it to the ground under it plus
+// the clearance, and holds the pitch within kMostPitch.
+void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed, float seconds, const FlyMaps& maps,
+                bool wrapEdges);
+
+// The camera where the programs' closed path has its flight: over the middle of the maps moved by
+// the flight's position, looking along its view angle, at the given height above the ground.
+FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightAboveGround, bool wrapEdges);
+
+// The altitude lifted to the ground under the camera plus the clearance.
+void KeepAboveGround(FreeCamera& camera, const FlyMaps& maps, bool wrapEdges);

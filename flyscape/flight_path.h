@@ -1,0 +1,36 @@
+// Recorded flights: a plain-text file with one line per frame, the camera and the view settings
+// of that frame, written while recording and read back for a replay or the capture tool.
+//
+//   # comments and blank lines are passed over
+//   x y altitude heading pitch distance look detail edge
+//   256.000 256.000 120.00 0.78540 0.0000 1000 voxel on wrap
+//
+// x and y in cells, altitude in height units, heading in radians, pitch as a share of the window's
+// height, distance in cells; look is voxel or watercolour, detail on or off, edge wrap or clamp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "flyscape/free_view.h"
+
+// One recorded frame.
+struct PathFrame {
+    FreeCamera camera;
+    FreeViewSettings settings; // distance, detail and edge as recorded; the rest as the defaults
+    bool watercolour = false;  // the watercolour look, else the voxel look
+};
+
+// The line a frame is recorded as (without the line break).
+std::string PathLine(const PathFrame& frame);
+
+// The lines a file begins with: what it is and what the columns mean.
+std::string PathHeader();
+
+// Reads every frame of the file. False, with "FILE:LINE: what is wrong" in error, for the first
+// line that is not a frame, a comment or blank, or when the file cannot be read or holds no frame.
+bool ReadFlightPath(const std::string& path, std::vector<PathFrame>* frames, std::string* error);
+
+// The same over text already in memory, named name in messages.
+bool ParseFlightPath(const std::string& text, const std::string& name, std::vector<PathFrame>* frames,
+                     std::string* error);

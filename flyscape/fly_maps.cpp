@@ -1,0 +1,142 @@
+// Reading and packing flyscape's maps, and the coarser copies that far terrain is read from.
+#include "flyscape/fly_maps.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "formats/picture_file.h"
+
+namespace {
+
+constexpr uint32_t kByte = 0xFFu;
+// Cell word layout: colour in the low three bytes, height in the top one.
+constexpr int kHeightShift = 24;
+constexpr uint32_t kColorMask = 0x00FFFFFFu;
+// Channels of a cell word, at their shifts, for averaging.
+constexpr int kCellChannels = 4;
+constexpr int kBitsPerChannel = 8;
+
+// The names a folder's maps may have, in the order they are looked for.
+const char* const kHeightNames[] = {"height.bmp", "height.png"};
+const char* const kColorNames[] = {"color.bmp", "color.png"};
+
+// The first of the names that is a file in the folder, or "".
+std::string FirstFileIn(const std::filesystem::path& folder, const char* const (&names)[2])
+{
+    for (const char* name : names) {
+        std::error_code failure;
+        const std::filesystem::path path = folder / name;
+        if (std::filesystem::is_regular_file(path, failure)) {
+            return path.string();
+        }
+    }
+    return "";
+}
+
+// One coarser copy: each cell the mean (rounded down) of the up to 2 x 2 cells of finer it covers.
+MapLevel HalveLevel(const MapLevel& finer)
+{
+    MapLevel coarser;
+    coarser.width = (finer.width + 1) / 2;
+    coarser.height = (finer.height + 1) / 2;
+    coarser.cells.resize(static_cast<std::size_t>(coarser.width) * static_cast<std::size_t>(coarser.height));
+    for (int y = 0; y < coarser.height; ++y) {
+        for (int x = 0; x < coarser.width; ++x) {
+            uint32_t sums[kCellChannels] = {0, 0, 0, 0};
+            uint32_t count = 0;
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int fx = 2 * x + dx;
+                    const int fy = 2 * y + dy;
+                    if (fx >= finer.width || fy >= finer.height) {
+                        continue;
+                    }
+                    const uint32_t cell = finer.cells[static_cast<std::size_t>(fy) * static_cast<std::size_t>(finer.width) +
+                                                      static_cast<std::size_t>(fx)];
+                    for (int c = 0; c < kCellChannels; ++c) {
+                        sums[c] += (cell >> (c * kBitsPerChannel)) & kByte;
+                    }
+                    ++count;
+                }
+            }
+            uint32_t mean = 0;
+            for (int c = 0; c < kCellChannels; ++c) {
+                mean |= (sums[c] / count) << (c * kBitsPerChannel);
+            }
+            coarser.cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(coarser.width) + static_cast<std::size_t>(x)] =
+                mean;
+        }
+    }
+    return coarser;
+}
+
+} // namespace
+
+// Level 0 from the cells, then halvings down to one cell across.
+void MakeFlyMaps(int width, int height, std::vector<uint32_t> cells, const std::string& name, FlyMaps& maps)
+{
+    uint32_t tallest = 0;
+    for (const uint32_t cell : cells) {
+        tallest = std::max(tallest, CellHeight(cell));
+    }
+    std::vector<MapLevel> levels(1);
+    levels[0].width = width;
+    levels[0].height = height;
+    levels[0].cells = std::move(cells);
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        levels.push_back(HalveLevel(levels.back()));
+    }
+    maps.levels = std::move(levels);
+    maps.tallest = tallest;
+    maps.name = name;
+}
+
+// Both pictures read and checked before anything of maps changes.
+bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error)
+{
+    Picture heights;
+    std::string why;
+    if (!ReadPictureFile(heightPath, kSmallestMapSide, kLargestMapSide, &heights, &why)) {
+        *error = heightPath + ": " + why;
+        return false;
+    }
+    Picture colors;
+    if (!ReadPictureFile(colorPath, kSmallestMapSide, kLargestMapSide, &colors, &why)) {
+        *error = colorPath + ": " + why;
+        return false;
+    }
+    std::vector<uint32_t> cells(heights.pixels.size());
+    for (int y = 0; y < heights.height; ++y) {
+        const int colorY = static_cast<int>(static_cast<int64_t>(y) * colors.height / heights.height);
+        for (int x = 0; x < heights.width; ++x) {
+            const int colorX = static_cast<int>(static_cast<int64_t>(x) * colors.width / heights.width);
+            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(heights.width) + static_cast<std::size_t>(x);
+            const uint32_t color = colors.pixels[static_cast<std::size_t>(colorY) * static_cast<std::size_t>(colors.width) +
+                                                 static_cast<std::size_t>(colorX)];
+            cells[at] = (color & kColorMask) | ((heights.pixels[at] & kByte) << kHeightShift);
+        }
+    }
+    // The pictures are given back before the coarser copies are made.
+    const int width = heights.width;
+    const int height = heights.height;
+    heights = Picture{};
+    colors = Picture{};
+    MakeFlyMaps(width, height, std::move(cells), std::filesystem::path(heightPath).filename().string(), maps);
+    return true;
+}
+
+// The bitmap before the PNG of each name.
+bool FindMapsInFolder(const std::string& folder, std::string* heightPath, std::string* colorPath, std::string* error)
+{
+    const std::filesystem::path where(folder.empty() ? "." : folder);
+    *heightPath = FirstFileIn(where, kHeightNames);
+    *colorPath = FirstFileIn(where, kColorNames);
+    if (heightPath->empty() || colorPath->empty()) {
+        *error = "no " + std::string(heightPath->empty() ? "height.bmp or height.png" : "color.bmp or color.png") +
+                 " in " + where.string();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+// The maps flyscape flies over: a height picture and a colour picture of any size from 64 x 64 to
+// 8192 x 8192, packed into one word per cell, with coarser copies for far terrain, and read with
+// a wrapped or a clamped edge.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The smallest and largest side a map picture may have.
+constexpr int kSmallestMapSide = 64;
+constexpr int kLargestMapSide = 8192;
+
+// One copy of the maps: width x height cells, rows from the top of the pictures, each cell a
+// word 0xHHBBGGRR: the colour's red, green and blue, and the height (0..255) in the top byte.
+struct MapLevel {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> cells;
+};
+
+// The maps at full size (level 0) and each coarser copy half the size of the one before (sides
+// rounded up, each cell the mean of the up to four it covers), down to a side of 1.
+struct FlyMaps {
+    std::vector<MapLevel> levels;
+    uint32_t tallest = 0; // the greatest height of any cell
+    std::string name;     // what the status line calls the maps: the height file's name
+};
+
+// The height of a cell word, and its colour channels.
+inline uint32_t CellHeight(uint32_t cell)
+{
+    return cell >> 24;
+}
+
+// Reads the two pictures (each a Windows bitmap or a PNG; the height is the red channel) into
+// maps. A colour picture of another size than the height picture is stretched over it (nearest
+// pixel). False, with one line saying which file and why in error, when either cannot be read or
+// lies outside the sizes above; maps is then left as it was.
+bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error);
+
+// Where a folder's maps are: height.bmp or height.png, color.bmp or color.png (the bitmap first).
+// False, with the reason in error, when either is missing.
+bool FindMapsInFolder(const std::string& folder, std::string* heightPath, std::string* colorPath, std::string* error);
+
+// Builds maps straight from cells (width x height words as above), for tests and generated maps.
+void MakeFlyMaps(int width, int height, std::vector<uint32_t> cells, const std::string& name, FlyMaps& maps);

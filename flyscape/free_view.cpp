@@ -1,0 +1,241 @@
+// The free view's column caster. Every column takes the same steps (their depths, strides, map
+// copies and haze depend on the settings only), so they are worked out once per frame; a column
+// then walks its ray, keeps its y-buffer and fills each newly seen span of rows in one run of
+// consecutive words.
+#include "flyscape/free_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+namespace {
+
+// The first step's depth, in cells: nothing nearer is drawn.
+constexpr float kNearestDepth = 1.0f;
+// With level of detail, a stride grows with depth: depth / 128 cells, at least one.
+constexpr float kStrideGrowth = 1.0f / 128.0f;
+// Haze weights run 0..256 (256: only haze).
+constexpr int kHazeSteps = 256;
+constexpr int kHazeShift = 8;
+constexpr uint32_t kByte = 0xFFu;
+
+// One step of every ray, worked out for the frame: the stride to the next step, the map copy it
+// reads (with level of detail: cells about as wide as the step covers), the row a height stands
+// at (rowOfGround - height x rowsPerUnit, counted from the top), how hazy it is, and the row above
+// which nothing from this step on can stand (the column ends once its y-buffer reaches it).
+struct RayStep {
+    float stride;
+    float rowOfGround;
+    float rowsPerUnit;
+    float lastVisibleRow;
+    const uint32_t* cells;
+    int width;
+    int height;
+    int level;
+    int haze;
+};
+
+// The steps for the settings, the camera and the frame's focal length (rows per cell at depth 1).
+std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings,
+                                 float focal, float horizonRow)
+{
+    std::vector<RayStep> steps;
+    const int levelCount = static_cast<int>(maps.levels.size());
+    const float distance = std::clamp(settings.distance, kLeastDrawDistance, kMostDrawDistance);
+    const float hazeFrom = distance * std::min(settings.hazeFrom, 1.0f);
+    const float tallest = static_cast<float>(maps.tallest);
+    for (float depth = kNearestDepth; depth < distance;) {
+        RayStep step;
+        step.stride = settings.levelOfDetail ? std::max(1.0f, depth * kStrideGrowth) : 1.0f;
+        // The stride along the ray or one pixel column across it, whichever is wider.
+        const float footprint = std::max(step.stride, depth / focal);
+        step.level = settings.levelOfDetail ? std::min(levelCount - 1, static_cast<int>(std::log2(footprint))) : 0;
+        const MapLevel& level = maps.levels[static_cast<std::size_t>(step.level)];
+        step.cells = level.cells.data();
+        step.width = level.width;
+        step.height = level.height;
+        step.rowsPerUnit = kHeightUnitInCells * focal / depth;
+        step.rowOfGround = horizonRow + camera.altitude * step.rowsPerUnit;
+        // The tallest ground's row sinks toward the horizon with depth when the eye is below it
+        // (nothing later stands higher); when the eye is above it, it rises toward the horizon,
+        // so only a y-buffer above the horizon rules the later steps out.
+        const float tallestRow = step.rowOfGround - tallest * step.rowsPerUnit;
+        step.lastVisibleRow = camera.altitude < tallest ? tallestRow : std::min(tallestRow, horizonRow);
+        const float hazeShare = depth <= hazeFrom || hazeFrom >= distance ? 0.0f : (depth - hazeFrom) / (distance - hazeFrom);
+        step.haze = static_cast<int>(hazeShare * hazeShare * kHazeSteps);
+        steps.push_back(step);
+        depth += step.stride;
+    }
+    return steps;
+}
+
+// The colour of a cell word faded toward the haze by weight (0..256), as a pixel word.
+uint32_t Hazed(uint32_t cell, uint32_t haze, int weight)
+{
+    uint32_t word = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int near = static_cast<int>((cell >> shift) & kByte);
+        const int far = static_cast<int>((haze >> shift) & kByte);
+        word |= static_cast<uint32_t>(near + (((far - near) * weight) >> kHazeShift)) << shift;
+    }
+    return word;
+}
+
+// Brings a coordinate into 0..side after a step of less than a side.
+inline float Wrapped(float value, float side)
+{
+    if (value >= side) {
+        value -= side;
+    } else if (value < 0.0f) {
+        value += side;
+    }
+    return value;
+}
+
+// The smallest whole number not below value, for values from 0 up.
+inline int CeilingOf(float value)
+{
+    const int whole = static_cast<int>(value);
+    return static_cast<float>(whole) < value ? whole + 1 : whole;
+}
+
+// What every column of one frame shares.
+struct ColumnJob {
+    const std::vector<RayStep>* steps;
+    const FreeViewSettings* settings;
+    float startX;
+    float startY;
+    float sideX;
+    float sideY;
+    float forwardX;
+    float forwardY;
+    float focal;
+    ColumnFrame* frame;
+};
+
+// Columns first..last - 1: each ray's steps front to back, spans below the y-buffer, then the
+// sky above it. Wrapped: positions stay in 0..side, one step being shorter than a side; clamped:
+// positions run on and the cell index is held on the edge.
+template <bool kWrap>
+void RenderColumns(const ColumnJob& job, int first, int last)
+{
+    const int width = job.frame->width;
+    const int height = job.frame->height;
+    // Screen right turns the view toward smaller angles: (-cos, sin) of the heading.
+    const float rightX = -job.forwardY;
+    const float rightY = job.forwardX;
+    for (int column = first; column < last; ++column) {
+        uint32_t* pixels = job.frame->pixels.data() + static_cast<std::size_t>(column) * static_cast<std::size_t>(height);
+        const float across = (static_cast<float>(column) + 0.5f - static_cast<float>(width) / 2.0f) / job.focal;
+        const float rayX = job.forwardX + rightX * across;
+        const float rayY = job.forwardY + rightY * across;
+        // The y-buffer, counted from the top: rows from here down are filled.
+        int filledFrom = height;
+        float x = job.startX + rayX * kNearestDepth;
+        float y = job.startY + rayY * kNearestDepth;
+        for (const RayStep& step : *job.steps) {
+            if (step.lastVisibleRow >= static_cast<float>(filledFrom)) {
+                break;
+            }
+            int cellX = 0;
+            int cellY = 0;
+            if constexpr (kWrap) {
+                x = Wrapped(x, job.sideX);
+                y = Wrapped(y, job.sideY);
+                cellX = std::min(static_cast<int>(x) >> step.level, step.width - 1);
+                cellY = std::min(static_cast<int>(y) >> step.level, step.height - 1);
+            } else {
+                cellX = std::clamp(static_cast<int>(std::floor(x)) >> step.level, 0, step.width - 1);
+                cellY = std::clamp(static_cast<int>(std::floor(y)) >> step.level, 0, step.height - 1);
+            }
+            const uint32_t cell = step.cells[static_cast<std::size_t>(cellY) * static_cast<std::size_t>(step.width) +
+                                             static_cast<std::size_t>(cellX)];
+            const float row = step.rowOfGround - static_cast<float>(CellHeight(cell)) * step.rowsPerUnit;
+            const int top = row <= 0.0f ? 0 : CeilingOf(row);
+            if (top < filledFrom) {
+                const uint32_t color = Hazed(cell, job.settings->haze, step.haze);
+                // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
+                std::fill(pixels + (height - filledFrom), pixels + (height - top), color);
+                filledFrom = top;
+                if (filledFrom == 0) {
+                    break;
+                }
+            }
+            x += rayX * step.stride;
+            y += rayY * step.stride;
+        }
+        std::fill(pixels + (height - filledFrom), pixels + height, job.settings->sky);
+    }
+}
+
+// The columns of the job for one edge rule.
+void RenderColumnRange(const ColumnJob& job, int first, int last)
+{
+    if (job.settings->wrapEdges) {
+        RenderColumns<true>(job, first, last);
+    } else {
+        RenderColumns<false>(job, first, last);
+    }
+}
+
+} // namespace
+
+// Width x height words.
+void ResizeColumnFrame(ColumnFrame& frame, int width, int height)
+{
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+}
+
+// The frame's steps once, then the columns in equal shares, one share per processor.
+void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings, ColumnFrame& frame)
+{
+    if (frame.width <= 0 || frame.height <= 0 || maps.levels.empty()) {
+        return;
+    }
+    ColumnJob job;
+    job.focal = static_cast<float>(frame.width) / 2.0f / std::tan(settings.fieldOfView / 2.0f);
+    const float horizonRow = static_cast<float>(frame.height) * (0.5f + camera.pitch);
+    const std::vector<RayStep> steps = RayStepsFor(maps, camera, settings, job.focal, horizonRow);
+    job.steps = &steps;
+    job.settings = &settings;
+    job.frame = &frame;
+    job.forwardX = std::sin(camera.heading);
+    job.forwardY = std::cos(camera.heading);
+    const MapLevel& full = maps.levels.front();
+    job.sideX = static_cast<float>(full.width);
+    job.sideY = static_cast<float>(full.height);
+    job.startX = settings.wrapEdges ? Wrapped(static_cast<float>(std::fmod(camera.x, full.width)), job.sideX)
+                                    : static_cast<float>(camera.x);
+    job.startY = settings.wrapEdges ? Wrapped(static_cast<float>(std::fmod(camera.y, full.height)), job.sideY)
+                                    : static_cast<float>(camera.y);
+    const int shares = std::clamp(settings.threads, 1, frame.width);
+    std::vector<std::thread> helpers;
+    for (int share = 1; share < shares; ++share) {
+        helpers.emplace_back(RenderColumnRange, std::cref(job), frame.width * share / shares,
+                             frame.width * (share + 1) / shares);
+    }
+    RenderColumnRange(job, 0, frame.width / shares);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+}
+
+// Level 0's cell under the point.
+float GroundHeight(const FlyMaps& maps, double x, double y, bool wrapEdges)
+{
+    if (maps.levels.empty()) {
+        return 0.0f;
+    }
+    const MapLevel& level = maps.levels.front();
+    const auto index = [wrapEdges](double value, int side) {
+        const double floored = std::floor(value);
+        int index = static_cast<int>(wrapEdges ? floored - std::floor(floored / side) * side : floored);
+        return std::clamp(index, 0, side - 1);
+    };
+    const uint32_t cell = level.cells[static_cast<std::size_t>(index(y, level.height)) * static_cast<std::size_t>(level.width) +
+                                      static_cast<std::size_t>(index(x, level.width))];
+    return static_cast<float>(CellHeight(cell));
+}

@@ -1,0 +1,58 @@
+// flyscape's free view: one ray per pixel column cast front to back over the maps, each column
+// keeping the highest row it has filled (a y-buffer) and filling spans below it. Far terrain is
+// stepped over in longer strides and read from coarser copies of the maps (level of detail); the
+// picture is drawn column by column into a frame whose columns lie one after another in memory.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "flyscape/fly_maps.h"
+
+// Where the camera is and where it looks. Map cell (i, j) covers x in [i, i + 1) and y in
+// [j, j + 1), j counted down the pictures; an angle a looks along (sin a, cos a).
+struct FreeCamera {
+    double x = 0.0;
+    double y = 0.0;
+    float altitude = 0.0f; // in height units, the map's 0..255
+    float heading = 0.0f;  // radians
+    float pitch = 0.0f;    // looking up (positive) or down, as a share of the window's height the horizon moves
+};
+
+// The draw distances the free view takes, in cells. The farthest keeps every stride (a 256th of
+// the distance, times the widest ray) well below the smallest map's side, which wrapping needs.
+constexpr float kLeastDrawDistance = 100.0f;
+constexpr float kMostDrawDistance = 8000.0f;
+
+// How the free view draws.
+struct FreeViewSettings {
+    float distance = 1000.0f;   // how far terrain is drawn, in cells
+    bool levelOfDetail = true;  // longer strides and coarser copies far away
+    bool wrapEdges = true;      // the maps repeat past their edges; else the edge cells stretch on
+    float fieldOfView = 1.5f;   // across the window, radians
+    uint32_t sky = 0xFFCCB2B2u; // the sky's pixel word
+    uint32_t haze = 0xFFCCB2B2u; // what far terrain fades into
+    float hazeFrom = 0.55f;      // the share of the distance where the fading begins; 1: no haze
+    int threads = 1;             // how many threads share the columns
+};
+
+// How high a height unit stands, in cells: 255 units are about 38 cells, close to how tall
+// voxelscape draws them.
+constexpr float kHeightUnitInCells = 0.15f;
+
+// A frame drawn column by column: width columns of height pixels each, one column after the
+// other in memory, each from its bottom pixel up; pixel words as in PixelFrame.
+struct ColumnFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels; // width * height words
+};
+
+// Makes the frame width x height (its storage is kept when the size stays).
+void ResizeColumnFrame(ColumnFrame& frame, int width, int height);
+
+// Draws the view into the whole frame: terrain where a ray meets it, sky above.
+void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings, ColumnFrame& frame);
+
+// The height of the ground under (x, y), 0..255, with the settings' edges.
+float GroundHeight(const FlyMaps& maps, double x, double y, bool wrapEdges);

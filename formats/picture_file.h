@@ -1,0 +1,27 @@
+// Reading a whole picture file of any size up to a bound (Windows bitmaps through our own reader,
+// PNG through stb_image) and writing PNG files (stb_image_write): standard C++ file access only,
+// the same on every platform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/pixel.h"
+
+// A decoded picture: width x height pixels 0x00BBGGRR, rows from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<PixelColor> pixels;
+};
+
+// Reads the bitmap or PNG at path whole. False, with a few words on why in error ("not a Windows
+// bitmap or a PNG picture: it is a JPEG picture", "1 x 5000 pixels, more than 4096 on a side",
+// "the file cannot be opened", ...), when it is neither, cannot be read, or either side lies
+// outside minSide..maxSide; the sides are checked before any pixel is decoded.
+bool ReadPictureFile(const std::string& path, int minSide, int maxSide, Picture* picture, std::string* error);
+
+// Writes width x height pixels, rows from the top, each channels bytes (1: grey; 3: red, green,
+// blue), as an 8-bit PNG of those channels. False when the file cannot be written.
+bool WritePngFile(const std::string& path, const uint8_t* pixels, int width, int height, int channels);

@@ -1,0 +1,79 @@
+// Overlay text through stb_easy_font (Debian's libstb-dev), whose glyphs are strokes made of quads:
+// the quads go to OpenGL 1.1 as one vertex array, scaled and moved by the modelview matrix.
+#include <GL/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "gorsk/gorsk.h"
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#endif
+#include <stb_easy_font.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+// stb_easy_font's vertex: x, y, z as floats, then four colour bytes.
+constexpr GLsizei kVertexBytes = 16;
+constexpr GLint kPositionComponents = 2;
+// Vertices per quad.
+constexpr int kQuadVertices = 4;
+// Room for the quads of one call: about 270 per character at worst.
+constexpr std::size_t kBytesPerCharacter = 270 * kVertexBytes;
+
+} // namespace
+
+// stb's own measures.
+void MeasureText(const char* text, float* width, float* height)
+{
+    std::string copy = text;
+    *width = static_cast<float>(stb_easy_font_width(copy.data()));
+    *height = static_cast<float>(stb_easy_font_height(copy.data()));
+}
+
+// The quads into a buffer, then one glDrawArrays under a scaled and moved modelview.
+void DrawText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha)
+{
+    FlushPoints();
+    std::string copy = text;
+    std::vector<unsigned char> vertices((copy.size() + 1) * kBytesPerCharacter);
+    const int quads = stb_easy_font_print(0.0f, 0.0f, copy.data(), nullptr, vertices.data(),
+                                          static_cast<int>(vertices.size()));
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    glScalef(scale, scale, 1.0f);
+    glColor4f(red, green, blue, alpha);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(kPositionComponents, GL_FLOAT, kVertexBytes, vertices.data());
+    glDrawArrays(GL_QUADS, 0, quads * kQuadVertices);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glPopMatrix();
+}
+
+// One quad, blended by its alpha.
+void DrawPanel(float x, float y, float width, float height, float red, float green, float blue, float alpha)
+{
+    FlushPoints();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glColor4f(red, green, blue, alpha);
+    glBegin(GL_QUADS);
+    glVertex2f(x, y);
+    glVertex2f(x + width, y);
+    glVertex2f(x + width, y + height);
+    glVertex2f(x, y + height);
+    glEnd();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_BLEND);
+}

@@ -1,0 +1,40 @@
+// The message boxes in a browser: page dialogs (the page's Module.gorskPage.ask and .tell) with the
+// caption, the text and the buttons of the desktop's boxes. The program waits for the answer while
+// the browser goes on (ASYNCIFY), and carries on from the click itself, so what it does next (asking
+// for full screen) counts as the user's own doing.
+#include <emscripten.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+// The answer of the page's Yes/No dialog: 1 for Yes; 0 for No or where the page has no dialogs.
+EM_ASYNC_JS(int, AskOnPage, (const char* text, const char* caption), {
+    const page = Module["gorskPage"];
+    if (!page || !page.ask) {
+        return 0;
+    }
+    return (await page.ask(UTF8ToString(text), UTF8ToString(caption))) ? 1 : 0;
+});
+
+// Returns once the page's one-button dialog is confirmed (at once where the page has none).
+EM_ASYNC_JS(void, TellOnPage, (const char* text, const char* caption), {
+    const page = Module["gorskPage"];
+    if (page && page.tell) {
+        await page.tell(UTF8ToString(text), UTF8ToString(caption));
+    }
+});
+
+} // namespace
+
+// Returns once the page's OK button is pressed (or Return or Escape is).
+void ShowMessage(const char* text, const char* caption)
+{
+    TellOnPage(text, caption);
+}
+
+// True only for Yes; Return answers Yes, Escape No, and a page without dialogs No.
+bool AskYesNo(const char* text, const char* caption)
+{
+    return AskOnPage(text, caption) != 0;
+}

@@ -1,0 +1,139 @@
+// flyscape's classic views against the two programs: over maps made here, the capture tool's
+// picture of flyscape's frame N equals its picture of voxelscape's frame N at the same horizon
+// (the voxel look) or of paintscape's frame N (the watercolour look), pixel for pixel. The
+// programs draw one OpenGL point per call; flyscape draws the same renderers into a frame in
+// memory, so these pictures tie its fast path to theirs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/bmp_writer.h"
+#include "tests/fixtures/temp_dir.h"
+
+namespace {
+
+// The map square's side in cells.
+constexpr int kMapSide = 513;
+
+// Runs the capture tool with no display; its exit code, -1 when it did not exit normally.
+int RunCapture(const std::vector<std::string>& arguments)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("DISPLAY");
+        std::vector<char*> argv = {const_cast<char*>(CAPTURE_TOOL)};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(CAPTURE_TOOL, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// The whole file's bytes (PNG files written by the same encoder from the same pixels are equal).
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Maps that reach the corners of the renderers: ridges of height 255 (walls that hide the rest of
+// a column, samples above the top edge), colours on both sides of the brightening threshold (229
+// and 230), a picture smaller than the map (cells past its edge read 255, the path runs over
+// them), and a missing colour map (white ground).
+struct MapCase {
+    const char* name;
+    int width;
+    int height;
+    bool withColor;
+};
+
+const MapCase kMapCases[] = {
+    {"ridges", kMapSide, kMapSide, true},
+    {"small picture", 300, 200, true},
+    {"no colour map", kMapSide, kMapSide, false},
+};
+
+// Writes the case's height.bmp (and color.bmp) into folder.
+void WriteMaps(const MapCase& mapCase, const std::string& folder)
+{
+    std::vector<uint32_t> heights;
+    std::vector<uint32_t> colors;
+    for (int y = 0; y < mapCase.height; ++y) {
+        for (int x = 0; x < mapCase.width; ++x) {
+            // Rolling ground with a wall of 255 every 64 cells and a spike field in one corner.
+            uint32_t height = static_cast<uint32_t>((x * 7 + y * 3) % 160 + (x % 64 == 0 ? 255 : 0));
+            if (x > 300 && y > 300 && (x * y) % 37 == 0) {
+                height = 250;
+            }
+            height = height > 255 ? 255 : height;
+            heights.push_back(height);
+            const uint32_t red = (x + y) % 2 == 0 ? 229 : 230;
+            const uint32_t green = static_cast<uint32_t>((x * 3) % 256);
+            const uint32_t blue = static_cast<uint32_t>((y * 5) % 256);
+            colors.push_back(red | (green << 8) | (blue << 16));
+        }
+    }
+    ASSERT_TRUE(WriteFileBytes(folder + "/height.bmp", BuildBmp24(mapCase.width, mapCase.height, heights)));
+    if (mapCase.withColor) {
+        ASSERT_TRUE(WriteFileBytes(folder + "/color.bmp", BuildBmp24(mapCase.width, mapCase.height, colors)));
+    }
+}
+
+// Frames across the lap (its first, a quarter, the turn near 135, the last) and every kind of
+// horizon: the mouse off the window (-1), the top row, the middle and the lowest that steers.
+const int kFrames[] = {1, 90, 135, 271, 360};
+const int kHorizons[] = {-1, 0, 30, 86};
+
+TEST(FlyscapeClassic, VoxelLookDrawsVoxelscapesFrames)
+{
+    for (const MapCase& mapCase : kMapCases) {
+        TempDir folder;
+        WriteMaps(mapCase, folder.path.string());
+        for (const int frame : kFrames) {
+            for (const int horizon : kHorizons) {
+                const std::vector<std::string> settings = {"--frame", std::to_string(frame), "--horizon",
+                                                           std::to_string(horizon)};
+                std::vector<std::string> programArguments = {"voxelscape", folder.path.string(), folder.File("v.png")};
+                std::vector<std::string> flyArguments = {"flyscape", folder.path.string(), folder.File("f.png")};
+                programArguments.insert(programArguments.end(), settings.begin(), settings.end());
+                flyArguments.insert(flyArguments.end(), settings.begin(), settings.end());
+                ASSERT_EQ(RunCapture(programArguments), 0);
+                ASSERT_EQ(RunCapture(flyArguments), 0);
+                EXPECT_TRUE(FileBytes(folder.File("v.png")) == FileBytes(folder.File("f.png")))
+                    << mapCase.name << ", frame " << frame << ", horizon " << horizon;
+            }
+        }
+    }
+}
+
+TEST(FlyscapeClassic, WatercolourLookDrawsPaintscapesFrames)
+{
+    for (const MapCase& mapCase : kMapCases) {
+        TempDir folder;
+        WriteMaps(mapCase, folder.path.string());
+        for (const int frame : kFrames) {
+            const std::string frameText = std::to_string(frame);
+            ASSERT_EQ(RunCapture({"paintscape", folder.path.string(), folder.File("p.png"), "--frame", frameText}), 0);
+            ASSERT_EQ(RunCapture({"flyscape", folder.path.string(), folder.File("w.png"), "--frame", frameText,
+                                  "--look", "watercolour"}),
+                      0);
+            EXPECT_TRUE(FileBytes(folder.File("p.png")) == FileBytes(folder.File("w.png")))
+                << mapCase.name << ", frame " << frame;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,246 @@
+// flyscape's free view: the column caster against a plain per-pixel cast, level of detail against
+// shimmer, the map's edges wrapped or clamped, and the camera never below the ground.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "flyscape/camera.h"
+#include "flyscape/fly_maps.h"
+#include "flyscape/free_view.h"
+
+namespace {
+
+constexpr uint32_t kByte = 0xFFu;
+
+// A cell word from a height and a colour.
+uint32_t Cell(uint32_t height, uint32_t red, uint32_t green, uint32_t blue)
+{
+    return red | (green << 8) | (blue << 16) | (height << 24);
+}
+
+// Maps of side x side cells made by the function of the cell.
+template <class CellOf>
+FlyMaps MapsOf(int side, CellOf cellOf)
+{
+    std::vector<uint32_t> cells;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            cells.push_back(cellOf(x, y));
+        }
+    }
+    FlyMaps maps;
+    MakeFlyMaps(side, side, std::move(cells), "test", maps);
+    return maps;
+}
+
+// Rolling hills in a noisy patchwork of colours: every cell differs from its neighbours, which is
+// what makes far terrain shimmer when it is read one cell per ray.
+FlyMaps Hills(int side)
+{
+    return MapsOf(side, [side](int x, int y) {
+        const double wave = std::sin(x * 6.2832 / side * 3.0) + std::cos(y * 6.2832 / side * 2.0);
+        const auto height = static_cast<uint32_t>(60.0 + 40.0 * wave);
+        const auto noise = static_cast<uint32_t>((x * 73856093u) ^ (y * 19349663u));
+        return Cell(height, noise & kByte, (noise >> 8) & kByte, (noise >> 16) & kByte);
+    });
+}
+
+// The frame's pixel at column c and row r counted from the top.
+uint32_t PixelAt(const ColumnFrame& frame, int c, int rowFromTop)
+{
+    return frame.pixels[static_cast<std::size_t>(c) * static_cast<std::size_t>(frame.height) +
+                        static_cast<std::size_t>(frame.height - 1 - rowFromTop)];
+}
+
+// A plain cast, pixel by pixel and in double precision: a pixel shows the first step along its
+// column's ray whose terrain reaches up to its row (sky when none does). No y-buffer, no spans, one
+// cell per step from the full-size maps. Haze is left out (the settings here have none).
+uint32_t PlainCastPixel(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings, int width,
+                        int height, int column, int rowFromTop)
+{
+    const MapLevel& level = maps.levels.front();
+    const double focal = width / 2.0 / std::tan(settings.fieldOfView / 2.0);
+    const double across = (column + 0.5 - width / 2.0) / focal;
+    const double rayX = std::sin(camera.heading) - std::cos(camera.heading) * across;
+    const double rayY = std::cos(camera.heading) + std::sin(camera.heading) * across;
+    const double horizon = height * (0.5 + camera.pitch);
+    for (double depth = 1.0; depth < settings.distance; depth += 1.0) {
+        const double x = camera.x + rayX * depth;
+        const double y = camera.y + rayY * depth;
+        const int cellX = ((static_cast<int>(std::floor(x)) % level.width) + level.width) % level.width;
+        const int cellY = ((static_cast<int>(std::floor(y)) % level.height) + level.height) % level.height;
+        const uint32_t cell = level.cells[static_cast<std::size_t>(cellY * level.width + cellX)];
+        const double row = horizon + (camera.altitude - CellHeight(cell)) * kHeightUnitInCells * focal / depth;
+        if (std::ceil(row) <= rowFromTop) {
+            return (cell & 0x00FFFFFFu) | 0xFF000000u;
+        }
+    }
+    return settings.sky;
+}
+
+// Settings without haze, so a pixel shows its cell's own colour.
+FreeViewSettings PlainSettings(float distance, bool levelOfDetail)
+{
+    FreeViewSettings settings;
+    settings.distance = distance;
+    settings.levelOfDetail = levelOfDetail;
+    settings.hazeFrom = 1.0f;
+    return settings;
+}
+
+struct CastCase {
+    const char* name;
+    FreeCamera camera;
+};
+
+const CastCase kCastCases[] = {
+    {"level, looking along y", {100.5, 40.5, 120.0f, 0.0f, 0.0f}},
+    {"turned, looking up", {30.25, 200.75, 140.0f, 2.3f, 0.2f}},
+    {"low, looking down", {128.0, 128.0, 70.0f, -1.1f, -0.3f}},
+};
+
+// With level of detail off, the column caster shows what the plain cast shows. Both walk the same
+// depths but in different precision, so a pixel on a knife edge between two cells may differ:
+// at most one in a thousand does.
+TEST(FreeView, WithoutLevelOfDetailItShowsThePlainCast)
+{
+    const FlyMaps maps = Hills(256);
+    const FreeViewSettings settings = PlainSettings(100.0f, false);
+    const int width = 96;
+    const int height = 64;
+    for (const CastCase& c : kCastCases) {
+        ColumnFrame frame;
+        ResizeColumnFrame(frame, width, height);
+        RenderFreeView(maps, c.camera, settings, frame);
+        int differing = 0;
+        int terrain = 0;
+        for (int column = 0; column < width; ++column) {
+            for (int row = 0; row < height; ++row) {
+                const uint32_t plain = PlainCastPixel(maps, c.camera, settings, width, height, column, row);
+                differing += PixelAt(frame, column, row) != plain ? 1 : 0;
+                terrain += plain != settings.sky ? 1 : 0;
+            }
+        }
+        EXPECT_GT(terrain, width * height / 4) << c.name << ": the view shows too little terrain to compare";
+        EXPECT_LE(differing, width * height / 1000) << c.name;
+    }
+}
+
+// The mean difference per channel between two frames over rows first..last counted from the top.
+double MeanDifference(const ColumnFrame& a, const ColumnFrame& b, int firstRowFromTop, int lastRowFromTop)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int column = 0; column < a.width; ++column) {
+        for (int row = firstRowFromTop; row <= lastRowFromTop; ++row) {
+            const uint32_t p = PixelAt(a, column, row);
+            const uint32_t q = PixelAt(b, column, row);
+            for (int shift = 0; shift < 24; shift += 8) {
+                sum += std::abs(static_cast<int>((p >> shift) & kByte) - static_cast<int>((q >> shift) & kByte));
+                ++count;
+            }
+        }
+    }
+    return count == 0 ? 0.0 : sum / count;
+}
+
+// Far ground read one cell per ray changes colour from one frame to the next as the camera creeps
+// forward (shimmer); read in longer strides from the coarser copies, it hardly changes. Flat
+// ground of noisy colours, two frames a third of a cell apart, compared over the band of far
+// ground just below the horizon (each row there is one depth, so only the colours can change).
+TEST(FreeView, LevelOfDetailKeepsFarTerrainSteady)
+{
+    const FlyMaps maps = MapsOf(1024, [](int x, int y) {
+        const auto noise = static_cast<uint32_t>((x * 73856093u) ^ (y * 19349663u));
+        return Cell(60, noise & kByte, (noise >> 8) & kByte, (noise >> 16) & kByte);
+    });
+    const int width = 320;
+    const int height = 200;
+    FreeCamera camera{100.0, 100.0, 180.0f, 0.7f, 0.0f};
+    FreeCamera moved = camera;
+    moved.x += 0.33 * std::sin(camera.heading);
+    moved.y += 0.33 * std::cos(camera.heading);
+    // The horizon is row 100; terrain farther than 256 cells (where the strides grow) lies within
+    // about a dozen rows below it.
+    const int farBandStart = height / 2 + 1;
+    const int farBandEnd = height / 2 + 10;
+    double change[2] = {};
+    for (const bool detail : {false, true}) {
+        const FreeViewSettings settings = PlainSettings(2000.0f, detail);
+        ColumnFrame before;
+        ColumnFrame after;
+        ResizeColumnFrame(before, width, height);
+        ResizeColumnFrame(after, width, height);
+        RenderFreeView(maps, camera, settings, before);
+        RenderFreeView(maps, moved, settings, after);
+        change[detail ? 1 : 0] = MeanDifference(before, after, farBandStart, farBandEnd);
+    }
+    EXPECT_LT(change[1] * 2.0, change[0]) << "per channel, one cell per ray: " << change[0]
+                                          << ", with level of detail: " << change[1];
+}
+
+// Looking out past the right edge over flat ground: the left half of the maps is red, the right
+// half blue. Wrapped, the far ground past the edge is the left half again (red); clamped, the edge
+// column stretches on (blue).
+TEST(FreeView, EdgesWrapOrClamp)
+{
+    const int side = 128;
+    const FlyMaps maps = MapsOf(side, [side](int x, int) { return x < side / 2 ? Cell(10, 255, 0, 0) : Cell(10, 0, 0, 255); });
+    struct EdgeCase {
+        bool wrap;
+        uint32_t farColor;
+    };
+    const EdgeCase cases[] = {{true, 0xFF0000FFu}, {false, 0xFFFF0000u}};
+    for (const EdgeCase& c : cases) {
+        FreeViewSettings settings = PlainSettings(400.0f, false);
+        settings.wrapEdges = c.wrap;
+        // Near the right edge, looking along +x (heading a quarter turn), low over the ground.
+        const FreeCamera camera{120.0, 64.0, 40.0f, 1.5708f, 0.0f};
+        ColumnFrame frame;
+        ResizeColumnFrame(frame, 64, 64);
+        RenderFreeView(maps, camera, settings, frame);
+        // Just below the horizon (row 32) lies ground far past the edge.
+        EXPECT_EQ(PixelAt(frame, 32, 33), c.farColor) << (c.wrap ? "wrapped" : "clamped");
+        // Right under the camera, the ground is the blue half either way.
+        EXPECT_EQ(PixelAt(frame, 32, 63), 0xFFFF0000u) << (c.wrap ? "wrapped" : "clamped");
+    }
+}
+
+// A spike of height 250 in flat ground at 20: whatever the controls ask, the camera never ends a
+// move below the ground under it plus the clearance, also with the edges wrapped past.
+TEST(FreeCamera, NeverBelowTheGroundPlusTheClearance)
+{
+    const int side = 64;
+    const FlyMaps maps = MapsOf(side, [](int x, int y) { return Cell(x == 32 && y == 32 ? 250 : 20, 90, 90, 90); });
+    struct MoveCase {
+        const char* name;
+        FreeCamera start;
+        FlightControls controls;
+        float speed;
+        float seconds;
+    };
+    const MoveCase cases[] = {
+        {"sinking onto flat ground", {10.5, 10.5, 40.0f, 0.0f, 0.0f}, {0, 0, 0, -1.0f, 0, 0}, 50.0f, 10.0f},
+        {"flying into the spike", {32.5, 28.5, 30.0f, 0.0f, 0.0f}, {1.0f, 0, 0, 0, 0, 0}, 4.0f, 1.0f},
+        {"sinking onto the spike", {32.5, 32.5, 300.0f, 0.0f, 0.0f}, {0, 0, 0, -1.0f, 0, 0}, 50.0f, 30.0f},
+        {"sideways past the edge", {1.5, 5.5, 10.0f, 0.0f, 0.0f}, {0, -1.0f, 0, -1.0f, 0, 0}, 3.0f, 1.0f},
+    };
+    for (const MoveCase& c : cases) {
+        FreeCamera camera = c.start;
+        for (int frame = 0; frame < 10; ++frame) {
+            MoveCamera(camera, c.controls, c.speed, c.seconds / 10.0f, maps, true);
+            EXPECT_GE(camera.altitude, GroundHeight(maps, camera.x, camera.y, true) + kGroundClearance)
+                << c.name << ", frame " << frame;
+        }
+    }
+    // Right over the spike, the clearance is over the spike's top.
+    FreeCamera over{32.5, 32.5, 0.0f, 0.0f, 0.0f};
+    KeepAboveGround(over, maps, true);
+    EXPECT_EQ(over.altitude, 250.0f + kGroundClearance);
+}
+
+} // namespace
