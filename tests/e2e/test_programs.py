@@ -74,6 +74,10 @@ FLAT_COLOUR = (200, 60, 90)
 # The lines a map that is not read gives; {folder} is the folder as the program names it.
 HEIGHT_GROUND = "so the ground is flat at height 255 (run 'gorsk-mapcheck {folder}' to check the maps)"
 COLOUR_GROUND = "so the ground is white (run 'gorsk-mapcheck {folder}' to check the maps)"
+# Root reads a file of mode 000 all the same; so root runs the program without the capabilities
+# that let it read and search every file, and the file is refused it as it is any other user.
+WITHOUT_READING_EVERY_FILE = ["setpriv", "--inh-caps", "-dac_override,-dac_read_search",
+                              "--bounding-set", "-dac_override,-dac_read_search", "--"]
 # Terminal control sequences, which a console may put between the letters of a line.
 TERMINAL_CONTROL = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\s")
 
@@ -455,7 +459,7 @@ class FolderChange:
     def __init__(self, label, apply, root_reads_it=False):
         self.label = label
         self.apply = apply
-        self.root_reads_it = root_reads_it  # root would read the file anyway: no case for root
+        self.root_reads_it = root_reads_it  # root would read the file anyway, with all its capabilities
 
     @staticmethod
     def remove(name):
@@ -526,9 +530,13 @@ class MapsTest(ProgramTest):
         desktop = self.desktop(*DESKTOP_SIZE)
         for maps, change, lines in cases:
             with self.case(maps=maps, change=change and change.label):
+                runner = ()
                 if change is not None and change.root_reads_it and os.geteuid() == 0:
-                    self.skipTest("root reads every file")
-                run = self.start(desktop, maps=True if maps else None, prepare=change and change.apply)
+                    if shutil.which(WITHOUT_READING_EVERY_FILE[0]) is None:
+                        self.skipTest("root reads every file, and %s is not installed" % WITHOUT_READING_EVERY_FILE[0])
+                    runner = WITHOUT_READING_EVERY_FILE
+                run = self.start(desktop, maps=True if maps else None, prepare=change and change.apply,
+                                 runner=runner)
                 self.open_windowed(run)
                 folder = LAUNCHER.folder_name(run.folder)
                 self.assertEqual(run.errors().splitlines(), [line.format(folder=folder) for line in lines])

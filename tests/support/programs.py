@@ -48,10 +48,11 @@ def sample_maps(launcher, maps_tool, desktop):
 class ProgramRun:
     """One run of a program on a desktop through a launcher, in a temporary folder holding a copy
     of the files in maps (none when maps is None), then changed by prepare(folder) if given. With
-    terminal=True standard error is a terminal, otherwise a pipe."""
+    terminal=True standard error is a terminal, otherwise a pipe. A runner (a command and its
+    options) starts the launcher's command, e.g. with fewer privileges."""
 
     def __init__(self, desktop, launcher, executable, program, arguments=(), maps=None, prepare=None,
-                 terminal=False):
+                 terminal=False, runner=()):
         self.desktop = desktop
         self.launcher = launcher
         self.executable = executable
@@ -72,9 +73,9 @@ class ProgramRun:
         fcntl.fcntl(self._errors_end, fcntl.F_SETFL, fcntl.fcntl(self._errors_end, fcntl.F_GETFL) | os.O_NONBLOCK)
         try:
             with open(self.output_path, "wb") as output:
-                self.process = subprocess.Popen(launcher.command(executable, arguments), cwd=self.folder,
-                                                env=launcher.environment(desktop), stdout=output, stderr=errors,
-                                                start_new_session=True)
+                self.process = subprocess.Popen(list(runner) + launcher.command(executable, arguments),
+                                                cwd=self.folder, env=launcher.environment(desktop), stdout=output,
+                                                stderr=errors, start_new_session=True)
         finally:
             os.close(errors)
 
