@@ -67,6 +67,8 @@ class Launcher:
     hints_close_box = True
     # Under a window manager the window is placed by the manager's frame.
     placed_by_window_manager = True
+    # The program opens its files with its own privileges, not through a server's.
+    opens_files_itself = True
 
     def command(self, executable, arguments):
         return [executable] + list(arguments)
@@ -169,6 +171,8 @@ class WineLauncher(Launcher):
     # Wine offers the close function for every window and places windows by its own frame metrics.
     hints_close_box = False
     placed_by_window_manager = False
+    # The prefix's Wine server opens every file for its programs, with the server's privileges.
+    opens_files_itself = False
 
     def command(self, executable, arguments):
         return ["wine", executable] + list(arguments)
