@@ -10,8 +10,9 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-import xdesk  # noqa: E402  (the e2e tests' desktop, found through the path above)
+import launchers  # the tests' shared helpers (tests/support, on PYTHONPATH)
+import programs
+import xdesk
 
 PROGRAMS = ["voxelscape", "paintscape"]
 DESKTOP_SIZE = (1024, 768)
@@ -59,7 +60,9 @@ class Flight:
         maps_tool = os.path.join(build_dir, "tools", "gorsk-make-sample-maps")
         self.desktop = xdesk.Desktop(*DESKTOP_SIZE)
         try:
-            self.run = xdesk.ProgramRun(self.desktop, binary, [], maps_tool)
+            linux = launchers.LAUNCHERS["linux"]
+            maps = programs.sample_maps(linux, maps_tool, self.desktop)
+            self.run = programs.ProgramRun(self.desktop, linux, binary, programs.PROGRAMS[name], maps=maps)
         except BaseException:
             self.desktop.stop()
             raise

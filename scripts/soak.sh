@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 minutes=${1:-30}
 bash scripts/setup.sh
 BUILD_DIR=build bash scripts/build.sh voxelscape paintscape make_sample_maps >/dev/null
-PYTHONDONTWRITEBYTECODE=1 python3 scripts/soak.py "$minutes" build
+PYTHONPATH="$PWD/tests/support${PYTHONPATH:+:$PYTHONPATH}" PYTHONDONTWRITEBYTECODE=1 python3 scripts/soak.py "$minutes" build

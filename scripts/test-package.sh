@@ -64,6 +64,8 @@ for name in "${programs[@]}" gorsk-mapcheck gorsk-capture gorsk-benchmark gorsk-
   [ "$("/usr/bin/$name" --version)" = "$name $(dpkg-deb -f "$deb" Version)" ] || { echo "package: $name --version" >&2; exit 1; }
   [ -f "/usr/share/man/man1/$name.1.gz" ] || { echo "package: no man page for $name" >&2; exit 1; }
 done
+# The desktop checker shares the test helpers in tests/support.
+export PYTHONPATH="$PWD/tests/support${PYTHONPATH:+:$PYTHONPATH}"
 for program in voxelscape paintscape; do
   entry=/usr/share/applications/org.gorsk.$program.desktop
   python3 tests/package/check_desktop_entry.py "$entry" "$build_dir/package-$program.png"

@@ -23,14 +23,11 @@ import os
 import re
 import shlex
 import shutil
-import struct
 import subprocess
-import sys
 import tempfile
-import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import xdesk  # noqa: E402
+import pictures  # the tests' shared helpers (tests/support, on PYTHONPATH)
+import xdesk
 
 DESKTOP_SIZE = (1024, 768)
 # A frame shows terrain when at least this share of its pixels differ from the sky colour, in at
@@ -61,19 +58,6 @@ def window_class(window):
     """The class part of a window's WM_CLASS (its second string), "" when it has none."""
     strings = re.findall(r'"([^"]*)"', window.window_class)
     return strings[1] if len(strings) > 1 else ""
-
-
-def write_png(path, picture):
-    """The screenshot as an 8-bit RGB PNG, for a person to look at."""
-    raw = b"".join(b"\0" + bytes(channel for pixel in row for channel in pixel) for row in picture.rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    header = struct.pack(">IIBBBBB", picture.width, picture.height, 8, 2, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(PNG_SIGNATURE + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
-                  chunk(b"IEND", b""))
 
 
 def shows_terrain(picture, sky_row):
@@ -165,7 +149,7 @@ def main():
 
         shown = xdesk.wait_until(terrain, timeout=FRAME_SECONDS)
         if arguments.screenshot and found and found[0] is not None:
-            write_png(arguments.screenshot, found[0])
+            pictures.write_png(arguments.screenshot, found[0])
         if not shown:
             raise SystemExit("package: the window never showed terrain (only sky, or black)")
         if arguments.fills_desktop:

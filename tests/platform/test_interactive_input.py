@@ -15,16 +15,13 @@ import queue
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import threading
 import time
 import unittest
 
-_HERE = os.path.dirname(os.path.abspath(__file__))
-for _folder in ("support", "e2e"):
-    sys.path.insert(0, os.path.join(_HERE, "..", _folder))
-import xdesk  # noqa: E402  (the desktop tests' helpers)
+import launchers  # the tests' shared helpers (tests/support, on PYTHONPATH)
+import xdesk
 
 PROBE = os.environ.get("INPUT_PROBE", "")
 UNDER_WINE = os.environ.get("INPUT_PROBE_WINE", "") == "1"
@@ -101,8 +98,7 @@ def set_key_repeat(desktop, delay_ms=None, rate=None):
 
 def wine_environment(desktop):
     env = desktop.environment()
-    env["WINEDEBUG"] = "-all"
-    env["WINEDLLOVERRIDES"] = "mscoree,mshtml=;winedbg.exe=d"
+    env.update(launchers.QUIET_WINE)
     return env
 
 

@@ -1,148 +1,69 @@
 """A frame of each Windows program under Wine equals, pixel for pixel, the same frame of the Linux
 build: same sample maps, same frame (so the same heading), same mouse row (so the same horizon),
-on the same Mesa driver. The Linux program is stopped at the frame by the capture test's swap
-pause library (LD_PRELOAD); the Windows program is its test-only hold build, which stops drawing
-as the chosen swap begins.
+on the same Mesa driver. Each build runs the program through its own hold driver, which runs it as
+its main does and draws no more once the frame is presented; the question is answered No as a
+person would, and the frame is read from the window.
 
-The environment names the builds: WINE_FRAMES_LINUX_BUILD the Linux build folder, WINE_FRAMES_HOLD
-the folder of the hold builds, WINE_FRAMES_MAKE_MAPS the Windows sample-map generator, and
-WINEPREFIX the prepared Wine prefix.
+The environment names the drivers: FRAMES_LINUX_HOLD_FRAME the Linux build's hold_frame,
+FRAMES_WINDOWS_HOLD_FRAME the Windows build's hold_frame.exe, FRAMES_MAKE_MAPS the Windows
+sample-map generator, and WINEPREFIX the prepared Wine prefix.
 """
 
 import os
-import shutil
-import subprocess
-import sys
-import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-import xdesk  # noqa: E402
-import test_programs_wine as wine_e2e  # noqa: E402
+import launchers
+import person
+import programs
+import xdesk
 
-LINUX_BUILD = os.environ.get("WINE_FRAMES_LINUX_BUILD", "")
-HOLD_FOLDER = os.environ.get("WINE_FRAMES_HOLD", "")
+LINUX_HOLD_FRAME = os.environ.get("FRAMES_LINUX_HOLD_FRAME", "")
+WINDOWS_HOLD_FRAME = os.environ.get("FRAMES_WINDOWS_HOLD_FRAME", "")
+MAKE_MAPS = os.environ.get("FRAMES_MAKE_MAPS", "")
 
 DESKTOP_SIZE = (1024, 768)
-# The frame compared; frame N is presented by swap N + 1 (swap 1 is the black first frame), so
-# the programs stop as swap N + 2 begins.
+# The frame compared.
 FRAME = 40
-SWAPS_PAST_FRAME = 2
+# What the hold driver prints once the frame is presented.
+HELD_LINE = "held at frame %d" % FRAME
+# How long a program may take to reach the frame on a busy machine.
+HOLD_SECONDS = 120.0
 # voxelscape's horizon comes from the pointer's client row; it is parked there before the start.
 MOUSE_ROW = 30
 MOUSE_COLUMN = 10
 # Fewer distinct colours than this would mean no landscape was drawn.
 MIN_LANDSCAPE_COLOURS = 100
-# A held window is one whose picture stays the same this long.
-STEADY_SECONDS = 1.5
 
 
-def process_stopped(pid):
-    """True once the process is stopped by a signal (state T)."""
-    try:
-        with open("/proc/%d/stat" % pid) as stat:
-            return stat.read().split(")")[-1].split()[0] == "T"
-    except OSError:
-        return False
-
-
-class FrameTest(unittest.TestCase):
+class FrameTest(person.ProgramTestCase):
 
     def setUp(self):
-        if not LINUX_BUILD or not HOLD_FOLDER or not os.environ.get("WINEPREFIX"):
-            self.skipTest("WINE_FRAMES_LINUX_BUILD, WINE_FRAMES_HOLD and WINEPREFIX are not all set")
+        if not LINUX_HOLD_FRAME or not WINDOWS_HOLD_FRAME or not MAKE_MAPS or not os.environ.get("WINEPREFIX"):
+            self.skipTest("FRAMES_LINUX_HOLD_FRAME, FRAMES_WINDOWS_HOLD_FRAME, FRAMES_MAKE_MAPS and WINEPREFIX "
+                          "are not all set")
 
-    def linux_frame(self, name, maps_folder):
-        """The Linux program's window at FRAME, as a screenshot."""
-        program = wine_e2e.PROGRAMS[name]
+    def held_frame(self, launcher, hold_frame, program):
+        """The program's client area at FRAME, held by the build's driver on a desktop of its own."""
         desktop = xdesk.Desktop(*DESKTOP_SIZE)
         self.addCleanup(desktop.stop)
-        # A bare X server: the client area is centred on the screen.
-        client = ((DESKTOP_SIZE[0] - program.width) // 2, (DESKTOP_SIZE[1] - program.height) // 2)
+        self.addCleanup(launcher.end, desktop)
+        launcher.begin(desktop)
+        client = launcher.placements(DESKTOP_SIZE, program)[0]
         desktop.move_pointer(client[0] + MOUSE_COLUMN, client[1] + MOUSE_ROW)
-        env = desktop.environment()
-        env["LD_PRELOAD"] = os.path.join(LINUX_BUILD, "tests", "tools", "libcapture_swap_pause.so")
-        env["CAPTURE_STOP_AT_SWAP"] = str(FRAME + SWAPS_PAST_FRAME)
-        process = subprocess.Popen([os.path.join(LINUX_BUILD, name, name)], cwd=maps_folder, env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(process.wait)
-        self.addCleanup(process.kill)
-        boxes = xdesk.wait_until(desktop.message_boxes)
-        self.assertTrue(boxes, "the Linux question never showed")
-        desktop.key("Escape", boxes[0].window_id)
-        self.assertTrue(xdesk.wait_until(lambda: process_stopped(process.pid), timeout=120),
-                        "the Linux program never reached the frame")
-        windows = desktop.program_windows(name)
-        self.assertEqual(len(windows), 1, windows)
-        self.assertEqual((windows[0].x, windows[0].y), client)
-        return desktop.screenshot(windows[0].window_id)
-
-    def wine_frame(self, name, maps_folder):
-        """The Windows hold build's window at FRAME under Wine, as a screenshot."""
-        program = wine_e2e.PROGRAMS[name]
-        desktop = xdesk.Desktop(*DESKTOP_SIZE)
-        self.addCleanup(desktop.stop)
-        self.addCleanup(wine_e2e.stop_wine_server, desktop)
-        left, right, top, bottom = wine_e2e.WINE_CAPTION_FRAME
-        client = ((DESKTOP_SIZE[0] - (program.width + left + right)) // 2 + left,
-                  (DESKTOP_SIZE[1] - (program.height + top + bottom)) // 2 + top)
-        desktop.move_pointer(client[0] + MOUSE_COLUMN, client[1] + MOUSE_ROW)
-        env = wine_e2e.wine_environment(desktop)
-        env["GORSK_HOLD_AT_SWAP"] = str(FRAME + SWAPS_PAST_FRAME)
-        process = subprocess.Popen(["wine", os.path.join(HOLD_FOLDER, name + "_hold.exe")], cwd=maps_folder,
-                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(process.wait)
-        self.addCleanup(process.kill)
-        hold_name = name + "_hold.exe"
-
-        def shown(want_box):
-            found = []
-            for w in desktop.windows():
-                if hold_name in w.window_class and w.name == program.title and desktop.viewable(w.window_id):
-                    hints = desktop.property(w.window_id, "_MOTIF_WM_HINTS").replace(",", " ").split()
-                    is_box = len(hints) >= 3 and bool(int(hints[2], 16) & wine_e2e.MOTIF_DECORATION_MENU)
-                    if is_box == want_box:
-                        found.append(w)
-            return found
-
-        boxes = xdesk.wait_until(lambda: shown(True), timeout=wine_e2e.WINE_SECONDS)
-        self.assertTrue(boxes, "the Windows question never showed")
-        desktop.key("n", boxes[0].window_id)
-        outer_size = (program.width + left + right, program.height + top + bottom)
-        windows = xdesk.wait_until(lambda: [w for w in shown(False) if (w.width, w.height) in
-                                            ((program.width, program.height), outer_size)],
-                                   timeout=wine_e2e.WINE_SECONDS)
-        self.assertTrue(windows, "the Windows program's window never showed")
-        window = windows[0]
-        # Wine shows either the client area alone or the whole window with the frame it draws.
-        framed = (window.width, window.height) == outer_size
-        self.assertEqual((window.x, window.y), (client[0] - left, client[1] - top) if framed else client)
-        pictures = []
-
-        def client_area(picture):
-            if picture is None or not framed:
-                return picture
-            rows = [row[left:left + program.width] for row in picture.rows[top:top + program.height]]
-            return xdesk.Screenshot(program.width, program.height, rows)
-
-        def steady():
-            picture = client_area(desktop.screenshot(window.window_id))
-            steady_now = bool(pictures) and picture is not None and picture.rows == pictures[-1].rows
-            pictures.append(picture)
-            return steady_now and picture.colours() != {(0, 0, 0)}
-
-        self.assertTrue(xdesk.wait_until(steady, timeout=120, interval=STEADY_SECONDS),
-                        "the Windows program never held still at a drawn frame")
-        return pictures[-1]
+        maps = programs.sample_maps(launchers.LAUNCHERS["wine"], MAKE_MAPS, desktop)
+        run = programs.ProgramRun(desktop, launcher, hold_frame, program, [program.name, str(FRAME)], maps)
+        self.addCleanup(run.stop)
+        self.answer_question(run, launcher.no_key)
+        xdesk.wait_until(lambda: HELD_LINE in run.output() or not run.running(), timeout=HOLD_SECONDS)
+        self.assertIn(HELD_LINE, run.output(), "the %s program never reached the frame" % launcher.name)
+        window = self.wait_window(run)
+        self.assertIn((window.x, window.y, window.width, window.height), launcher.placements(DESKTOP_SIZE, program))
+        return run.picture(window)
 
     def compare(self, name):
-        maps_folder = tempfile.mkdtemp(prefix="wine-frames-")
-        self.addCleanup(shutil.rmtree, maps_folder, True)
-        subprocess.run(["wine", os.environ.get("WINE_FRAMES_MAKE_MAPS", ""), "."],
-                       cwd=maps_folder, env=dict(os.environ, **wine_e2e.QUIET_WINE), check=True,
-                       capture_output=True, timeout=wine_e2e.WINE_SECONDS)
-        linux = self.linux_frame(name, maps_folder)
-        windows = self.wine_frame(name, maps_folder)
+        program = programs.PROGRAMS[name]
+        linux = self.held_frame(launchers.LAUNCHERS["linux"], LINUX_HOLD_FRAME, program)
+        windows = self.held_frame(launchers.LAUNCHERS["wine"], WINDOWS_HOLD_FRAME, program)
         self.assertEqual((windows.width, windows.height), (linux.width, linux.height))
         # The frame shows the landscape, not a blank window both builds could agree on.
         self.assertGreater(len(linux.colours()), MIN_LANDSCAPE_COLOURS)

@@ -10,7 +10,7 @@ Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset +extension GLX 3>
 server=$!
 # Wine's own start-up noise kept out of the test logs (no debug channels, no Mono or Gecko
 # installers), and no debugger: a crash ends the process instead of waiting. The Python tests under
-# Wine use the same settings (QUIET_WINE in test_programs_wine.py).
+# Wine use the same settings (QUIET_WINE in tests/support/launchers.py).
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 stop() {
   wineserver -k >/dev/null 2>&1

@@ -1,6 +1,6 @@
-"""A private X desktop for end-to-end tests: an Xvfb server of a chosen size, the program under
-test started in a temporary folder, and what a person would see and do there (top-level windows,
-message boxes, screenshots, keys, the pointer, a window-manager close request).
+"""A private X desktop for the tests that drive programs: an Xvfb server of a chosen size and what a
+person would see and do there (top-level windows, message boxes, screenshots, keys, the pointer, a
+window-manager close request), and a running process's resident memory.
 
 Standard library only; the X tools used are Xvfb, xwininfo, xprop, xdotool and xwd.
 """
@@ -9,13 +9,9 @@ import ctypes
 import ctypes.util
 import os
 import re
-import shutil
-import signal
 import struct
 import subprocess
-import tempfile
 import time
-import unittest
 
 # How long to wait for things that normally take well under a second (a server, a window).
 STARTUP_SECONDS = 20.0
@@ -81,6 +77,24 @@ class Screenshot:
     def count(self, colour):
         return sum(row.count(colour) for row in self.rows)
 
+    def shows(self, colour, shape):
+        """True when the pixels of colour, somewhere in the picture, form exactly the shape: rows of
+        bytes, 1 where the colour must be and 0 where it must not."""
+        if not shape or not shape[0]:
+            return False
+        marked = [bytes(1 if pixel == colour else 0 for pixel in row) for row in self.rows]
+        for y in range(len(marked) - len(shape) + 1):
+            x = marked[y].find(shape[0])
+            while x >= 0:
+                if all(marked[y + i][x:x + len(line)] == line for i, line in enumerate(shape)):
+                    return True
+                x = marked[y].find(shape[0], x + 1)
+        return False
+
+    def crop(self, x, y, width, height):
+        """The part of the picture with its top-left corner at (x, y)."""
+        return Screenshot(width, height, [row[x:x + width] for row in self.rows[y:y + height]])
+
 
 def _mask_shift(mask):
     shift = 0
@@ -136,6 +150,15 @@ class _XEvent(ctypes.Union):
 _CLIENT_MESSAGE = 33
 
 
+class _XRectangle(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort), ("height", ctypes.c_ushort)]
+
+
+# XGetImage's ZPixmap format and a plane mask of every plane.
+_Z_PIXMAP = 2
+_ALL_PLANES = 0xFFFFFFFF
+
+
 def _xlib():
     lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     lib.XOpenDisplay.restype = ctypes.c_void_p
@@ -147,6 +170,34 @@ def _xlib():
     lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     lib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
     lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    # Text drawn into a pixmap and read back.
+    lib.XCreateFontSet.restype = ctypes.c_void_p
+    lib.XCreateFontSet.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(ctypes.POINTER(ctypes.c_char_p)),
+                                   ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_char_p)]
+    lib.XFreeFontSet.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    lib.XFreeStringList.argtypes = [ctypes.POINTER(ctypes.c_char_p)]
+    lib.Xutf8TextExtents.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int, ctypes.POINTER(_XRectangle),
+                                     ctypes.POINTER(_XRectangle)]
+    lib.XDefaultRootWindow.restype = ctypes.c_ulong
+    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    lib.XDefaultDepth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    lib.XCreatePixmap.restype = ctypes.c_ulong
+    lib.XCreatePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]
+    lib.XFreePixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    lib.XCreateGC.restype = ctypes.c_void_p
+    lib.XCreateGC.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_void_p]
+    lib.XFreeGC.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    lib.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
+    lib.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                   ctypes.c_uint, ctypes.c_uint]
+    lib.Xutf8DrawString.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int,
+                                    ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+    lib.XGetImage.restype = ctypes.c_void_p
+    lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    lib.XGetPixel.restype = ctypes.c_ulong
+    lib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+    lib.XDestroyImage.argtypes = [ctypes.c_void_p]
     return lib
 
 
@@ -248,6 +299,10 @@ class Desktop:
         else:
             self.tool("xdotool", "key", "--window", window_id, key_name)
 
+    def focus(self, window_id):
+        """Gives the window the keyboard focus, as a click into it would."""
+        self.tool("xdotool", "windowfocus", "--sync", window_id)
+
     def move_pointer(self, x, y):
         self.tool("xdotool", "mousemove", str(x), str(y))
 
@@ -261,6 +316,44 @@ class Desktop:
             xlib.XSync(connection, 0)
         finally:
             xlib.XCloseDisplay(connection)
+
+    def text_shape(self, text, font_pattern):
+        """One line of text as this server draws it in the first fonts matching font_pattern (a font
+        set, as Xutf8DrawString uses it): rows of bytes over the ink's bounds, 1 where a pixel is
+        drawn. None when no font matches."""
+        shape = []
+
+        def draw(xlib, connection):
+            missing = ctypes.POINTER(ctypes.c_char_p)()
+            missing_count = ctypes.c_int()
+            default = ctypes.c_char_p()
+            fonts = xlib.XCreateFontSet(connection, font_pattern.encode(), ctypes.byref(missing),
+                                        ctypes.byref(missing_count), ctypes.byref(default))
+            if missing:
+                xlib.XFreeStringList(missing)
+            if not fonts:
+                return
+            encoded = text.encode()
+            ink = _XRectangle()
+            logical = _XRectangle()
+            xlib.Xutf8TextExtents(fonts, encoded, len(encoded), ctypes.byref(ink), ctypes.byref(logical))
+            width, height = max(1, ink.width), max(1, ink.height)
+            pixmap = xlib.XCreatePixmap(connection, xlib.XDefaultRootWindow(connection), width, height,
+                                        xlib.XDefaultDepth(connection, 0))
+            context = xlib.XCreateGC(connection, pixmap, 0, None)
+            xlib.XSetForeground(connection, context, 0)
+            xlib.XFillRectangle(connection, pixmap, context, 0, 0, width, height)
+            xlib.XSetForeground(connection, context, 1)
+            xlib.Xutf8DrawString(connection, pixmap, fonts, context, -ink.x, -ink.y, encoded, len(encoded))
+            image = xlib.XGetImage(connection, pixmap, 0, 0, width, height, _ALL_PLANES, _Z_PIXMAP)
+            shape.extend(bytes(1 if xlib.XGetPixel(image, x, y) else 0 for x in range(width)) for y in range(height))
+            xlib.XDestroyImage(image)
+            xlib.XFreeGC(connection, context)
+            xlib.XFreePixmap(connection, pixmap)
+            xlib.XFreeFontSet(connection, fonts)
+
+        self._with_connection(draw)
+        return shape or None
 
     def drop_keyboard_focus(self):
         """No window has the keyboard focus any more: key events reach no client at all."""
@@ -283,64 +376,6 @@ class Desktop:
         self._with_connection(send)
 
 
-class ProgramRun:
-    """One run of a program on a desktop, in a temporary folder holding the sample maps (less the
-    files named in without) or none. Standard output and standard error are kept apart. launcher
-    comes before the program and the map generator on their command lines (["wine"], say), and
-    environment replaces the desktop's own."""
-
-    def __init__(self, desktop, binary, arguments=(), maps_tool=None, without=(), launcher=(), environment=None,
-                 timeout=STARTUP_SECONDS):
-        self.desktop = desktop
-        self.timeout = timeout
-        self.folder = tempfile.mkdtemp(prefix="e2e-")
-        env = environment if environment is not None else desktop.environment()
-        if maps_tool:
-            subprocess.run(list(launcher) + [maps_tool, "."], cwd=self.folder, env=env, check=True,
-                           capture_output=True, timeout=timeout)
-            for name in without:
-                os.remove(os.path.join(self.folder, name))
-        self.output_path = os.path.join(self.folder, "output.txt")
-        self.errors_path = os.path.join(self.folder, "errors.txt")
-        with open(self.output_path, "wb") as output, open(self.errors_path, "wb") as errors:
-            self.process = subprocess.Popen(list(launcher) + [binary] + list(arguments), cwd=self.folder,
-                                            env=env, stdout=output, stderr=errors, start_new_session=True)
-
-    def running(self):
-        return self.process.poll() is None
-
-    def wait_exit(self, timeout=None):
-        """The exit code, or None when the process is still running after timeout seconds (by
-        default the run's own bound)."""
-        try:
-            return self.process.wait(timeout=self.timeout if timeout is None else timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def output(self):
-        """Standard output, then standard error."""
-        return self._read(self.output_path) + self._read(self.errors_path)
-
-    def errors(self):
-        """Standard error alone."""
-        return self._read(self.errors_path)
-
-    @staticmethod
-    def _read(path):
-        with open(path, "rb") as text:
-            return text.read().decode(errors="replace")
-
-    def stop(self):
-        """Ends the process (and anything it started in its session) and removes the folder."""
-        if self.process.poll() is None:
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.process.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
-
-
 def resident_kb(pid):
     """VmRSS of a running process in kB, or None once it has gone."""
     try:
@@ -351,99 +386,3 @@ def resident_kb(pid):
     except OSError:
         return None
     return None
-
-
-class ProgramTestCase(unittest.TestCase):
-    """What the end-to-end tests do with a program on a desktop, as a person would: wait for its
-    message boxes and answer them, wait for its window and for a picture in it, and end it with
-    Escape. A subclass says how the program's boxes and windows are told apart on the desktop."""
-
-    # The full-screen question's caption, the key that answers it No, and how long one wait may last.
-    title = ""
-    no_key = "Escape"
-    wait_seconds = STARTUP_SECONDS
-
-    def boxes(self, desktop):
-        """The message boxes on screen."""
-        return desktop.message_boxes()
-
-    def program_windows(self, desktop):
-        """The program's own window, shown or not yet (a list of none or one)."""
-        raise NotImplementedError
-
-    def picture(self, desktop, window):
-        """A screenshot of the window's client area, or None."""
-        return desktop.screenshot(window.window_id)
-
-    def wait_box(self, desktop, run):
-        """The message box on screen, once there is exactly one."""
-        boxes = wait_until(lambda: self.boxes(desktop) or not run.running(), timeout=self.wait_seconds)
-        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
-        self.assertIsInstance(boxes, list, "no message box appeared")
-        self.assertEqual(len(boxes), 1, boxes)
-        return boxes[0]
-
-    def answer_box(self, desktop, box, key):
-        """Presses key in the box once it is on screen, and again, as a person would, while the
-        box stays (a box still being mapped, under a busy window manager, can miss a key)."""
-        wait_until(lambda: desktop.viewable(box.window_id))
-
-        def gone():
-            # The next box may get the same window id: the caption tells them apart.
-            return all((other.window_id, other.name) != (box.window_id, box.name) for other in self.boxes(desktop))
-
-        def answered():
-            if gone():
-                return True
-            desktop.key(key, box.window_id)
-            return wait_until(gone, timeout=KEY_RETRY_SECONDS)
-
-        self.assertTrue(wait_until(answered), "the box did not take " + key)
-
-    def answer_question(self, desktop, run, key):
-        """Answers the full-screen question: Return picks Yes, no_key picks No."""
-        box = self.wait_box(desktop, run)
-        self.assertEqual(box.name, self.title)
-        self.answer_box(desktop, box, key)
-
-    def wait_window(self, desktop, run):
-        """The program's window as it stands once it is shown (it may exist, unmapped, a little
-        earlier, while it still gets its title and place)."""
-
-        def shown():
-            windows = self.program_windows(desktop)
-            return [w for w in windows if desktop.viewable(w.window_id)] or not run.running()
-
-        self.assertIsInstance(wait_until(shown, timeout=self.wait_seconds), list, "the program's window was never shown")
-        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
-        windows = self.program_windows(desktop)
-        self.assertEqual(len(windows), 1, windows)
-        return windows[0]
-
-    def wait_picture(self, desktop, window, condition, message):
-        """A picture of the window for which condition holds; fails after the wait."""
-        found = []
-
-        def check():
-            picture = self.picture(desktop, window)
-            if picture is not None and condition(picture):
-                found.append(picture)
-                return True
-            return False
-
-        self.assertTrue(wait_until(check, timeout=self.wait_seconds), message)
-        return found[0]
-
-    def open_windowed(self, desktop, run):
-        """Answers No and waits for the window to show a drawn (not black) frame."""
-        self.answer_question(desktop, run, self.no_key)
-        window = self.wait_window(desktop, run)
-        self.wait_picture(desktop, window, lambda picture: picture.colours() != {(0, 0, 0)},
-                          "the window never showed a drawn frame")
-        return window
-
-    def quit_with_escape(self, desktop, run):
-        """Presses Escape: the program ends with exit code 0 and its window is gone."""
-        desktop.key("Escape")
-        self.assertEqual(run.wait_exit(), 0, run.output())
-        self.assertEqual(self.program_windows(desktop), [])

@@ -1,0 +1,237 @@
+"""How a build of a program is started on a desktop and how a person tells its message boxes and
+its window apart there, once per platform: the Linux build runs as it is, the Windows build runs
+under Wine (`wine X.exe`). Everything else a test does with a program is the same on both.
+
+E2E_LAUNCHER ("linux", the default, or "wine") names the launcher of a test run; Wine needs
+WINEPREFIX too.
+"""
+
+import os
+import re
+import subprocess
+
+import xdesk
+
+# Bits per pixel of the full-screen mode both programs ask for.
+FULL_SCREEN_BITS = 32
+# The fonts SDL's message boxes on X draw their text in, and its colour in SDL's own colour scheme.
+SDL_BOX_FONT = "-*-*-medium-r-normal--*-120-*-*-*-*-*-*"
+SDL_BOX_TEXT_COLOUR = (209, 207, 205)
+# A Wine program's window for the input method: one per process, never shown.
+WINE_IME_WINDOW = "Default IME"
+# Motif decoration bit of a window menu: Wine's message boxes have one, the toolkit window none.
+MOTIF_DECORATION_MENU = 0x10
+# The frame AdjustWindowRect adds to a WS_CAPTION window in a fresh Wine prefix: left, right,
+# top (border and caption), bottom. Wine draws no frame of its own on a server without a window
+# manager, but places the client as if it did.
+WINE_CAPTION_FRAME = (3, 3, 22, 3)
+# How long Wine may take to start a program or end it (the first start in a prefix is slow).
+WINE_SECONDS = 60.0
+# Wine's own start-up noise kept out of the test logs (no debug channels, no Mono or Gecko
+# installers), and no debugger: a crash ends the process instead of waiting. with_wine.sh sets the same.
+QUIET_WINE = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winedbg.exe=d"}
+# Under the launcher Wine says nothing of its own on standard error but the text of each message
+# box, on a line of its "msgbox" trace channel.
+WINE_DEBUG = "-all,trace+msgbox"
+# The depths Wine lists for a display of one size, deepest first.
+WINE_LISTED_DEPTHS = (32, 16, 8)
+# A message box's text as Wine's msgbox channel writes it: L"..." with C escapes.
+_WINE_BOX_LINE = re.compile(r'^[0-9a-f]+:trace:msgbox:\w+ L"(.*)"$')
+_WINE_ESCAPE = re.compile(r'\\(x[0-9a-fA-F]{1,4}|.)')
+_WINE_ESCAPED = {"n": "\n", "r": "\r", "t": "\t"}
+
+
+def _wine_unescaped(text):
+    """A Wine debug string without its C escapes."""
+    def one(match):
+        code = match.group(1)
+        if code[0] == "x" and len(code) > 1:
+            return chr(int(code[1:], 16))
+        return _WINE_ESCAPED.get(code, code)
+
+    return _WINE_ESCAPE.sub(one, text)
+
+
+class Launcher:
+    """What both platforms share; a subclass says how its boxes and windows are found."""
+
+    name = ""
+    # The key that answers the full-screen question No, and how long one wait may last.
+    no_key = "Escape"
+    wait_seconds = xdesk.STARTUP_SECONDS
+    # Around the client area, the window may be listed with this frame: left, right, top, bottom.
+    frame = (0, 0, 0, 0)
+    # Escape reaches the program while none of its windows has the keyboard focus.
+    sees_keys_without_focus = True
+    # The window's hints offer the window manager a close function only where the window has a close box.
+    hints_close_box = True
+    # Under a window manager the window is placed by the manager's frame.
+    placed_by_window_manager = True
+    # The program opens its files with its own privileges, not through a server's.
+    opens_files_itself = True
+
+    def command(self, executable, arguments):
+        return [executable] + list(arguments)
+
+    def environment(self, desktop):
+        return desktop.environment()
+
+    def boxes(self, desktop, executable):
+        """The message boxes the program shows."""
+        raise NotImplementedError
+
+    def windows(self, desktop, executable):
+        """The program's own window, shown or not yet (a list of none or one)."""
+        raise NotImplementedError
+
+    def placements(self, screen, program):
+        """Where the windowed form may be listed on a bare screen: its client rectangle and, with a
+        frame, also the whole window; the whole window is cut to the screen and centred on it."""
+        left, right, top, bottom = self.frame
+        outer_width = min(program.width + left + right, screen[0])
+        outer_height = min(program.height + top + bottom, screen[1])
+        outer = ((screen[0] - outer_width) // 2, (screen[1] - outer_height) // 2, outer_width, outer_height)
+        client = (outer[0] + left, outer[1] + top, outer_width - left - right, outer_height - top - bottom)
+        return [client] if client == outer else [client, outer]
+
+    def framed(self, window, program):
+        """True when the window is listed as the whole window, frame included."""
+        left, right, top, bottom = self.frame
+        return (left, right, top, bottom) != (0, 0, 0, 0) and (window.width, window.height) == (
+            program.width + left + right, program.height + top + bottom)
+
+    def client_origin(self, window, program):
+        """Where the client area's top-left corner is on the screen."""
+        left, _right, top, _bottom = self.frame
+        return (window.x + left, window.y + top) if self.framed(window, program) else (window.x, window.y)
+
+    def picture(self, desktop, window, program):
+        """A screenshot of the window's client area, or None."""
+        picture = desktop.screenshot(window.window_id)
+        if picture is None or not self.framed(window, program):
+            return picture
+        left, _right, top, _bottom = self.frame
+        return picture.crop(left, top, program.width, program.height)
+
+    def program_errors(self, text):
+        """What the program itself wrote, from all that reached its standard error."""
+        return text
+
+    def box_shows(self, desktop, box, errors, text):
+        """True when the message box on screen shows the text (one line); errors is all that
+        reached the program's standard error so far."""
+        raise NotImplementedError
+
+    def folder_name(self, path):
+        """A folder as the program names it in its messages."""
+        return os.path.realpath(path)
+
+    def listed_modes(self, screen):
+        """The display modes a program finds on a bare screen of that size, as its messages list them."""
+        return "%d x %d at %d bits per pixel" % (screen[0], screen[1], FULL_SCREEN_BITS)
+
+    def begin(self, desktop):
+        """Starts what the platform keeps running for its programs on the desktop."""
+
+    def end(self, desktop):
+        """Ends whatever the platform keeps running for its programs on the desktop."""
+
+
+class LinuxLauncher(Launcher):
+    """The Linux build as it is. SDL's message boxes carry a name and no WM_CLASS; the window's
+    class is the executable's name. SDL tells a box's text nowhere but in its pixels, drawn in the
+    server's fonts without smoothing, so the text is found there as the server draws it."""
+
+    name = "linux"
+
+    def boxes(self, desktop, executable):
+        return desktop.message_boxes()
+
+    def windows(self, desktop, executable):
+        return desktop.program_windows(os.path.basename(executable))
+
+    def box_shows(self, desktop, box, errors, text):
+        shape = desktop.text_shape(text, SDL_BOX_FONT)
+        picture = desktop.screenshot(box.window_id)
+        return shape is not None and picture is not None and picture.shows(SDL_BOX_TEXT_COLOUR, shape)
+
+
+class WineLauncher(Launcher):
+    """The Windows build under Wine. Wine's windows are X windows of the class "X.exe"; its
+    message boxes carry a window menu, the toolkit window does not. The question is answered No
+    with "n": an Escape that closes the box would still be reported to the first frame by
+    GetAsyncKeyState, which would end the program. Wine learns of keys only through its own
+    focused windows."""
+
+    name = "wine"
+    no_key = "n"
+    wait_seconds = WINE_SECONDS
+    frame = WINE_CAPTION_FRAME
+    sees_keys_without_focus = False
+    # Wine offers the close function for every window and places windows by its own frame metrics.
+    hints_close_box = False
+    placed_by_window_manager = False
+    # The prefix's Wine server opens every file for its programs, with the server's privileges.
+    opens_files_itself = False
+
+    def command(self, executable, arguments):
+        return ["wine", executable] + list(arguments)
+
+    def environment(self, desktop):
+        env = desktop.environment()
+        env.update(QUIET_WINE)
+        env["WINEDEBUG"] = WINE_DEBUG
+        return env
+
+    def _shown(self, desktop, executable):
+        name = os.path.basename(executable)
+        return [w for w in desktop.windows() if name in w.window_class and w.name != WINE_IME_WINDOW and
+                desktop.viewable(w.window_id)]
+
+    def _is_box(self, desktop, window):
+        hints = desktop.property(window.window_id, "_MOTIF_WM_HINTS").replace(",", " ").split()
+        return len(hints) >= 3 and bool(int(hints[2], 16) & MOTIF_DECORATION_MENU)
+
+    def boxes(self, desktop, executable):
+        return [w for w in self._shown(desktop, executable) if self._is_box(desktop, w)]
+
+    def windows(self, desktop, executable):
+        return [w for w in self._shown(desktop, executable) if not self._is_box(desktop, w)]
+
+    def program_errors(self, text):
+        # Windows ends a line written in text mode to a pipe with a carriage return too.
+        lines = text.replace("\r\n", "\n").splitlines(True)
+        return "".join(line for line in lines if not _WINE_BOX_LINE.match(line.rstrip("\n")))
+
+    def box_shows(self, desktop, box, errors, text):
+        # Wine's msgbox channel names each box's text as the box is made.
+        return text in [_wine_unescaped(found.group(1)) for found in map(_WINE_BOX_LINE.match, errors.splitlines())
+                        if found]
+
+    def folder_name(self, path):
+        # Wine's drive Z: is the root folder.
+        return "Z:" + os.path.realpath(path).replace("/", "\\")
+
+    def listed_modes(self, screen):
+        return ", ".join("%d x %d at %d bits per pixel" % (screen[0], screen[1], bits) for bits in WINE_LISTED_DEPTHS)
+
+    def begin(self, desktop):
+        """A Wine server that stays and Wine's own services, as a Windows session has them before any
+        program starts: the programs' runs start in about a second instead of three."""
+        for command in (["wineserver", "-p"], ["wine", "wineboot"]):
+            subprocess.run(command, env=self.environment(desktop), timeout=WINE_SECONDS, start_new_session=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+    def end(self, desktop):
+        """Ends every Wine process of the prefix and its server, so the next desktop starts afresh."""
+        for option in ("-k", "-w"):
+            subprocess.run(["wineserver", option], env=self.environment(desktop), timeout=WINE_SECONDS,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+LAUNCHERS = {"linux": LinuxLauncher(), "wine": WineLauncher()}
+
+
+def from_environment():
+    """The launcher E2E_LAUNCHER names."""
+    return LAUNCHERS[os.environ.get("E2E_LAUNCHER", "linux")]
