@@ -271,14 +271,16 @@ void LoadDroppedMaps(Session& session)
     std::fprintf(stderr, "%s: %s; still flying %s\n", ProgramName(), error.c_str(), fly.maps.name.c_str());
 }
 
-// The maps flown read again from their files (after editing them, say); a refusal says why and
-// keeps the maps flown so far.
+// The maps flown read again from their files (after editing them, say), with a line on stderr;
+// a refusal says why and keeps the maps flown so far.
 void ReloadMaps(Session& session)
 {
     FlyscapeState& fly = Flyscape();
     std::string error;
     if (LoadFlyMaps(session.heightPath, session.colorPath, fly.maps, &error)) {
         KeepAboveGround(fly.camera, fly.maps, fly.settings.wrapEdges);
+        std::fprintf(stderr, "%s: read the maps again: %s and %s\n", ProgramName(), session.heightPath.c_str(),
+                     session.colorPath.c_str());
         return;
     }
     std::fprintf(stderr, "%s: %s; still flying the maps read before\n", ProgramName(), error.c_str());

@@ -1,6 +1,7 @@
-"""Soak run: both programs fly side by side, each on a private Xvfb desktop, for the given number of
-minutes; their resident memory and open descriptors are sampled as they go, Escape ends them, and
-a table reports what was seen. It measures and reports; it fails only when a program died during
+"""Soak run: the three programs fly side by side, each on a private Xvfb desktop, for the given
+number of minutes; their resident memory and open descriptors are sampled as they go, Escape ends
+them, and a table reports what was seen. flyscape flies its autopilot and reads its maps again (F5)
+at every sample, so a leak in reading maps or in their coarser copies shows in its slope. It measures and reports; it fails only when a program died during
 the run or did not exit with code 0 after Escape.
 
 Usage: soak.py MINUTES BUILD_DIR
@@ -14,7 +15,11 @@ import launchers  # the tests' shared helpers (tests/support, on PYTHONPATH)
 import programs
 import xdesk
 
-PROGRAMS = ["voxelscape", "paintscape"]
+PROGRAMS = ["voxelscape", "paintscape", "flyscape"]
+# flyscape as a person sees it: no question, its own default window.
+FLYSCAPE = programs.Program("flyscape", "flyscape", 1024, 640, mouse_steers=False)
+# What flyscape says on standard error each time F5 has read its maps again.
+RELOADED = "flyscape: read the maps again:"
 DESKTOP_SIZE = (1024, 768)
 # Samples are this far apart, or closer for a short run so it has at least this many intervals
 # (a one-minute run still gets a middle sample and a slope).
@@ -62,7 +67,9 @@ class Flight:
         try:
             linux = launchers.LAUNCHERS["linux"]
             maps = programs.sample_maps(linux, maps_tool, self.desktop)
-            self.run = programs.ProgramRun(self.desktop, linux, binary, programs.PROGRAMS[name], maps=maps)
+            self.asks = name in programs.PROGRAMS  # flyscape asks no question
+            program = programs.PROGRAMS[name] if self.asks else FLYSCAPE
+            self.run = programs.ProgramRun(self.desktop, linux, binary, program, maps=maps)
         except BaseException:
             self.desktop.stop()
             raise
@@ -70,9 +77,39 @@ class Flight:
         self.died = None  # what went wrong before Escape, if anything
         self.exit_code = None
         self.exit_seconds = None
+        self.window_id = None
 
     def open_window(self):
-        """Answers the question with No and waits for the window; False when that fails."""
+        """Answers the question with No (where one is asked) and waits for the window; False when
+        that fails. flyscape is then put on its autopilot."""
+        if self.asks and not self.answer_question():
+            return False
+
+        def shown():
+            windows = self.desktop.program_windows(self.name)
+            return [w for w in windows if self.desktop.viewable(w.window_id)] or not self.run.running()
+
+        found = xdesk.wait_until(shown)
+        if not isinstance(found, list) or not self.run.running():
+            self.died = "the window never showed"
+            return False
+        self.window_id = found[0].window_id
+
+        # The run starts with the first drawn frame, so start-up is not part of the figures.
+        def drawn():
+            picture = self.desktop.screenshot(self.window_id)
+            return (picture is not None and picture.colours() != {(0, 0, 0)}) or not self.run.running()
+
+        if not xdesk.wait_until(drawn) or not self.run.running():
+            self.died = "the window never showed a drawn frame"
+            return False
+        if not self.asks:
+            self.desktop.focus(self.window_id)
+            self.desktop.key("space")
+        return True
+
+    def answer_question(self):
+        """Answers the full-screen question with No; False when that fails."""
         boxes = xdesk.wait_until(lambda: self.desktop.message_boxes() or not self.run.running())
         if not isinstance(boxes, list) or not self.run.running():
             self.died = "no question appeared"
@@ -90,24 +127,6 @@ class Flight:
         if not xdesk.wait_until(answered):
             self.died = "the question did not take the answer"
             return False
-
-        def shown():
-            windows = self.desktop.program_windows(self.name)
-            return [w for w in windows if self.desktop.viewable(w.window_id)] or not self.run.running()
-
-        found = xdesk.wait_until(shown)
-        if not isinstance(found, list) or not self.run.running():
-            self.died = "the window never showed"
-            return False
-
-        # The run starts with the first drawn frame, so start-up is not part of the figures.
-        def drawn():
-            picture = self.desktop.screenshot(found[0].window_id)
-            return (picture is not None and picture.colours() != {(0, 0, 0)}) or not self.run.running()
-
-        if not xdesk.wait_until(drawn) or not self.run.running():
-            self.died = "the window never showed a drawn frame"
-            return False
         return True
 
     def sample(self, seconds):
@@ -119,6 +138,8 @@ class Flight:
                 self.died = "ended after %.0f s with code %s" % (seconds, self.run.process.poll())
             return
         self.samples.append((seconds, rss, descriptors))
+        if not self.asks:
+            self.desktop.key("F5")
 
     def press_escape(self):
         if self.died is not None:
@@ -128,6 +149,10 @@ class Flight:
         self.exit_code = self.run.wait_exit(timeout=EXIT_WAIT_SECONDS)
         if self.exit_code is not None:
             self.exit_seconds = time.monotonic() - pressed
+
+    def reloads(self):
+        """How many times flyscape said it read its maps again (F5)."""
+        return self.run.errors().count(RELOADED)
 
     def stop(self):
         self.run.stop()
@@ -147,7 +172,8 @@ class Flight:
 def table(flights, warm_up):
     """The report: one row per program."""
     header = ("program", "RSS start MB", "RSS middle MB", "RSS end MB", "RSS min-max MB",
-              "slope after %.0f s MB/min" % warm_up, "fds start/end", "Escape to exit ms", "result")
+              "slope after %.0f s MB/min" % warm_up, "fds start/end", "maps read again", "Escape to exit ms",
+              "result")
     rows = [header]
     for flight in flights:
         samples = flight.samples
@@ -159,8 +185,9 @@ def table(flights, warm_up):
                    "%d/%d" % (samples[0][2], samples[-1][2]))
         else:
             row = ("-",) * 6
+        reloads = "-" if flight.asks else "%d of %d" % (flight.reloads(), len(samples))
         exit_ms = "-" if flight.exit_seconds is None else "%.0f" % (flight.exit_seconds * 1000.0)
-        rows.append((flight.name,) + row + (exit_ms, flight.failure() or "ok"))
+        rows.append((flight.name,) + row + (reloads, exit_ms, flight.failure() or "ok"))
     widths = [max(len(row[i]) for row in rows) for i in range(len(header))]
     return "\n".join("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip() for row in rows)
 
@@ -185,7 +212,7 @@ def main(arguments):
     total = minutes * 60.0
     interval = min(SAMPLE_SECONDS, total / MIN_INTERVALS)
     warm_up = min(WARM_UP_MAX_SECONDS, total * WARM_UP_SHARE)
-    print("soak: %s for %g min, sampling every %.0f s" % (" and ".join(PROGRAMS), minutes, interval), flush=True)
+    print("soak: %s for %g min, sampling every %.0f s" % (", ".join(PROGRAMS), minutes, interval), flush=True)
     flights = []
     try:
         for name in PROGRAMS:
