@@ -1,7 +1,7 @@
 """End-to-end tests of flyscape, driven in its own Xvfb servers as a person would drive it: started
 on a folder of maps from another folder, flown with held keys, the status line and the help shown
 and hidden, screenshots into a shots folder (and a folder that takes none), maps dropped on the
-window that cannot be flown (and then some that can), and Escape.
+window that cannot be flown (and then some that can), and Escape or a close request ending it.
 
 Each case has one body; the launcher says how the build is started and how its window is told
 apart: E2E_LAUNCHER "linux" runs the Linux build, "wine" the Windows build under Wine. E2E_BINARY is
@@ -50,12 +50,17 @@ CANNOT_SHOOT = "flyscape: cannot write a screenshot into {folder} (is it a folde
 CANNOT_RECORD = "flyscape: cannot record into {folder} (is it a folder you may write to?)"
 # The first eight bytes of every PNG file.
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+# The sides a map may have, and a side beyond each bound.
+SMALLEST_SIDE = 64
+LARGEST_SIDE = 8192
+TOO_SMALL_SIDE = 2
+TOO_LARGE_SIDE = 9000
 
 
-def write_flat_maps(folder, colour=FLAT_COLOUR):
+def write_flat_maps(folder):
     """Flat maps of one colour, in folder."""
     pictures.write_flat_bmp(os.path.join(folder, "height.bmp"), MAP_SIDE, MAP_SIDE, (FLAT_HEIGHT, 0, 0))
-    pictures.write_flat_bmp(os.path.join(folder, "color.bmp"), MAP_SIDE, MAP_SIDE, colour)
+    pictures.write_flat_bmp(os.path.join(folder, "color.bmp"), MAP_SIDE, MAP_SIDE, FLAT_COLOUR)
 
 
 def write_png_header(path, width, height):
@@ -158,7 +163,7 @@ class FlyscapeTest(person.ProgramTestCase):
         self._cleanup(desktop.tool, "xdotool", "keyup", key)
 
 
-class StartTest(FlyscapeTest):
+class StartAndEndTest(FlyscapeTest):
 
     def test_a_folder_of_maps_named_from_another_folder_is_flown_without_a_question(self):
         # The maps, and what the bottom row of the picture, near the camera, holds over them.
@@ -176,6 +181,24 @@ class StartTest(FlyscapeTest):
                                   "the ground near the camera never showed the maps")
                 self.assertEqual(run.errors(), "")
                 self.quit_with_escape(run)
+
+    def test_escape_or_a_close_request_ends_the_flight_with_exit_status_0(self):
+        def escape(run, window):
+            run.desktop.key("Escape")
+
+        def close_request(run, window):
+            # What a window manager's close button sends.
+            run.desktop.request_close(window.window_id)
+
+        desktop = self.desktop()
+        for end in (escape, close_request):
+            with self.case(end=end.__name__):
+                run = self.start(desktop, self.sample_maps(desktop))
+                window = self.open_window(run)
+                end(run, window)
+                self.assertEqual(run.wait_exit(), 0, run.output())
+                self.assertEqual(run.windows(), [])
+                self.assertEqual(run.errors(), "")
 
     def flat_maps(self):
         folder = self.folder()
@@ -308,17 +331,18 @@ class DropTest(FlyscapeTest):
             return [folder], "%s: not a Windows bitmap or a PNG picture" % name(os.path.join(folder, "height.bmp"))
 
         def huge_height(folder):
-            write_png_header(os.path.join(folder, "height.png"), 9000, 9000)
+            write_png_header(os.path.join(folder, "height.png"), TOO_LARGE_SIDE, TOO_LARGE_SIDE)
             pictures.write_flat_bmp(os.path.join(folder, "color.bmp"), MAP_SIDE, MAP_SIDE, FLAT_COLOUR)
             # One file dropped: its folder's maps are flown.
-            return [os.path.join(folder, "color.bmp")], "%s: 9000 x 9000 pixels, more than 8192 on a side" % name(
-                os.path.join(folder, "height.png"))
+            return [os.path.join(folder, "color.bmp")], "%s: %d x %d pixels, more than %d on a side" % (
+                name(os.path.join(folder, "height.png")), TOO_LARGE_SIDE, TOO_LARGE_SIDE, LARGEST_SIDE)
 
         def tiny_colour(folder):
             pictures.write_flat_bmp(os.path.join(folder, "height.bmp"), MAP_SIDE, MAP_SIDE, (FLAT_HEIGHT, 0, 0))
-            write_flat_png(os.path.join(folder, "color.png"), 2, FLAT_COLOUR)
+            write_flat_png(os.path.join(folder, "color.png"), TOO_SMALL_SIDE, FLAT_COLOUR)
             paths = [os.path.join(folder, "color.png"), os.path.join(folder, "height.bmp")]
-            return paths, "%s: 2 x 2 pixels, fewer than 64 on a side" % name(paths[0])
+            return paths, "%s: %d x %d pixels, fewer than %d on a side" % (
+                name(paths[0]), TOO_SMALL_SIDE, TOO_SMALL_SIDE, SMALLEST_SIDE)
 
         def no_maps(folder):
             return [folder], "no height.bmp or height.png in %s" % name(folder)
