@@ -48,6 +48,9 @@ SHOT_NAME = r"flyscape-\d{8}-\d{6}(-\d+)?\.png"
 # What no folder to write into gives for each key, {folder} as given with --shots.
 CANNOT_SHOOT = "flyscape: cannot write a screenshot into {folder} (is it a folder you may write to?)"
 CANNOT_RECORD = "flyscape: cannot record into {folder} (is it a folder you may write to?)"
+# Root writes into a folder of mode 555 all the same; so root runs the program without the
+# capability that lets it write everywhere, and the folder refuses it as it does any other user.
+WITHOUT_WRITING_EVERYWHERE = ["setpriv", "--inh-caps", "-dac_override", "--bounding-set", "-dac_override", "--"]
 # The first eight bytes of every PNG file.
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 # The sides a map may have, and a side beyond each bound.
@@ -117,10 +120,11 @@ class FlyscapeTest(person.ProgramTestCase):
     def sample_maps(self, desktop):
         return programs.sample_maps(LAUNCHER, MAKE_MAPS, desktop)
 
-    def start(self, desktop, maps, arguments=()):
+    def start(self, desktop, maps, arguments=(), runner=()):
         """flyscape on the desktop over the maps folder, named on its command line and started in a
         folder of its own that holds no maps."""
-        run = programs.ProgramRun(desktop, LAUNCHER, BINARY, PROGRAM, [LAUNCHER.folder_name(maps)] + list(arguments))
+        run = programs.ProgramRun(desktop, LAUNCHER, BINARY, PROGRAM, [LAUNCHER.folder_name(maps)] + list(arguments),
+                                  runner=runner)
         self._cleanup(run.stop)
         return run
 
@@ -293,17 +297,23 @@ class ScreenshotTest(FlyscapeTest):
             self._cleanup(os.chmod, folder, 0o755)
             return folder
 
-        # What --shots names, and whether root could write there anyway.
+        # What --shots names, and whether root, with all its capabilities, would write there anyway.
         cases = [(missing, False), (a_file, False), (read_only, True)]
         desktop = self.desktop()
         for shots_of, root_writes in cases:
             with self.case(shots=shots_of.__name__):
+                runner = ()
                 if root_writes and os.geteuid() == 0:
-                    self.skipTest("root writes into every folder")
+                    if not LAUNCHER.opens_files_itself:
+                        self.skipTest("root's %s build has its files opened by a server that keeps every "
+                                      "capability" % LAUNCHER.name)
+                    if shutil.which(WITHOUT_WRITING_EVERYWHERE[0]) is None:
+                        self.skipTest("root writes everywhere, and %s is not installed" % WITHOUT_WRITING_EVERYWHERE[0])
+                    runner = WITHOUT_WRITING_EVERYWHERE
                 parent = self.folder()
                 shots = LAUNCHER.folder_name(shots_of(parent))
                 before = sorted(os.listdir(parent))
-                run = self.start(desktop, self.sample_maps(desktop), ["--shots", shots])
+                run = self.start(desktop, self.sample_maps(desktop), ["--shots", shots], runner)
                 window = self.open_window(run)
                 still = self.wait_still(run, window)
                 # The recording key too: its file would go into the same folder.
