@@ -19,7 +19,9 @@ SDL_BOX_FONT = "-*-*-medium-r-normal--*-120-*-*-*-*-*-*"
 SDL_BOX_TEXT_COLOUR = (209, 207, 205)
 # A Wine program's window for the input method: one per process, never shown.
 WINE_IME_WINDOW = "Default IME"
-# Motif decoration bit of a window menu: Wine's message boxes have one, the toolkit window none.
+# Motif decoration bits of a resize border and of a window menu: Wine's message boxes have a menu
+# and no resize border; voxelscape's and paintscape's windows have neither, flyscape's both.
+MOTIF_DECORATION_RESIZE = 0x4
 MOTIF_DECORATION_MENU = 0x10
 # The frame AdjustWindowRect adds to a WS_CAPTION window in a fresh Wine prefix: left, right,
 # top (border and caption), bottom. Wine draws no frame of its own on a server without a window
@@ -158,10 +160,10 @@ class LinuxLauncher(Launcher):
 
 class WineLauncher(Launcher):
     """The Windows build under Wine. Wine's windows are X windows of the class "X.exe"; its
-    message boxes carry a window menu, the toolkit window does not. The question is answered No
-    with "n": an Escape that closes the box would still be reported to the first frame by
-    GetAsyncKeyState, which would end the program. Wine learns of keys only through its own
-    focused windows."""
+    message boxes carry a window menu and cannot be resized, a program's own window lacks one or
+    the other. The question is answered No with "n": an Escape that closes the box would still be
+    reported to the first frame by GetAsyncKeyState, which would end the program. Wine learns of
+    keys only through its own focused windows."""
 
     name = "wine"
     no_key = "n"
@@ -190,7 +192,8 @@ class WineLauncher(Launcher):
 
     def _is_box(self, desktop, window):
         hints = desktop.property(window.window_id, "_MOTIF_WM_HINTS").replace(",", " ").split()
-        return len(hints) >= 3 and bool(int(hints[2], 16) & MOTIF_DECORATION_MENU)
+        decorations = int(hints[2], 16) if len(hints) >= 3 else 0
+        return bool(decorations & MOTIF_DECORATION_MENU) and not decorations & MOTIF_DECORATION_RESIZE
 
     def boxes(self, desktop, executable):
         return [w for w in self._shown(desktop, executable) if self._is_box(desktop, w)]

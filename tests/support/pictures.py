@@ -1,9 +1,11 @@
-"""Picture files the tests write themselves: a screenshot as a PNG for a person to look at, and a
-map of one colour as a Windows bitmap.
+"""Picture files: a screenshot written as a PNG for a person to look at, a map of one colour as a
+Windows bitmap, and a PNG a program wrote read back.
 """
 
 import struct
 import zlib
+
+import xdesk
 
 # A bitmap's file header and its 40-byte information header; 24 bits per pixel, rows padded to 4 bytes.
 _BMP_HEADERS = 14 + 40
@@ -34,3 +36,73 @@ def write_flat_bmp(path, width, height, colour):
     info_header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, _BMP_BITS, 0, len(pixels), 0, 0, 0, 0)
     with open(path, "wb") as out:
         out.write(file_header + info_header + pixels)
+
+
+# PNG's signature, colour types (grey, RGB, RGBA) and their channel counts, and its row filters.
+_PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+_PNG_CHANNELS = {0: 1, 2: 3, 6: 4}
+_FILTER_NONE, _FILTER_SUB, _FILTER_UP, _FILTER_AVERAGE, _FILTER_PAETH = range(5)
+
+
+def _paeth(left, up, up_left):
+    estimate = left + up - up_left
+    to_left, to_up, to_up_left = abs(estimate - left), abs(estimate - up), abs(estimate - up_left)
+    if to_left <= to_up and to_left <= to_up_left:
+        return left
+    return up if to_up <= to_up_left else up_left
+
+
+def read_png(path):
+    """An 8-bit, non-interlaced grey, RGB or RGBA PNG as a picture of (red, green, blue) pixels
+    (what the programs write); ValueError for any other file."""
+    with open(path, "rb") as source:
+        data = source.read()
+    if not data.startswith(_PNG_SIGNATURE):
+        raise ValueError("%s is not a PNG file" % path)
+    at = len(_PNG_SIGNATURE)
+    header = None
+    compressed = b""
+    while at + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            compressed += body
+        elif kind == b"IEND":
+            break
+    if header is None:
+        raise ValueError("%s has no header" % path)
+    width, height, depth, colour_type, _compression, _filter, interlace = header
+    if depth != 8 or colour_type not in _PNG_CHANNELS or interlace != 0:
+        raise ValueError("%s: %d-bit colour type %d, interlace %d not read here" % (path, depth, colour_type, interlace))
+    channels = _PNG_CHANNELS[colour_type]
+    stride = width * channels
+    raw = zlib.decompress(compressed)
+    previous = bytearray(stride)
+    rows = []
+    for y in range(height):
+        start = y * (stride + 1)
+        kind = raw[start]
+        line = bytearray(raw[start + 1:start + 1 + stride])
+        for x in range(stride):
+            left = line[x - channels] if x >= channels else 0
+            up = previous[x]
+            up_left = previous[x - channels] if x >= channels else 0
+            if kind == _FILTER_SUB:
+                line[x] = (line[x] + left) & 0xFF
+            elif kind == _FILTER_UP:
+                line[x] = (line[x] + up) & 0xFF
+            elif kind == _FILTER_AVERAGE:
+                line[x] = (line[x] + (left + up) // 2) & 0xFF
+            elif kind == _FILTER_PAETH:
+                line[x] = (line[x] + _paeth(left, up, up_left)) & 0xFF
+            elif kind != _FILTER_NONE:
+                raise ValueError("%s: unknown row filter %d" % (path, kind))
+        if channels == 1:
+            rows.append([(grey, grey, grey) for grey in line])
+        else:
+            rows.append(list(zip(line[0::channels], line[1::channels], line[2::channels])))
+        previous = line
+    return xdesk.Screenshot(width, height, rows)

@@ -27,6 +27,7 @@ class Program:
 PROGRAMS = {program.name: program for program in (
     Program("voxelscape", "Voxel", 640, 480, mouse_steers=True),
     Program("paintscape", "Brindlemark 100% shaderfree 100% non 3d ^^", 800, 600, mouse_steers=False),
+    Program("flyscape", "flyscape", 1024, 640, mouse_steers=False),
 )}
 
 # The sample maps, made once per process and launcher by the map generator: folder by launcher name.

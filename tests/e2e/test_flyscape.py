@@ -1,0 +1,401 @@
+"""End-to-end tests of flyscape, driven in its own Xvfb servers as a person would drive it: started
+on a folder of maps from another folder, flown with held keys, the status line and the help shown
+and hidden, screenshots into a shots folder (and a folder that takes none), maps dropped on the
+window that cannot be flown (and then some that can), and Escape or a close request ending it.
+
+Each case has one body; the launcher says how the build is started and how its window is told
+apart: E2E_LAUNCHER "linux" runs the Linux build, "wine" the Windows build under Wine. E2E_BINARY is
+the built flyscape, E2E_MAKE_MAPS the sample-map generator of the same build and E2E_XDND_DROP the
+(Linux) tool that drops files on a window.
+"""
+
+import contextlib
+import os
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+import zlib
+
+import launchers
+import person
+import pictures
+import programs
+import xdesk
+
+LAUNCHER = launchers.from_environment()
+PROGRAM = programs.PROGRAMS["flyscape"]
+BINARY = os.environ.get("E2E_BINARY", "")
+MAKE_MAPS = os.environ.get("E2E_MAKE_MAPS", "")
+XDND_DROP = os.environ.get("E2E_XDND_DROP", "")
+
+# The screen: larger than the window, which opens at its default size.
+DESKTOP_SIZE = (1280, 800)
+# Flat maps of one colour the tests write: the ground near the camera is that colour exactly.
+MAP_SIDE = 513
+FLAT_HEIGHT = 100
+FLAT_COLOUR = (200, 60, 90)
+# The sample maps' hills, shaded, give the bottom row of the picture at least this many colours.
+VARIED_GROUND_COLOURS = 8
+# The bands of the picture the overlays are drawn in: the status line along the bottom, the help
+# (shown at the start) from the top.
+STATUS_ROWS = range(PROGRAM.height - 64, PROGRAM.height)
+HELP_ROWS = range(0, 370)
+# A screenshot's name: flyscape-YYYYMMDD-HHMMSS.png, with -2, -3, ... when the name is taken.
+SHOT_NAME = r"flyscape-\d{8}-\d{6}(-\d+)?\.png"
+# What no folder to write into gives for each key, {folder} as given with --shots.
+CANNOT_SHOOT = "flyscape: cannot write a screenshot into {folder} (is it a folder you may write to?)"
+CANNOT_RECORD = "flyscape: cannot record into {folder} (is it a folder you may write to?)"
+# Root writes into a folder of mode 555 all the same; so root runs the program without the
+# capability that lets it write everywhere, and the folder refuses it as it does any other user.
+WITHOUT_WRITING_EVERYWHERE = ["setpriv", "--inh-caps", "-dac_override", "--bounding-set", "-dac_override", "--"]
+# The first eight bytes of every PNG file.
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+# The sides a map may have, and a side beyond each bound.
+SMALLEST_SIDE = 64
+LARGEST_SIDE = 8192
+TOO_SMALL_SIDE = 2
+TOO_LARGE_SIDE = 9000
+
+
+def write_flat_maps(folder):
+    """Flat maps of one colour, in folder."""
+    pictures.write_flat_bmp(os.path.join(folder, "height.bmp"), MAP_SIDE, MAP_SIDE, (FLAT_HEIGHT, 0, 0))
+    pictures.write_flat_bmp(os.path.join(folder, "color.bmp"), MAP_SIDE, MAP_SIDE, FLAT_COLOUR)
+
+
+def write_png_header(path, width, height):
+    """A PNG's signature and header for an 8-bit RGB picture of that size, and not one pixel."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    with open(path, "wb") as out:
+        out.write(PNG_SIGNATURE + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                  chunk(b"IEND", b""))
+
+
+def write_flat_png(path, side, colour):
+    """A square PNG of one colour."""
+    pictures.write_png(path, xdesk.Screenshot(side, side, [[colour] * side for _ in range(side)]))
+
+
+def changed_rows(picture, other):
+    """The rows in which two pictures of one size differ."""
+    return [y for y in range(picture.height) if picture.rows[y] != other.rows[y]]
+
+
+class FlyscapeTest(person.ProgramTestCase):
+    """Starts desktops and runs through the launcher and ends every one of them."""
+
+    def setUp(self):
+        if not BINARY or not MAKE_MAPS:
+            self.fail("E2E_BINARY and E2E_MAKE_MAPS must name the built flyscape and map generator")
+        self._cleanup = self.addCleanup
+
+    @contextlib.contextmanager
+    def case(self, **row):
+        """One row of a table, as a subtest: the desktops and runs it starts end with it."""
+        with self.subTest(**row), contextlib.ExitStack() as stack:
+            self._cleanup = stack.callback
+            try:
+                yield
+            finally:
+                self._cleanup = self.addCleanup
+
+    def desktop(self):
+        desktop = xdesk.Desktop(*DESKTOP_SIZE)
+        self._cleanup(desktop.stop)
+        self._cleanup(LAUNCHER.end, desktop)
+        LAUNCHER.begin(desktop)
+        return desktop
+
+    def folder(self):
+        """A fresh folder, removed at the end (its real path: the program names folders so)."""
+        folder = os.path.realpath(tempfile.mkdtemp(prefix="e2e-fly-"))
+        self._cleanup(shutil.rmtree, folder, True)
+        return folder
+
+    def sample_maps(self, desktop):
+        return programs.sample_maps(LAUNCHER, MAKE_MAPS, desktop)
+
+    def start(self, desktop, maps, arguments=(), runner=()):
+        """flyscape on the desktop over the maps folder, named on its command line and started in a
+        folder of its own that holds no maps."""
+        run = programs.ProgramRun(desktop, LAUNCHER, BINARY, PROGRAM, [LAUNCHER.folder_name(maps)] + list(arguments),
+                                  runner=runner)
+        self._cleanup(run.stop)
+        return run
+
+    def open_window(self, run):
+        """The window, shown with no question asked, drawn and holding the keyboard focus."""
+        window = self.wait_window(run)
+        self.assertEqual(run.boxes(), [])
+        self.assertEqual((window.name, window.width, window.height), (PROGRAM.title, PROGRAM.width, PROGRAM.height))
+        run.desktop.focus(window.window_id)
+        self.wait_drawn(run, window)
+        return window
+
+    def wait_still(self, run, window, message="the picture never held still"):
+        """A picture the window shows twice in a row: the camera at rest, no frame half presented."""
+        seen = []
+
+        def still(picture):
+            alike = bool(seen) and picture.rows == seen[-1].rows
+            seen.append(picture)
+            return alike and picture.colours() != {(0, 0, 0)}
+
+        return self.wait_picture(run, window, still, message)
+
+    def wait_line(self, run, pattern):
+        """The match of the first line on standard error that matches pattern, once one does."""
+        def found():
+            for line in run.errors().splitlines():
+                match = re.fullmatch(pattern, line)
+                if match:
+                    return match
+            return None
+
+        match = xdesk.wait_until(found, timeout=run.timeout)
+        self.assertIsNotNone(match, "no line %r on standard error:\n%s" % (pattern, run.output()))
+        return match
+
+    def hold_key(self, desktop, key):
+        """Puts key down; it comes up again at the latest when the case ends."""
+        desktop.tool("xdotool", "keydown", key)
+        self._cleanup(desktop.tool, "xdotool", "keyup", key)
+
+
+class StartAndEndTest(FlyscapeTest):
+
+    def test_a_folder_of_maps_named_from_another_folder_is_flown_without_a_question(self):
+        # The maps, and what the bottom row of the picture, near the camera, holds over them.
+        cases = [
+            ("sample maps", self.sample_maps,
+             lambda colours: len(colours) >= VARIED_GROUND_COLOURS),
+            ("flat maps", lambda desktop: self.flat_maps(), lambda colours: colours == {FLAT_COLOUR}),
+        ]
+        desktop = self.desktop()
+        for label, maps, ground in cases:
+            with self.case(maps=label):
+                run = self.start(desktop, maps(desktop))
+                window = self.open_window(run)
+                self.wait_picture(run, window, lambda picture: ground(set(picture.rows[-1])),
+                                  "the ground near the camera never showed the maps")
+                self.assertEqual(run.errors(), "")
+                self.quit_with_escape(run)
+
+    def test_escape_or_a_close_request_ends_the_flight_with_exit_status_0(self):
+        def escape(run, window):
+            run.desktop.key("Escape")
+
+        def close_request(run, window):
+            # What a window manager's close button sends.
+            run.desktop.request_close(window.window_id)
+
+        desktop = self.desktop()
+        for end in (escape, close_request):
+            with self.case(end=end.__name__):
+                run = self.start(desktop, self.sample_maps(desktop))
+                window = self.open_window(run)
+                end(run, window)
+                self.assertEqual(run.wait_exit(), 0, run.output())
+                self.assertEqual(run.windows(), [])
+                self.assertEqual(run.errors(), "")
+
+    def flat_maps(self):
+        folder = self.folder()
+        write_flat_maps(folder)
+        return folder
+
+
+class FlightKeysTest(FlyscapeTest):
+
+    def test_a_held_key_moves_the_camera_until_it_comes_up(self):
+        # xdotool's key name and what holding it does.
+        cases = [("w", "forward"), ("s", "back"), ("a", "turn left"), ("r", "climb")]
+        desktop = self.desktop()
+        run = self.start(desktop, self.sample_maps(desktop))
+        window = self.open_window(run)
+        for key, move in cases:
+            with self.case(key=key, move=move):
+                before = self.wait_still(run, window)
+                self.hold_key(desktop, key)
+                self.wait_picture(run, window, lambda picture: picture.rows != before.rows,
+                                  "the picture did not change while %s was held" % key)
+                desktop.tool("xdotool", "keyup", key)
+                after = self.wait_still(run, window, "the picture kept changing after %s came up" % key)
+                self.assertNotEqual(after.rows, before.rows)
+        self.quit_with_escape(run)
+
+    def test_an_overlay_key_shows_or_hides_its_band_and_pressed_again_restores_the_picture(self):
+        # The key, and the rows its overlay lies in: the status line comes, the help (shown at the
+        # start) goes.
+        cases = [("F3", STATUS_ROWS), ("h", HELP_ROWS), ("F1", HELP_ROWS)]
+        desktop = self.desktop()
+        run = self.start(desktop, self.sample_maps(desktop))
+        window = self.open_window(run)
+        for key, rows in cases:
+            with self.case(key=key):
+                before = self.wait_still(run, window)
+                desktop.key(key)
+                shown = self.wait_picture(run, window, lambda picture: picture.rows != before.rows,
+                                          "the picture did not change with " + key)
+                changed = changed_rows(shown, before)
+                self.assertTrue(set(changed) <= set(rows), "rows %d to %d changed" % (changed[0], changed[-1]))
+                desktop.key(key)
+                self.wait_picture(run, window, lambda picture: picture.rows == before.rows,
+                                  "the picture did not come back with %s pressed again" % key)
+        self.quit_with_escape(run)
+
+
+class ScreenshotTest(FlyscapeTest):
+
+    def test_f12_writes_the_picture_the_window_shows_into_the_shots_folder(self):
+        desktop = self.desktop()
+        shots = self.folder()
+        run = self.start(desktop, self.sample_maps(desktop), ["--shots", LAUNCHER.folder_name(shots)])
+        window = self.open_window(run)
+        still = self.wait_still(run, window)
+        written = re.compile(r"flyscape: screenshot written to %s[/\\](%s)" % (
+            re.escape(LAUNCHER.folder_name(shots)), SHOT_NAME))
+
+        def named():
+            return [match.group(1) for match in map(written.fullmatch, run.errors().splitlines()) if match]
+
+        # Two presses: two lines, the second file under a fresh name even within the same second.
+        for press in (1, 2):
+            desktop.key("F12")
+            self.assertTrue(xdesk.wait_until(lambda: len(named()) == press, timeout=run.timeout),
+                            "no line for screenshot %d:\n%s" % (press, run.output()))
+        names = named()
+        self.assertEqual(len(run.errors().splitlines()), 2, run.errors())
+        self.assertEqual(len(set(names)), 2, run.errors())
+        self.assertEqual(sorted(os.listdir(shots)), sorted(names))
+        # The camera stayed at rest: each file holds the very picture the window shows.
+        self.assertEqual(self.wait_still(run, window).rows, still.rows)
+        for name in names:
+            shot = pictures.read_png(os.path.join(shots, name))
+            self.assertEqual((shot.width, shot.height), (PROGRAM.width, PROGRAM.height))
+            self.assertTrue(shot.rows == still.rows, "%s differs from the window in rows %s" % (
+                name, changed_rows(shot, still)[:10]))
+        self.quit_with_escape(run)
+
+    def test_a_shots_folder_that_takes_no_files_is_told_in_one_line_and_the_flight_goes_on(self):
+        def missing(folder):
+            return os.path.join(folder, "missing")
+
+        def a_file(folder):
+            path = os.path.join(folder, "a file")
+            with open(path, "w") as out:
+                out.write("not a folder\n")
+            return path
+
+        def read_only(folder):
+            os.chmod(folder, 0o555)
+            self._cleanup(os.chmod, folder, 0o755)
+            return folder
+
+        # What --shots names, and whether root, with all its capabilities, would write there anyway.
+        cases = [(missing, False), (a_file, False), (read_only, True)]
+        desktop = self.desktop()
+        for shots_of, root_writes in cases:
+            with self.case(shots=shots_of.__name__):
+                runner = ()
+                if root_writes and os.geteuid() == 0:
+                    if not LAUNCHER.opens_files_itself:
+                        self.skipTest("root's %s build has its files opened by a server that keeps every "
+                                      "capability" % LAUNCHER.name)
+                    if shutil.which(WITHOUT_WRITING_EVERYWHERE[0]) is None:
+                        self.skipTest("root writes everywhere, and %s is not installed" % WITHOUT_WRITING_EVERYWHERE[0])
+                    runner = WITHOUT_WRITING_EVERYWHERE
+                parent = self.folder()
+                shots = LAUNCHER.folder_name(shots_of(parent))
+                before = sorted(os.listdir(parent))
+                run = self.start(desktop, self.sample_maps(desktop), ["--shots", shots], runner)
+                window = self.open_window(run)
+                still = self.wait_still(run, window)
+                # The recording key too: its file would go into the same folder.
+                for key, line in (("F12", CANNOT_SHOOT), ("F9", CANNOT_RECORD)):
+                    desktop.key(key)
+                    self.wait_line(run, re.escape(line.format(folder=shots)))
+                self.assertEqual(len(run.errors().splitlines()), 2, run.errors())
+                self.assertTrue(run.running())
+                self.assertEqual(self.wait_still(run, window).rows, still.rows)
+                self.assertEqual(sorted(os.listdir(parent)), before)
+                self.quit_with_escape(run)
+
+
+class DropTest(FlyscapeTest):
+
+    def test_maps_dropped_that_cannot_be_flown_are_told_in_one_line_and_the_flight_goes_on(self):
+        if not os.path.isfile(XDND_DROP):
+            self.fail("E2E_XDND_DROP must name the built drop tool (a Linux program), not %r" % XDND_DROP)
+        name = LAUNCHER.folder_name
+
+        def text_as_height(folder):
+            with open(os.path.join(folder, "height.bmp"), "w") as out:
+                out.write("a height map, honestly\n")
+            pictures.write_flat_bmp(os.path.join(folder, "color.bmp"), MAP_SIDE, MAP_SIDE, FLAT_COLOUR)
+            return [folder], "%s: not a Windows bitmap or a PNG picture" % name(os.path.join(folder, "height.bmp"))
+
+        def huge_height(folder):
+            write_png_header(os.path.join(folder, "height.png"), TOO_LARGE_SIDE, TOO_LARGE_SIDE)
+            pictures.write_flat_bmp(os.path.join(folder, "color.bmp"), MAP_SIDE, MAP_SIDE, FLAT_COLOUR)
+            # One file dropped: its folder's maps are flown.
+            return [os.path.join(folder, "color.bmp")], "%s: %d x %d pixels, more than %d on a side" % (
+                name(os.path.join(folder, "height.png")), TOO_LARGE_SIDE, TOO_LARGE_SIDE, LARGEST_SIDE)
+
+        def tiny_colour(folder):
+            pictures.write_flat_bmp(os.path.join(folder, "height.bmp"), MAP_SIDE, MAP_SIDE, (FLAT_HEIGHT, 0, 0))
+            write_flat_png(os.path.join(folder, "color.png"), TOO_SMALL_SIDE, FLAT_COLOUR)
+            paths = [os.path.join(folder, "color.png"), os.path.join(folder, "height.bmp")]
+            return paths, "%s: %d x %d pixels, fewer than %d on a side" % (
+                name(paths[0]), TOO_SMALL_SIDE, TOO_SMALL_SIDE, SMALLEST_SIDE)
+
+        def no_maps(folder):
+            return [folder], "no height.bmp or height.png in %s" % name(folder)
+
+        def three_things(folder):
+            write_flat_maps(folder)
+            paths = [folder, os.path.join(folder, "height.bmp"), os.path.join(folder, "color.bmp")]
+            return paths, "drop a folder of maps or a height and a colour picture, not 3 things"
+
+        desktop = self.desktop()
+        run = self.start(desktop, self.sample_maps(desktop))
+        window = self.open_window(run)
+        still = self.wait_still(run, window)
+        # Each drop fills a folder of its own and gives the paths dropped and what the line says.
+        for drop in (text_as_height, huge_height, tiny_colour, no_maps, three_things):
+            with self.case(drop=drop.__name__):
+                paths, why = drop(self.folder())
+                told = len(run.errors().splitlines())
+                self.drop(run, window, paths)
+                self.wait_line(run, re.escape("flyscape: %s; still flying height.bmp" % why))
+                self.assertEqual(len(run.errors().splitlines()), told + 1, run.errors())
+                self.assertTrue(run.running())
+                # The same maps, the camera where it was: the same picture.
+                self.assertEqual(self.wait_still(run, window).rows, still.rows)
+        # Maps that can be flown, a PNG named .bmp among them (read by what it holds), replace them.
+        folder = self.folder()
+        pictures.write_flat_bmp(os.path.join(folder, "height.bmp"), MAP_SIDE, MAP_SIDE, (FLAT_HEIGHT, 0, 0))
+        write_flat_png(os.path.join(folder, "color.bmp"), MAP_SIDE, FLAT_COLOUR)
+        self.drop(run, window, [folder])
+        self.wait_line(run, re.escape("flyscape: flying %s and %s" % (
+            name(os.path.join(folder, "height.bmp")), name(os.path.join(folder, "color.bmp")))))
+        self.wait_picture(run, window, lambda picture: set(picture.rows[-1]) == {FLAT_COLOUR},
+                          "the dropped flat maps never showed")
+        self.quit_with_escape(run)
+
+    def drop(self, run, window, paths):
+        """Drops the paths on the middle of the window, as a file manager does."""
+        x, y = run.client_origin(window)
+        done = subprocess.run([XDND_DROP, window.window_id, str(x + PROGRAM.width // 2), str(y + PROGRAM.height // 2)] +
+                              paths, env=run.desktop.environment(), capture_output=True, text=True,
+                              timeout=run.timeout)
+        self.assertEqual(done.returncode, 0, done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
