@@ -9,7 +9,6 @@ the built flyscape, E2E_MAKE_MAPS the sample-map generator of the same build and
 (Linux) tool that drops files on a window.
 """
 
-import contextlib
 import os
 import re
 import shutil
@@ -86,30 +85,18 @@ def changed_rows(picture, other):
     return [y for y in range(picture.height) if picture.rows[y] != other.rows[y]]
 
 
-class FlyscapeTest(person.ProgramTestCase):
+class FlyscapeTest(person.LaunchedTestCase):
     """Starts desktops and runs through the launcher and ends every one of them."""
 
+    launcher = LAUNCHER
+
     def setUp(self):
+        super().setUp()
         if not BINARY or not MAKE_MAPS:
             self.fail("E2E_BINARY and E2E_MAKE_MAPS must name the built flyscape and map generator")
-        self._cleanup = self.addCleanup
-
-    @contextlib.contextmanager
-    def case(self, **row):
-        """One row of a table, as a subtest: the desktops and runs it starts end with it."""
-        with self.subTest(**row), contextlib.ExitStack() as stack:
-            self._cleanup = stack.callback
-            try:
-                yield
-            finally:
-                self._cleanup = self.addCleanup
 
     def desktop(self):
-        desktop = xdesk.Desktop(*DESKTOP_SIZE)
-        self._cleanup(desktop.stop)
-        self._cleanup(LAUNCHER.end, desktop)
-        LAUNCHER.begin(desktop)
-        return desktop
+        return self.launched_desktop(*DESKTOP_SIZE)
 
     def folder(self):
         """A fresh folder, removed at the end (its real path: the program names folders so)."""

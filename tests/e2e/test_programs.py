@@ -13,7 +13,6 @@ built program, E2E_MAKE_MAPS the sample-map generator (of the same build) and E2
 flood tool.
 """
 
-import contextlib
 import os
 import re
 import shutil
@@ -106,35 +105,22 @@ def write_flat_maps(folder):
     pictures.write_flat_bmp(os.path.join(folder, "color.bmp"), MAP_SIDE, MAP_SIDE, FLAT_COLOUR)
 
 
-class ProgramTest(person.ProgramTestCase):
+class ProgramTest(person.LaunchedTestCase):
     """Starts desktops and runs through the launcher and ends every one of them."""
 
+    launcher = LAUNCHER
     # Why a class does not apply to the Windows build under Wine; empty where it does.
     linux_only = ""
 
     def setUp(self):
+        super().setUp()
         if not BINARY or not MAKE_MAPS:
             self.fail("E2E_BINARY and E2E_MAKE_MAPS must name the built program and map generator")
         if self.linux_only and LAUNCHER.name != "linux":
             self.skipTest(self.linux_only)
-        self._cleanup = self.addCleanup
-
-    @contextlib.contextmanager
-    def case(self, **row):
-        """One row of a table, as a subtest: the desktops and runs it starts end with it."""
-        with self.subTest(**row), contextlib.ExitStack() as stack:
-            self._cleanup = stack.callback
-            try:
-                yield
-            finally:
-                self._cleanup = self.addCleanup
 
     def desktop(self, width, height, glx=True):
-        desktop = xdesk.Desktop(width, height, glx=glx)
-        self._cleanup(desktop.stop)
-        self._cleanup(LAUNCHER.end, desktop)
-        LAUNCHER.begin(desktop)
-        return desktop
+        return self.launched_desktop(width, height, glx)
 
     def start(self, desktop, arguments=(), maps=True, executable=BINARY, **options):
         """The program on the desktop; maps True for the sample maps, None for none, or a folder

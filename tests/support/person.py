@@ -3,6 +3,7 @@ boxes and answer them, wait for its window and for a picture in it, and end it w
 run's launcher says how the boxes and the window are told apart on its platform.
 """
 
+import contextlib
 import unittest
 
 import xdesk
@@ -114,3 +115,31 @@ class ProgramTestCase(unittest.TestCase):
         run.desktop.key("Escape")
         self.assertEqual(run.wait_exit(), 0, run.output())
         self.assertEqual(run.windows(), [])
+
+
+class LaunchedTestCase(ProgramTestCase):
+    """Tests whose desktops and runs end with the test, or with the row of a table (case) they
+    were started in; the subclass names the launcher its programs start through."""
+
+    launcher = None
+
+    def setUp(self):
+        self._cleanup = self.addCleanup
+
+    @contextlib.contextmanager
+    def case(self, **row):
+        """One row of a table, as a subtest: the desktops and runs it starts end with it."""
+        with self.subTest(**row), contextlib.ExitStack() as stack:
+            self._cleanup = stack.callback
+            try:
+                yield
+            finally:
+                self._cleanup = self.addCleanup
+
+    def launched_desktop(self, width, height, glx=True):
+        """A private desktop of that size, made ready for the launcher, ended with the test or row."""
+        desktop = xdesk.Desktop(width, height, glx=glx)
+        self._cleanup(desktop.stop)
+        self._cleanup(self.launcher.end, desktop)
+        self.launcher.begin(desktop)
+        return desktop
