@@ -16,8 +16,6 @@ import programs
 import xdesk
 
 PROGRAMS = ["voxelscape", "paintscape", "flyscape"]
-# flyscape as a person sees it: no question, its own default window.
-FLYSCAPE = programs.Program("flyscape", "flyscape", 1024, 640, mouse_steers=False)
 # What flyscape says on standard error each time F5 has read its maps again.
 RELOADED = "flyscape: read the maps again:"
 DESKTOP_SIZE = (1024, 768)
@@ -67,9 +65,8 @@ class Flight:
         try:
             linux = launchers.LAUNCHERS["linux"]
             maps = programs.sample_maps(linux, maps_tool, self.desktop)
-            self.asks = name in programs.PROGRAMS  # flyscape asks no question
-            program = programs.PROGRAMS[name] if self.asks else FLYSCAPE
-            self.run = programs.ProgramRun(self.desktop, linux, binary, program, maps=maps)
+            self.asks = programs.PROGRAMS[name].asks_full_screen  # flyscape flies by hand instead
+            self.run = programs.ProgramRun(self.desktop, linux, binary, programs.PROGRAMS[name], maps=maps)
         except BaseException:
             self.desktop.stop()
             raise

@@ -16,18 +16,19 @@ import tempfile
 class Program:
     """What a person sees of one program."""
 
-    def __init__(self, name, title, width, height, mouse_steers):
+    def __init__(self, name, title, width, height, mouse_steers, asks_full_screen=True):
         self.name = name
         self.title = title
         self.width = width
         self.height = height
         self.mouse_steers = mouse_steers  # the pointer's client row sets the horizon
+        self.asks_full_screen = asks_full_screen  # the "Fullscreen?" question comes first
 
 
 PROGRAMS = {program.name: program for program in (
     Program("voxelscape", "Voxel", 640, 480, mouse_steers=True),
     Program("paintscape", "Brindlemark 100% shaderfree 100% non 3d ^^", 800, 600, mouse_steers=False),
-    Program("flyscape", "flyscape", 1024, 640, mouse_steers=False),
+    Program("flyscape", "flyscape", 1024, 640, mouse_steers=False, asks_full_screen=False),
 )}
 
 # The sample maps, made once per process and launcher by the map generator: folder by launcher name.
