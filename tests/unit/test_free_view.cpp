@@ -188,8 +188,8 @@ TEST(FreeView, LevelOfDetailKeepsFarTerrainSteady)
 // column stretches on (blue).
 TEST(FreeView, EdgesWrapOrClamp)
 {
-    const int side = 128;
-    const FlyMaps maps = MapsOf(side, [side](int x, int) { return x < side / 2 ? Cell(10, 255, 0, 0) : Cell(10, 0, 0, 255); });
+    constexpr int kSide = 128;
+    const FlyMaps maps = MapsOf(kSide, [](int x, int) { return x < kSide / 2 ? Cell(10, 255, 0, 0) : Cell(10, 0, 0, 255); });
     struct EdgeCase {
         bool wrap;
         uint32_t farColor;
