@@ -1,7 +1,7 @@
 // Pictures made in memory shown through OpenGL 1.1: a power-of-two texture, a sub-image upload
-// per frame and one textured quad. glDrawPixels of rows drawn downward measures within a tenth of
-// it; the quad also transposes a frame of columns (glDrawPixels would need a copy that doubles its
-// time), scales, blends, and is what WebGL has.
+// per frame and one textured quad. glDrawPixels of rows drawn downward measures up to a fifth
+// faster; the quad also transposes a frame of columns (glDrawPixels would need a copy that doubles
+// its time), scales, blends, and is what WebGL has.
 #include <GL/gl.h>
 
 #include <cstddef>
