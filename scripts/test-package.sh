@@ -57,7 +57,7 @@ for side in "${small_icon_sides[@]}"; do
   icons=/usr/share/icons/hicolor/${side}x${side}/apps
   for pair in "voxelscape paintscape" "voxelscape flyscape" "paintscape flyscape"; do
     read -r first second <<<"$pair"
-    python3 tests/package/check_icons_differ.py "$icons/org.gorsk.$first.png" "$icons/org.gorsk.$second.png"
+    PYTHONPATH="$PWD/tests/support${PYTHONPATH:+:$PYTHONPATH}" python3 tests/package/check_icons_differ.py "$icons/org.gorsk.$first.png" "$icons/org.gorsk.$second.png"
   done
 done
 for name in "${programs[@]}" gorsk-mapcheck gorsk-capture gorsk-benchmark gorsk-make-sample-maps; do
