@@ -291,12 +291,7 @@ class ScreenshotTest(FlyscapeTest):
             with self.case(shots=shots_of.__name__):
                 runner = ()
                 if root_writes and os.geteuid() == 0:
-                    if not LAUNCHER.opens_files_itself:
-                        self.skipTest("root's %s build has its files opened by a server that keeps every "
-                                      "capability" % LAUNCHER.name)
-                    if shutil.which(WITHOUT_WRITING_EVERYWHERE[0]) is None:
-                        self.skipTest("root writes everywhere, and %s is not installed" % WITHOUT_WRITING_EVERYWHERE[0])
-                    runner = WITHOUT_WRITING_EVERYWHERE
+                    runner = self.runner_without(WITHOUT_WRITING_EVERYWHERE, "writes everywhere")
                 parent = self.folder()
                 shots = LAUNCHER.folder_name(shots_of(parent))
                 before = sorted(os.listdir(parent))

@@ -518,12 +518,7 @@ class MapsTest(ProgramTest):
             with self.case(maps=maps, change=change and change.label):
                 runner = ()
                 if change is not None and change.root_reads_it and os.geteuid() == 0:
-                    if not LAUNCHER.opens_files_itself:
-                        self.skipTest("root's %s build has its files opened by a server that keeps every "
-                                      "capability" % LAUNCHER.name)
-                    if shutil.which(WITHOUT_READING_EVERY_FILE[0]) is None:
-                        self.skipTest("root reads every file, and %s is not installed" % WITHOUT_READING_EVERY_FILE[0])
-                    runner = WITHOUT_READING_EVERY_FILE
+                    runner = self.runner_without(WITHOUT_READING_EVERY_FILE, "reads every file")
                 run = self.start(desktop, maps=True if maps else None, prepare=change and change.apply,
                                  runner=runner)
                 self.open_windowed(run)

@@ -4,6 +4,7 @@ run's launcher says how the boxes and the window are told apart on its platform.
 """
 
 import contextlib
+import shutil
 import unittest
 
 import xdesk
@@ -143,3 +144,13 @@ class LaunchedTestCase(ProgramTestCase):
         self._cleanup(self.launcher.end, desktop)
         self.launcher.begin(desktop)
         return desktop
+
+    def runner_without(self, runner, power):
+        """runner, a command that starts a program without one of root's powers over files (power:
+        what root does, e.g. "reads every file"); the test is skipped where that cannot be had."""
+        if not self.launcher.opens_files_itself:
+            self.skipTest("root's %s build has its files opened by a server that keeps every capability" %
+                          self.launcher.name)
+        if shutil.which(runner[0]) is None:
+            self.skipTest("root %s, and %s is not installed" % (power, runner[0]))
+        return runner
