@@ -39,12 +39,13 @@ FlyMaps MapsOf(int side, CellOf cellOf)
 }
 
 // Rolling hills in a noisy patchwork of colours: every cell differs from its neighbours, which is
-// what makes far terrain shimmer when it is read one cell per ray.
+// what makes far terrain shimmer when it is read one cell per ray. Where the wave dips below 0 the
+// level wraps round to the top of the byte: tall spikes stand in the troughs.
 FlyMaps Hills(int side)
 {
     return MapsOf(side, [side](int x, int y) {
         const double wave = std::sin(x * 6.2832 / side * 3.0) + std::cos(y * 6.2832 / side * 2.0);
-        const auto height = static_cast<uint32_t>(60.0 + 40.0 * wave);
+        const auto height = static_cast<uint32_t>(static_cast<int>(60.0 + 40.0 * wave)) & kByte;
         const auto noise = static_cast<uint32_t>((x * 73856093u) ^ (y * 19349663u));
         return Cell(height, noise & kByte, (noise >> 8) & kByte, (noise >> 16) & kByte);
     });
