@@ -9,11 +9,13 @@
 # Usage: scripts/setup.sh [--tests] [--fresh-root]
 set -euo pipefail
 
-# Building and running: the compiler, CMake, SDL2 over X11, Mesa's OpenGL and GLU, the PNG and
-# WebP libraries the tools write with, and stb's single-file readers.
+# Building and running: the compiler, CMake, SDL2 over X11 (and Xlib's XCB side, which the desktop
+# backend speaks too), Mesa's OpenGL and GLU, the PNG and WebP libraries the tools write with, and
+# stb's single-file readers.
 run_set=(
   g++ cmake make pkg-config
-  libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libx11-dev
+  libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
+  libx11-dev libx11-xcb-dev libxcb1-dev
   libpng-dev libwebp-dev libstb-dev
 )
 # On top, for the tests: GoogleTest and the sanitizers' and fuzzers' clang; the X server, window
@@ -22,7 +24,7 @@ run_set=(
 # against.
 test_set=(
   libgtest-dev googletest clang libclang-rt-dev
-  xvfb xdotool x11-utils x11-apps openbox python3 libxtst-dev libx11-xcb-dev libxcb1-dev
+  xvfb xdotool x11-utils x11-apps openbox python3 libxtst-dev
   dpkg-dev appstream desktop-file-utils file lintian
   g++-mingw-w64-x86-64 wine wine64
   emscripten chromium ca-certificates
