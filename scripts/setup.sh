@@ -19,11 +19,11 @@ run_set=(
   libpng-dev libwebp-dev libstb-dev
 )
 # On top, for the tests: GoogleTest and the sanitizers' and fuzzers' clang; the X server, window
-# manager and input tools the desktop tests drive; the package checks; the Windows cross build and
-# Wine; the web build, Node.js's npm and the browser; the certificates npm's downloads are checked
-# against.
+# manager and input tools the desktop tests drive; the package checks; GDAL, which the elevation
+# importer is built on; the Windows cross build and Wine; the web build, Node.js's npm and the
+# browser; the certificates npm's downloads are checked against.
 test_set=(
-  libgtest-dev googletest clang libclang-rt-dev
+  libgtest-dev googletest clang libclang-rt-dev libgdal-dev
   xvfb xdotool x11-utils x11-apps openbox python3 libxtst-dev
   dpkg-dev appstream desktop-file-utils file lintian
   g++-mingw-w64-x86-64 wine wine64
