@@ -81,6 +81,7 @@ constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'
 // A chunk: its length and type (8 bytes) before its data, its CRC (4 bytes) after.
 constexpr uint64_t kChunkHeadBytes = 8;
 constexpr uint64_t kChunkCrcBytes = 4;
+constexpr uint64_t kEmptyChunkBytes = kChunkHeadBytes + kChunkCrcBytes;
 // The header chunk's data: width, height, bit depth, colour type, compression, filter, interlace.
 constexpr uint32_t kHeaderDataBytes = 13;
 // The longest chunk the format allows: 2^31 - 1 bytes.
@@ -173,6 +174,9 @@ struct PngForm {
     bool interlaced = false;
     bool transparency = false; // a tRNS chunk: stb adds an alpha channel
     uint64_t compressedBytes = 0; // the IDAT chunks' data, all told
+    // Where the empty IDAT chunks before the first with data begin, as stb is to see the file
+    // without them: stb would copy their nothing into a buffer it has not made yet.
+    std::vector<uint64_t> leftOut;
 };
 
 // Samples per pixel as stored.
@@ -300,6 +304,8 @@ bool WalkPngChunks(const ByteSource& source, int minSide, int maxSide, PngForm* 
             if (!error->empty()) {
                 return false;
             }
+        } else if (type == ChunkType("IDAT") && length == 0 && form->compressedBytes == 0) {
+            form->leftOut.push_back(at - form->leftOut.size() * kEmptyChunkBytes);
         } else if (type == ChunkType("IDAT")) {
             form->compressedBytes += length;
         } else if (type == ChunkType("tRNS")) {
@@ -335,34 +341,52 @@ std::string SizeComplaint(const PngForm& form, int maxSide)
     return "";
 }
 
-// Where stb reads from: the source and the next byte's offset.
+// Where stb reads from: the source seen without the chunks left out (their offsets as stb sees
+// the file, in order), and the next byte's offset as stb sees it.
 struct StbReading {
     const ByteSource* source;
+    const std::vector<uint64_t>* leftOut;
     uint64_t offset;
 };
 
-// stb's read: up to size bytes from the offset; 0 at the end or on a failed read.
+// The bytes stb sees.
+uint64_t StbSize(const StbReading& reading)
+{
+    return reading.source->size - reading.leftOut->size() * kEmptyChunkBytes;
+}
+
+// stb's read: up to size bytes from the offset, each stretch between chunks left out read from
+// where it lies in the source; 0 at the end or on a failed read.
 int StbRead(void* user, char* data, int size)
 {
     auto& reading = *static_cast<StbReading*>(user);
-    const uint64_t left = reading.source->size - std::min(reading.offset, reading.source->size);
-    const auto count = static_cast<std::size_t>(std::min<uint64_t>(left, static_cast<uint64_t>(std::max(size, 0))));
-    if (count == 0 ||
-        !reading.source->readAt(reading.source->context, reading.offset, reinterpret_cast<uint8_t*>(data), count)) {
-        return 0;
+    const uint64_t left = StbSize(reading) - std::min(reading.offset, StbSize(reading));
+    uint64_t count = std::min<uint64_t>(left, static_cast<uint64_t>(std::max(size, 0)));
+    const auto total = static_cast<int>(count);
+    auto* out = reinterpret_cast<uint8_t*>(data);
+    while (count > 0) {
+        const auto next = std::upper_bound(reading.leftOut->begin(), reading.leftOut->end(), reading.offset);
+        const auto before = static_cast<uint64_t>(next - reading.leftOut->begin());
+        const uint64_t stretch = std::min(count, next == reading.leftOut->end() ? count : *next - reading.offset);
+        if (!reading.source->readAt(reading.source->context, reading.offset + before * kEmptyChunkBytes, out,
+                                    static_cast<std::size_t>(stretch))) {
+            return 0;
+        }
+        out += stretch;
+        reading.offset += stretch;
+        count -= stretch;
     }
-    reading.offset += count;
-    return static_cast<int>(count);
+    return total;
 }
 
-// stb's skip: forward (or back, for a negative count) within the source.
+// stb's skip: forward (or back, for a negative count) within what it sees.
 void StbSkip(void* user, int count)
 {
     auto& reading = *static_cast<StbReading*>(user);
     if (count < 0) {
         reading.offset -= std::min(reading.offset, static_cast<uint64_t>(-static_cast<int64_t>(count)));
     } else {
-        reading.offset = std::min(reading.source->size, reading.offset + static_cast<uint64_t>(count));
+        reading.offset = std::min(StbSize(reading), reading.offset + static_cast<uint64_t>(count));
     }
 }
 
@@ -370,7 +394,7 @@ void StbSkip(void* user, int count)
 int StbAtEnd(void* user)
 {
     const auto& reading = *static_cast<const StbReading*>(user);
-    return reading.offset >= reading.source->size ? 1 : 0;
+    return reading.offset >= StbSize(reading) ? 1 : 0;
 }
 
 // A PNG: its chunks walked and its sizes checked, then stb within the allowance, then the
@@ -393,7 +417,7 @@ bool ReadPng(const ByteSource& source, int minSide, int maxSide, Picture* pictur
                                                      2 * form.compressedBytes}) + kStbSmallAllocation);
     stbAskedTooMuch = false;
     stbi__g_failure_reason = nullptr; // a reason left from an earlier picture is not this one's
-    StbReading reading{&source, 0};
+    StbReading reading{&source, &form.leftOut, 0};
     const stbi_io_callbacks callbacks = {StbRead, StbSkip, StbAtEnd};
     int width = 0;
     int height = 0;

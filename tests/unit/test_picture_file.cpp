@@ -137,6 +137,32 @@ TEST(PictureFile, SoundPngsOfEveryKindReadAsWritten)
     }
 }
 
+// Empty pixel chunks before the first that holds data (which the format allows) are read past: the
+// picture reads as without them.
+TEST(PictureFile, EmptyPixelChunksBeforeTheDataAreReadPast)
+{
+    std::vector<uint64_t> pixels;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            pixels.push_back(Level(x, y));
+        }
+    }
+    std::vector<uint8_t> bytes =
+        BuildPng(PngFixture{kWidth, kHeight, 8, kPngGrey, 0, {}, {}, PngRows(kWidth, kHeight, 8, false, pixels), {}});
+    // After the signature and the header chunk: two empty IDAT chunks and an ancillary one.
+    constexpr std::ptrdiff_t kAfterHeader = 33;
+    for (const char* type : {"IDAT", "tEXt", "IDAT"}) {
+        const std::vector<uint8_t> chunk = PngChunk(type, {});
+        bytes.insert(bytes.begin() + kAfterHeader, chunk.begin(), chunk.end());
+    }
+    Picture picture;
+    std::string error;
+    ASSERT_TRUE(ReadBytes(bytes, &picture, &error)) << error;
+    ASSERT_EQ(picture.pixels.size(), static_cast<std::size_t>(kWidth) * kHeight);
+    EXPECT_EQ(picture.pixels[0], Grey(Level(0, 0)));
+    EXPECT_EQ(picture.pixels.back(), Grey(Level(kWidth - 1, kHeight - 1)));
+}
+
 // An 8-bit grey PNG of the given size whose IDAT is the given data.
 std::vector<uint8_t> GreyPngWith(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType,
                                  std::vector<uint8_t> compressed)
