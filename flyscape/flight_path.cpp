@@ -179,7 +179,8 @@ std::string PathLine(const PathFrame& frame)
                                      frame.camera.pitch, frame.settings.distance};
     double written[kNumbers] = {};
     for (int i = 0; i < kNumbers; ++i) {
-        written[i] = i == kHeading ? RecordedHeading(values[i]) : InSteps(Bounded(values[i], kNumberFields[i]), kNumberFields[i]);
+        const NumberField& field = kNumberFields[i];
+        written[i] = i == kHeading ? RecordedHeading(values[i]) : InSteps(Bounded(values[i], field), field);
     }
     char line[128];
     std::snprintf(line, sizeof(line), "%.3f %.3f %.2f %.5f %.4f %.0f %s %s %s", written[0], written[1], written[2],

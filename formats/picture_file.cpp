@@ -281,11 +281,13 @@ bool WalkPngChunks(const ByteSource& source, int minSide, int maxSide, PngForm* 
         const uint32_t length = BigEndian32(head);
         const uint32_t type = BigEndian32(head + 4);
         if (length > kLongestChunk) {
-            *error = std::string(kNotReadablePng) + "a chunk claims " + std::to_string(length) + " bytes, more than a chunk may hold";
+            *error = std::string(kNotReadablePng) + "a chunk claims " + std::to_string(length) +
+                     " bytes, more than a chunk may hold";
             return false;
         }
         if (source.size - at - kChunkHeadBytes < static_cast<uint64_t>(length) + kChunkCrcBytes) {
-            *error = std::string(kNotReadablePng) + "a chunk of " + std::to_string(length) + " bytes runs past the end of the file (cut short?)";
+            *error = std::string(kNotReadablePng) + "a chunk of " + std::to_string(length) +
+                     " bytes runs past the end of the file (cut short?)";
             return false;
         }
         if (count == 0) {
