@@ -129,7 +129,7 @@ std::vector<PngSeed> PngSeeds()
 // The seed's picture with its rows stored as they are, or deflated by zlib.
 std::vector<uint8_t> BuildPngSeed(const PngSeed& seed, bool deflated)
 {
-    const int samples = seed.colorType == kPngRgb ? 3 : seed.colorType == kPngGreyAlpha ? 2 : seed.colorType == kPngRgba ? 4 : 1;
+    const int samples = PngSamples(seed.colorType);
     const int bits = samples * seed.depth;
     std::vector<uint64_t> pixels;
     for (uint32_t i = 0; i < kPngWidth * kPngHeight; ++i) {

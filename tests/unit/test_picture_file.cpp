@@ -119,7 +119,7 @@ TEST(PictureFile, SoundPngsOfEveryKindReadAsWritten)
                 pixels.push_back(c.pixel(x, y));
             }
         }
-        const int samples = c.colorType == kPngRgb ? 3 : c.colorType == kPngGreyAlpha ? 2 : c.colorType == kPngRgba ? 4 : 1;
+        const int samples = PngSamples(c.colorType);
         PngFixture fixture{kWidth, kHeight, c.depth, c.colorType, static_cast<uint8_t>(c.interlaced ? 1 : 0), c.palette,
                            c.transparency, PngRows(kWidth, kHeight, samples * c.depth, c.interlaced, pixels), {}};
         Picture picture;
