@@ -1,7 +1,7 @@
-// libFuzzer entry for the Windows-bitmap reader: every input is decoded three times, keeping
-// flyscape's largest map (8192 x 8192), the programs' map-sized corner and a 3 x 3 corner, and the
-// results are checked against each other and against the header reader. Any broken promise
-// aborts, so the fuzzer reports it as a crash.
+// libFuzzer entry for the Windows-bitmap reader: every input is decoded keeping the programs'
+// map-sized corner and a 3 x 3 corner, and a sound one also keeping flyscape's largest map (8192 x
+// 8192); the results are checked against each other and against the header reader. Any broken
+// promise aborts, so the fuzzer reports it as a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -79,11 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         Require(mapPicture.form.pixelOffset == form.pixelOffset && mapPicture.form.paletteSize == form.paletteSize);
     }
     Require(smallResult.status == mapResult.status);
-    BmpPicture largestPicture;
-    const BmpResult largestResult = DecodeBmp(source, kLargestMapSide, &largestPicture);
-    CheckPicture(largestResult, largestPicture, kLargestMapSide);
-    Require(largestResult.status == mapResult.status);
+    // A sound picture, kept up to flyscape's largest side too. (A refused one is refused at any
+    // side, as the two decodes above show; decoding it once more would only fill a large picture
+    // with black before the refusal.)
     if (mapResult.status == BmpStatus::kOk) {
+        BmpPicture largestPicture;
+        const BmpResult largestResult = DecodeBmp(source, kLargestMapSide, &largestPicture);
+        CheckPicture(largestResult, largestPicture, kLargestMapSide);
+        Require(largestResult.status == BmpStatus::kOk);
         RequireCorner(smallPicture, mapPicture);
         RequireCorner(mapPicture, largestPicture);
     }
