@@ -102,7 +102,10 @@ bool ParseChoice(std::string_view word, const char* first, const char* second, b
 // The word quoted for a message.
 std::string Quoted(std::string_view word)
 {
-    return "'" + PrintableText(word) + "'";
+    std::string quoted(1, '\'');
+    quoted += PrintableText(word);
+    quoted += '\'';
+    return quoted;
 }
 
 // The words of a line, at most kFields of them, and whether more follow.
