@@ -32,8 +32,16 @@ void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed,
     // Right of the heading is toward smaller angles: (-cos, sin).
     camera.x += (forwardX * controls.forward - forwardY * controls.sideways) * distance;
     camera.y += (forwardY * controls.forward + forwardX * controls.sideways) * distance;
-    camera.altitude += controls.climb * climbRate * seconds;
+    camera.altitude = std::min(camera.altitude + controls.climb * climbRate * seconds, kMostAltitude);
     camera.pitch = std::clamp(camera.pitch + controls.lookUp, -kMostPitch, kMostPitch);
+    camera.heading = static_cast<float>(HeadingInOneTurn(camera.heading));
+    if (wrapEdges && !maps.levels.empty()) {
+        // The same place on the repeating maps, over the maps themselves.
+        camera.x -= std::floor(camera.x / maps.levels.front().width) * maps.levels.front().width;
+        camera.y -= std::floor(camera.y / maps.levels.front().height) * maps.levels.front().height;
+    }
+    camera.x = std::clamp(camera.x, -kMostPosition, kMostPosition);
+    camera.y = std::clamp(camera.y, -kMostPosition, kMostPosition);
     KeepAboveGround(camera, maps, wrapEdges);
 }
 
@@ -49,6 +57,20 @@ FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightA
     camera.altitude = GroundHeight(maps, camera.x, camera.y, wrapEdges) + heightAboveGround;
     KeepAboveGround(camera, maps, wrapEdges);
     return camera;
+}
+
+// The remainder after whole turns, moved up by a turn when it is negative; a remainder that
+// rounds up to a whole turn is 0.
+double HeadingInOneTurn(double heading)
+{
+    if (!std::isfinite(heading)) {
+        return 0.0;
+    }
+    double reduced = std::fmod(heading, kOneTurn);
+    if (reduced < 0.0) {
+        reduced += kOneTurn;
+    }
+    return reduced < kOneTurn ? reduced : 0.0;
 }
 
 // Never below the ground plus the clearance.

@@ -11,6 +11,14 @@
 constexpr float kGroundClearance = 4.0f;
 // How far the view may look up or down, as a share of the window's height.
 constexpr float kMostPitch = 0.8f;
+// The highest a flight climbs, in height units: some forty times the tallest ground, where the
+// whole map shrinks to a band under the horizon.
+constexpr float kMostAltitude = 10000.0f;
+// How far from the maps' origin a flight goes, in cells, either way along either axis. With wrapped
+// edges the camera is kept over the maps themselves, so this bounds flights with clamped edges.
+constexpr double kMostPosition = 1.0e6;
+// One turn, in radians.
+constexpr double kOneTurn = 6.283185307179586;
 
 // What the controls ask of one frame, each -1..1 unless named otherwise.
 struct FlightControls {
@@ -24,7 +32,8 @@ struct FlightControls {
 
 // Moves the camera for seconds of flight at speed cells per second (turns and climbs at their
 // own rates, which grow with the speed's square root), then lifts it to the ground under it plus
-// the clearance, and holds the pitch within kMostPitch.
+// the clearance, and holds the pitch within kMostPitch, the altitude below kMostAltitude, the
+// position within kMostPosition (with wrapped edges: over the maps) and the heading within one turn.
 void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed, float seconds, const FlyMaps& maps,
                 bool wrapEdges);
 
@@ -34,3 +43,6 @@ FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightA
 
 // The altitude lifted to the ground under the camera plus the clearance.
 void KeepAboveGround(FreeCamera& camera, const FlyMaps& maps, bool wrapEdges);
+
+// The same direction as heading, in 0 up to one turn (0 for a heading that is no finite number).
+double HeadingInOneTurn(double heading);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "formats/picture_file.h"
+#include "formats/printable_text.h"
 
 namespace {
 
@@ -22,13 +23,16 @@ constexpr int kBitsPerChannel = 8;
 const char* const kHeightNames[] = {"height.bmp", "height.png"};
 const char* const kColorNames[] = {"color.bmp", "color.png"};
 
-// The first of the names that is a file in the folder, or "".
+// The first of the names that is in the folder as anything but a folder, or "": a pipe or a device
+// of a map's name is found, so that the reader says what it is.
 std::string FirstFileIn(const std::filesystem::path& folder, const char* const (&names)[2])
 {
     for (const char* name : names) {
         std::error_code failure;
         const std::filesystem::path path = folder / name;
-        if (std::filesystem::is_regular_file(path, failure)) {
+        const std::filesystem::file_type type = std::filesystem::status(path, failure).type();
+        if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none &&
+            type != std::filesystem::file_type::directory) {
             return path.string();
         }
     }
@@ -99,12 +103,12 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
     Picture heights;
     std::string why;
     if (!ReadPictureFile(heightPath, kSmallestMapSide, kLargestMapSide, &heights, &why)) {
-        *error = heightPath + ": " + why;
+        *error = PrintableText(heightPath, kMostNameBytes) + ": " + why;
         return false;
     }
     Picture colors;
     if (!ReadPictureFile(colorPath, kSmallestMapSide, kLargestMapSide, &colors, &why)) {
-        *error = colorPath + ": " + why;
+        *error = PrintableText(colorPath, kMostNameBytes) + ": " + why;
         return false;
     }
     std::vector<uint32_t> cells(heights.pixels.size());
@@ -135,7 +139,7 @@ bool FindMapsInFolder(const std::string& folder, std::string* heightPath, std::s
     *colorPath = FirstFileIn(where, kColorNames);
     if (heightPath->empty() || colorPath->empty()) {
         *error = "no " + std::string(heightPath->empty() ? "height.bmp or height.png" : "color.bmp or color.png") +
-                 " in " + where.string();
+                 " in " + PrintableText(where.string(), kMostNameBytes);
         return false;
     }
     return true;

@@ -2,7 +2,6 @@
 #include "flyscape/flyscape.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "flyscape/camera.h"
 #include "gorsk/gorsk.h"
@@ -56,9 +55,12 @@ void SetUpScene(const char* mapsFolder)
     state.classicMaps = TerrainMaps{};
     state.flight = Flight{};
     LoadTerrainMapsIn(state.classicMaps, mapsFolder);
-    TellUnreadableMaps(state.classicMaps, mapsFolder);
     SetUpClassicView(state.classic);
     LoadFreeMaps(state, mapsFolder);
+    // Maps refused end the tool in one line; only flown maps have the grids' words said of them.
+    if (state.mapsRefusal.empty()) {
+        TellUnreadableMaps(state.classicMaps, mapsFolder);
+    }
     state.camera = CameraOnPath(state.flight, state.maps, kGroundClearance, state.settings.wrapEdges);
     state.replayNext = 0;
 }
@@ -82,6 +84,12 @@ void StepFlight(const FrameInput& input)
     }
     state.horizon = state.look == Look::kVoxel ? HorizonFromMouseRow(input.mouseRow) : kPaintHorizon;
     AdvanceFlight(state.flight);
+}
+
+// Why the maps' pictures were not flown: the tools end with it, as flyscape does.
+std::string SetUpRefusal()
+{
+    return state.mapsRefusal;
 }
 
 // The current view. flyscape draws into its own frame: no sink is used.
@@ -167,12 +175,11 @@ void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder)
 {
     std::string heightPath;
     std::string colorPath;
-    std::string error;
-    if (FindMapsInFolder(mapsFolder, &heightPath, &colorPath, &error) &&
-        LoadFlyMaps(heightPath, colorPath, fly.maps, &error)) {
+    fly.mapsRefusal.clear();
+    if (FindMapsInFolder(mapsFolder, &heightPath, &colorPath, &fly.mapsRefusal) &&
+        LoadFlyMaps(heightPath, colorPath, fly.maps, &fly.mapsRefusal)) {
         return;
     }
-    std::fprintf(stderr, "%s: %s; flying the grids the two programs read instead\n", ProgramName(), error.c_str());
     FreeMapsFromGrids(fly.classicMaps, fly.maps);
 }
 
@@ -229,6 +236,7 @@ const ProgramDescription& FlyscapeProgram()
         description.mouseRowSteers = true;
         description.drawsThroughSink = false;
         description.setUp = SetUpScene;
+        description.setUpRefusal = SetUpRefusal;
         description.step = StepFlight;
         description.drawTerrain = DrawTerrain;
         description.configure = Configure;

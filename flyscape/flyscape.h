@@ -45,6 +45,7 @@ struct FlyscapeState {
     FreeViewPicture freePicture;
     int32_t windowWidth = 0;  // the client area the free view fills
     int32_t windowHeight = 0;
+    std::string mapsRefusal;  // why LoadFreeMaps could not read the pictures last time ("" when it could)
     // A recorded flight being replayed (the tools' --path), frame by frame.
     std::vector<PathFrame> replay;
     std::size_t replayNext = 0;
@@ -54,7 +55,8 @@ struct FlyscapeState {
 FlyscapeState& Flyscape();
 
 // flyscape as the tools run it. By default the classic view in the voxel look: voxelscape's
-// 640 x 480 window, its closed path, the mouse row steering the horizon. Options:
+// 640 x 480 window, its closed path, the mouse row steering the horizon. Maps whose pictures cannot
+// be read are refused (setUpRefusal), as the program refuses them itself. Options:
 //   --look watercolour  the classic view in paintscape's look (its 800 x 600 window)
 //   --path FILE         the free view replaying a recorded flight, one recorded frame per frame
 //   --size WxH          the window size of a replay (default 640 x 480)
@@ -64,8 +66,8 @@ const ProgramDescription& FlyscapeProgram();
 bool ParseWindowSize(const std::string& text, int* width, int* height);
 
 // The maps of a folder for the free view: its height and colour pictures at any size, or, when
-// they cannot be read, the classic grids of the same folder (what the two programs would fly).
-// Says on standard error, in one line, why the pictures were not used.
+// they cannot be read, the classic grids of the same folder (what the two programs would fly),
+// with why the pictures were not used in fly.mapsRefusal (one line, naming the file).
 void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder);
 
 // Draws the free view of the camera over the whole window of the given size in the current look:

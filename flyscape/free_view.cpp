@@ -19,6 +19,10 @@ constexpr float kStrideGrowth = 1.0f / 128.0f;
 constexpr int kHazeSteps = 256;
 constexpr int kHazeShift = 8;
 constexpr uint32_t kByte = 0xFFu;
+// The smallest float past every int: 2^31.
+constexpr float kFirstBeyondInt = 2147483648.0f;
+// The farthest a ray starts from the maps' origin, in cells: far past any map, well within a float.
+constexpr double kFarthestStart = 1.0e12;
 
 // One step of every ray, worked out for the frame: the stride to the next step, the map copy it
 // reads (with level of detail: cells about as wide as the step covers), the row a height stands
@@ -93,11 +97,39 @@ inline float Wrapped(float value, float side)
     return value;
 }
 
-// The smallest whole number not below value, for values from 0 up.
-inline int CeilingOf(float value)
+// The first row, counted from the top, that ground reaching up to row covers: the smallest whole
+// number not below row, held in 0..height (height: none of the column, also for a row that is no
+// number), so a camera of any altitude or pitch fills only rows of the frame.
+inline int TopRowOf(float row, int height)
 {
-    const int whole = static_cast<int>(value);
-    return static_cast<float>(whole) < value ? whole + 1 : whole;
+    if (row <= 0.0f) {
+        return 0;
+    }
+    if (!(row < static_cast<float>(height))) {
+        return height;
+    }
+    const int whole = static_cast<int>(row);
+    return static_cast<float>(whole) < row ? whole + 1 : whole;
+}
+
+// The cell of a level that a coordinate falls in: its whole part shifted down by the level, held in
+// 0..last (0 for a coordinate that is no number), so no position reads outside the maps.
+inline int CellOf(float value, int level, int last)
+{
+    if (!(value >= 1.0f)) {
+        return 0;
+    }
+    if (value >= kFirstBeyondInt) {
+        return last;
+    }
+    return std::min(static_cast<int>(value) >> level, last);
+}
+
+// A position as the rays start from it, in cells: far positions (clamped edges only) held where a
+// float still holds them, so the conversion to float is defined for any camera.
+inline float StartCoordinate(double value)
+{
+    return static_cast<float>(std::clamp(value, -kFarthestStart, kFarthestStart));
 }
 
 // What every column of one frame shares.
@@ -138,21 +170,17 @@ void RenderColumns(const ColumnJob& job, int first, int last)
             if (step.lastVisibleRow >= static_cast<float>(filledFrom)) {
                 break;
             }
-            int cellX = 0;
-            int cellY = 0;
             if constexpr (kWrap) {
                 x = Wrapped(x, job.sideX);
                 y = Wrapped(y, job.sideY);
-                cellX = std::min(static_cast<int>(x) >> step.level, step.width - 1);
-                cellY = std::min(static_cast<int>(y) >> step.level, step.height - 1);
-            } else {
-                cellX = std::clamp(static_cast<int>(std::floor(x)) >> step.level, 0, step.width - 1);
-                cellY = std::clamp(static_cast<int>(std::floor(y)) >> step.level, 0, step.height - 1);
             }
+            // Clamped, a position below 0 reads column or row 0, as its floor would once held.
+            const int cellX = CellOf(x, step.level, step.width - 1);
+            const int cellY = CellOf(y, step.level, step.height - 1);
             const uint32_t cell = step.cells[static_cast<std::size_t>(cellY) * static_cast<std::size_t>(step.width) +
                                              static_cast<std::size_t>(cellX)];
             const float row = step.rowOfGround - static_cast<float>(CellHeight(cell)) * step.rowsPerUnit;
-            const int top = row <= 0.0f ? 0 : CeilingOf(row);
+            const int top = TopRowOf(row, height);
             if (top < filledFrom) {
                 const uint32_t color = Hazed(cell, job.settings->haze, step.haze);
                 // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
@@ -208,9 +236,9 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
     job.sideX = static_cast<float>(full.width);
     job.sideY = static_cast<float>(full.height);
     job.startX = settings.wrapEdges ? Wrapped(static_cast<float>(std::fmod(camera.x, full.width)), job.sideX)
-                                    : static_cast<float>(camera.x);
+                                    : StartCoordinate(camera.x);
     job.startY = settings.wrapEdges ? Wrapped(static_cast<float>(std::fmod(camera.y, full.height)), job.sideY)
-                                    : static_cast<float>(camera.y);
+                                    : StartCoordinate(camera.y);
     const int shares = std::clamp(settings.threads, 1, frame.width);
     std::vector<std::thread> helpers;
     for (int share = 1; share < shares; ++share) {
@@ -230,10 +258,14 @@ float GroundHeight(const FlyMaps& maps, double x, double y, bool wrapEdges)
         return 0.0f;
     }
     const MapLevel& level = maps.levels.front();
+    // Wrapped: the exact remainder of the floor; clamped: the floor held on the edge. Either is in
+    // 0..side - 1 before it becomes an int; a coordinate that is no number reads cell 0.
     const auto index = [wrapEdges](double value, int side) {
         const double floored = std::floor(value);
-        int index = static_cast<int>(wrapEdges ? floored - std::floor(floored / side) * side : floored);
-        return std::clamp(index, 0, side - 1);
+        double within = wrapEdges ? std::fmod(floored, side) : floored;
+        within += within < 0.0 && wrapEdges ? side : 0.0;
+        within = std::clamp(within, 0.0, side - 1.0);
+        return within == within ? static_cast<int>(within) : 0;
     };
     const uint32_t cell = level.cells[static_cast<std::size_t>(index(y, level.height)) * static_cast<std::size_t>(level.width) +
                                       static_cast<std::size_t>(index(x, level.width))];

@@ -1,6 +1,7 @@
-// Picture files read and written whole: our own Windows-bitmap reader over a file stream, and the
-// PNG reader and writer from stb (Debian's libstb-dev), compiled here so the Windows build has them
-// too.
+// Picture files read and written whole: our own Windows-bitmap reader, and the PNG reader and
+// writer from stb (Debian's libstb-dev), compiled here so the Windows build has them too. A PNG's
+// chunks are walked and its header checked here before stb sees a byte of it, and stb may allocate
+// no more at once than a sound picture of that header needs.
 #include "formats/picture_file.h"
 
 #include <algorithm>
@@ -12,11 +13,46 @@
 
 #include "formats/bmp_decode.h"
 #include "formats/file_signature.h"
+#include "formats/printable_text.h"
+#include "formats/regular_file.h"
 
-// Only what is needed of stb: PNG, from files, without its own assertions.
+namespace {
+
+// What stb may allocate at once while it reads the current PNG (0 outside a read), and whether it
+// asked for more. stb's allocation hooks take no context, so the read sets these for its thread.
+thread_local std::size_t stbAllowance = 0;
+thread_local bool stbAskedTooMuch = false;
+
+// malloc within the allowance; null, noted, past it.
+void* StbAllocate(std::size_t bytes)
+{
+    if (bytes > stbAllowance) {
+        stbAskedTooMuch = true;
+        return nullptr;
+    }
+    return std::malloc(bytes);
+}
+
+// realloc within the allowance; null (the block kept), noted, past it.
+void* StbReallocate(void* block, std::size_t bytes)
+{
+    if (bytes > stbAllowance) {
+        stbAskedTooMuch = true;
+        return nullptr;
+    }
+    return std::realloc(block, bytes);
+}
+
+} // namespace
+
+// Only what is needed of stb: PNG, without its own assertions, allocating through the hooks above.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
+#define STBI_MALLOC(bytes) StbAllocate(bytes)
+#define STBI_REALLOC(block, bytes) StbReallocate(block, bytes)
+#define STBI_FREE(block) std::free(block)
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -40,45 +76,77 @@
 
 namespace {
 
-// Bytes per pixel stb hands out and takes: red, green, blue, alpha.
-constexpr int kRgbaChannels = 4;
 // The bytes of a PNG file's signature.
 constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// A chunk: its length and type (8 bytes) before its data, its CRC (4 bytes) after.
+constexpr uint64_t kChunkHeadBytes = 8;
+constexpr uint64_t kChunkCrcBytes = 4;
+constexpr uint64_t kEmptyChunkBytes = kChunkHeadBytes + kChunkCrcBytes;
+// The header chunk's data: width, height, bit depth, colour type, compression, filter, interlace.
+constexpr uint32_t kHeaderDataBytes = 13;
+// The longest chunk the format allows: 2^31 - 1 bytes.
+constexpr uint32_t kLongestChunk = 0x7FFFFFFFu;
+// No sound map picture has anywhere near this many chunks (its pixels come in chunks of kilobytes).
+constexpr uint32_t kMostChunks = 1u << 20;
+// Deflate turns one byte into at most 1032 (a 258-byte match in two one-bit codes).
+constexpr uint64_t kMostInflation = 1032;
+// Compressed pixel data beyond the raw data, an eighth more and this, is no sound encoder's output.
+constexpr uint64_t kCompressionSlack = 64 * 1024;
+// What stb allocates beside the pixel buffers (its first IDAT buffer is 4 KiB), with room to spare.
+constexpr uint64_t kStbSmallAllocation = 64 * 1024;
+// The largest map decodes to maxSide x maxSide pixels of this many bytes (8-bit RGBA).
+constexpr uint64_t kMapPixelBytes = 4;
+// PNG colour types and their samples per pixel.
+constexpr uint8_t kGrey = 0;
+constexpr uint8_t kRgb = 2;
+constexpr uint8_t kPalette = 3;
+constexpr uint8_t kGreyAlpha = 4;
+constexpr uint8_t kRgba = 6;
+// Adam7: each pass's first column and row and its steps across and down.
+constexpr int kPasses = 7;
+constexpr uint32_t kPassX[kPasses] = {0, 4, 0, 2, 0, 1, 0};
+constexpr uint32_t kPassY[kPasses] = {0, 0, 4, 0, 2, 0, 1};
+constexpr uint32_t kPassStepX[kPasses] = {8, 8, 4, 4, 2, 2, 1};
+constexpr uint32_t kPassStepY[kPasses] = {8, 8, 8, 4, 4, 2, 2};
+constexpr uint64_t kBitsPerByte = 8;
+constexpr uint64_t kMebibyte = 1024 * 1024;
+// What a refusal of a PNG's form begins with (a size outside the bounds is said as it is).
+constexpr const char* kNotReadablePng = "not a readable PNG picture: ";
 
-// Reads from the stream the context points at; false on any short read.
-bool ReadStreamAt(const void* context, uint64_t offset, uint8_t* out, std::size_t count)
+// A big-endian 32-bit number.
+uint32_t BigEndian32(const uint8_t* bytes)
 {
-    auto& stream = *static_cast<std::ifstream*>(const_cast<void*>(context));
-    stream.clear();
-    stream.seekg(static_cast<std::streamoff>(offset));
-    stream.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(count));
-    return static_cast<std::size_t>(stream.gcount()) == count;
+    return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
+           (static_cast<uint32_t>(bytes[2]) << 8) | static_cast<uint32_t>(bytes[3]);
+}
+
+// A chunk type's four letters as the number they are read as.
+constexpr uint32_t ChunkType(const char (&name)[5])
+{
+    return (static_cast<uint32_t>(name[0]) << 24) | (static_cast<uint32_t>(name[1]) << 16) |
+           (static_cast<uint32_t>(name[2]) << 8) | static_cast<uint32_t>(name[3]);
 }
 
 // "W x H pixels, fewer than N on a side" or "... more than N ...", or "" when both sides fit.
-std::string SideComplaint(int width, int height, int minSide, int maxSide)
+std::string SideComplaint(uint64_t width, uint64_t height, int minSide, int maxSide)
 {
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels, ";
-    if (width < minSide || height < minSide) {
+    if (width < static_cast<uint64_t>(minSide) || height < static_cast<uint64_t>(minSide)) {
         return size + "fewer than " + std::to_string(minSide) + " on a side";
     }
-    if (width > maxSide || height > maxSide) {
+    if (width > static_cast<uint64_t>(maxSide) || height > static_cast<uint64_t>(maxSide)) {
         return size + "more than " + std::to_string(maxSide) + " on a side";
     }
     return "";
 }
 
 // A bitmap through our reader: the form first, then the pixels.
-bool ReadBitmap(std::ifstream& stream, uint64_t size, int minSide, int maxSide, Picture* picture, std::string* error)
+bool ReadBitmap(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error)
 {
-    ByteSource source;
-    source.readAt = ReadStreamAt;
-    source.context = &stream;
-    source.size = size;
     BmpForm form;
     BmpResult result = ReadBmpForm(source, &form);
     if (result.status == BmpStatus::kOk) {
-        *error = SideComplaint(form.width, form.height, minSide, maxSide);
+        *error = SideComplaint(static_cast<uint64_t>(form.width), static_cast<uint64_t>(form.height), minSide, maxSide);
         if (!error->empty()) {
             return false;
         }
@@ -97,64 +165,324 @@ bool ReadBitmap(std::ifstream& stream, uint64_t size, int minSide, int maxSide, 
     return true;
 }
 
-// A PNG through stb: the size from its header first, then the pixels as RGBA.
-bool ReadPng(const std::string& path, int minSide, int maxSide, Picture* picture, std::string* error)
+// What a PNG's chunks declare, as the walk before decoding finds it.
+struct PngForm {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 0;      // bits per sample: 1, 2, 4, 8 or 16
+    uint8_t colorType = 0;
+    bool interlaced = false;
+    bool transparency = false; // a tRNS chunk: stb adds an alpha channel
+    uint64_t compressedBytes = 0; // the IDAT chunks' data, all told
+    // Where the empty IDAT chunks before the first with data begin, as stb is to see the file
+    // without them: stb would copy their nothing into a buffer it has not made yet.
+    std::vector<uint64_t> leftOut;
+};
+
+// Samples per pixel as stored.
+uint64_t StoredSamples(uint8_t colorType)
 {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    if (stbi_info(path.c_str(), &width, &height, &channels) == 0) {
-        *error = std::string("not a readable PNG picture: ") + stbi_failure_reason();
+    switch (colorType) {
+    case kRgb:
+        return 3;
+    case kGreyAlpha:
+        return 2;
+    case kRgba:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+// Samples per pixel as stb hands them out: a palette expanded, a tRNS chunk adding alpha.
+uint64_t DecodedSamples(const PngForm& form)
+{
+    if (form.colorType == kPalette) {
+        return form.transparency ? 4 : 3;
+    }
+    const uint64_t stored = StoredSamples(form.colorType);
+    return stored + (form.transparency && (stored == 1 || stored == 3) ? 1 : 0);
+}
+
+// Bytes of one filtered row of width pixels: its filter byte and its packed samples.
+uint64_t RowBytes(const PngForm& form, uint64_t width)
+{
+    return 1 + (width * StoredSamples(form.colorType) * form.depth + kBitsPerByte - 1) / kBitsPerByte;
+}
+
+// The bytes the compressed data inflate to for a sound picture: every row of every pass.
+uint64_t RawBytes(const PngForm& form)
+{
+    if (!form.interlaced) {
+        return static_cast<uint64_t>(form.height) * RowBytes(form, form.width);
+    }
+    uint64_t bytes = 0;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const uint64_t columns = (form.width + kPassStepX[pass] - 1 - kPassX[pass]) / kPassStepX[pass];
+        const uint64_t rows = (form.height + kPassStepY[pass] - 1 - kPassY[pass]) / kPassStepY[pass];
+        if (form.width > kPassX[pass] && form.height > kPassY[pass] && columns > 0 && rows > 0) {
+            bytes += rows * RowBytes(form, columns);
+        }
+    }
+    return bytes;
+}
+
+// The decoded pixels' bytes as stb holds them: each sample one byte, or two at 16 bits.
+uint64_t DecodedBytes(const PngForm& form)
+{
+    return static_cast<uint64_t>(form.width) * form.height * DecodedSamples(form) * (form.depth == 16 ? 2 : 1);
+}
+
+// The header's fields as the format allows them; "" when they are, else what is wrong.
+std::string HeaderComplaint(const uint8_t* data, PngForm* form)
+{
+    form->width = BigEndian32(data);
+    form->height = BigEndian32(data + 4);
+    form->depth = data[8];
+    form->colorType = data[9];
+    form->interlaced = data[12] == 1;
+    const uint32_t depth = form->depth;
+    const bool depthFits = form->colorType == kGrey      ? depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16
+                           : form->colorType == kPalette ? depth == 1 || depth == 2 || depth == 4 || depth == 8
+                           : form->colorType == kRgb || form->colorType == kGreyAlpha || form->colorType == kRgba
+                               ? depth == 8 || depth == 16
+                               : false;
+    if (!depthFits) {
+        return "colour type " + std::to_string(form->colorType) + " at " + std::to_string(depth) +
+               " bits a sample is no PNG picture's";
+    }
+    if (data[10] != 0 || data[11] != 0 || data[12] > 1) {
+        return "its header names an unknown compression, filter or interlace method";
+    }
+    if (form->width == 0 || form->height == 0 || form->width > kLongestChunk || form->height > kLongestChunk) {
+        return "its header gives a size of " + std::to_string(form->width) + " x " + std::to_string(form->height) +
+               " pixels";
+    }
+    return "";
+}
+
+// Walks the chunks from the signature to IEND reading only their lengths and types (and the
+// header): false, with the reason, for a file whose chunks run past its end, whose header is
+// missing or malformed, or whose sides are outside minSide..maxSide.
+bool WalkPngChunks(const ByteSource& source, int minSide, int maxSide, PngForm* form, std::string* error)
+{
+    uint64_t at = sizeof(kPngSignature);
+    for (uint32_t count = 0;; ++count) {
+        uint8_t head[kChunkHeadBytes];
+        if (count == kMostChunks) {
+            *error = std::string(kNotReadablePng) + "more than " + std::to_string(kMostChunks) + " chunks";
+            return false;
+        }
+        if (at > source.size || source.size - at < kChunkHeadBytes ||
+            !source.readAt(source.context, at, head, sizeof(head))) {
+            *error = std::string(kNotReadablePng) + "the file ends before its last chunk (cut short?)";
+            return false;
+        }
+        const uint32_t length = BigEndian32(head);
+        const uint32_t type = BigEndian32(head + 4);
+        if (length > kLongestChunk) {
+            *error = std::string(kNotReadablePng) + "a chunk claims " + std::to_string(length) +
+                     " bytes, more than a chunk may hold";
+            return false;
+        }
+        if (source.size - at - kChunkHeadBytes < static_cast<uint64_t>(length) + kChunkCrcBytes) {
+            *error = std::string(kNotReadablePng) + "a chunk of " + std::to_string(length) +
+                     " bytes runs past the end of the file (cut short?)";
+            return false;
+        }
+        if (count == 0) {
+            uint8_t data[kHeaderDataBytes];
+            if (type != ChunkType("IHDR") || length != kHeaderDataBytes ||
+                !source.readAt(source.context, at + kChunkHeadBytes, data, sizeof(data))) {
+                *error = std::string(kNotReadablePng) + "it does not begin with a header chunk";
+                return false;
+            }
+            *error = HeaderComplaint(data, form);
+            if (!error->empty()) {
+                *error = kNotReadablePng + *error;
+                return false;
+            }
+            *error = SideComplaint(form->width, form->height, minSide, maxSide);
+            if (!error->empty()) {
+                return false;
+            }
+        } else if (type == ChunkType("IDAT") && length == 0 && form->compressedBytes == 0) {
+            form->leftOut.push_back(at - form->leftOut.size() * kEmptyChunkBytes);
+        } else if (type == ChunkType("IDAT")) {
+            form->compressedBytes += length;
+        } else if (type == ChunkType("tRNS")) {
+            form->transparency = true;
+        } else if (type == ChunkType("IEND")) {
+            return true;
+        }
+        at += kChunkHeadBytes + length + kChunkCrcBytes;
+    }
+}
+
+// "" when the declared pixels fit the largest map and the compressed data can hold them and no
+// more than a sound encoder writes; else what is wrong, in words for a message.
+std::string SizeComplaint(const PngForm& form, int maxSide)
+{
+    const uint64_t decoded = DecodedBytes(form);
+    const uint64_t most = static_cast<uint64_t>(maxSide) * static_cast<uint64_t>(maxSide) * kMapPixelBytes;
+    const std::string pixels = std::to_string(form.width) + " x " + std::to_string(form.height) + " pixels";
+    if (decoded > most) {
+        return pixels + " of " + std::to_string(DecodedSamples(form) * (form.depth == 16 ? 16 : 8)) +
+               " bits decode to " + std::to_string(decoded / kMebibyte) + " MiB, more than the " +
+               std::to_string(most / kMebibyte) + " MiB of the largest map (save it with 8 bits a channel)";
+    }
+    const uint64_t raw = RawBytes(form);
+    if (raw > (form.compressedBytes + 1) * kMostInflation) {
+        return kNotReadablePng + pixels + " cannot come from its " + std::to_string(form.compressedBytes) +
+               " bytes of compressed data (cut short?)";
+    }
+    if (form.compressedBytes > raw + raw / kBitsPerByte + kCompressionSlack) {
+        return kNotReadablePng + std::to_string(form.compressedBytes) + " bytes of compressed data, far more than " +
+               pixels + " need";
+    }
+    return "";
+}
+
+// Where stb reads from: the source seen without the chunks left out (their offsets as stb sees
+// the file, in order), and the next byte's offset as stb sees it.
+struct StbReading {
+    const ByteSource* source;
+    const std::vector<uint64_t>* leftOut;
+    uint64_t offset;
+};
+
+// The bytes stb sees.
+uint64_t StbSize(const StbReading& reading)
+{
+    return reading.source->size - reading.leftOut->size() * kEmptyChunkBytes;
+}
+
+// stb's read: up to size bytes from the offset, each stretch between chunks left out read from
+// where it lies in the source; 0 at the end or on a failed read.
+int StbRead(void* user, char* data, int size)
+{
+    auto& reading = *static_cast<StbReading*>(user);
+    const uint64_t left = StbSize(reading) - std::min(reading.offset, StbSize(reading));
+    uint64_t count = std::min<uint64_t>(left, static_cast<uint64_t>(std::max(size, 0)));
+    const auto total = static_cast<int>(count);
+    auto* out = reinterpret_cast<uint8_t*>(data);
+    while (count > 0) {
+        const auto next = std::upper_bound(reading.leftOut->begin(), reading.leftOut->end(), reading.offset);
+        const auto before = static_cast<uint64_t>(next - reading.leftOut->begin());
+        const uint64_t stretch = std::min(count, next == reading.leftOut->end() ? count : *next - reading.offset);
+        if (!reading.source->readAt(reading.source->context, reading.offset + before * kEmptyChunkBytes, out,
+                                    static_cast<std::size_t>(stretch))) {
+            return 0;
+        }
+        out += stretch;
+        reading.offset += stretch;
+        count -= stretch;
+    }
+    return total;
+}
+
+// stb's skip: forward (or back, for a negative count) within what it sees.
+void StbSkip(void* user, int count)
+{
+    auto& reading = *static_cast<StbReading*>(user);
+    if (count < 0) {
+        reading.offset -= std::min(reading.offset, static_cast<uint64_t>(-static_cast<int64_t>(count)));
+    } else {
+        reading.offset = std::min(StbSize(reading), reading.offset + static_cast<uint64_t>(count));
+    }
+}
+
+// stb's end test.
+int StbAtEnd(void* user)
+{
+    const auto& reading = *static_cast<const StbReading*>(user);
+    return reading.offset >= StbSize(reading) ? 1 : 0;
+}
+
+// A PNG: its chunks walked and its sizes checked, then stb within the allowance, then the
+// pixels as 0x00BBGGRR (grey as all three channels).
+bool ReadPng(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error)
+{
+    PngForm form;
+    if (!WalkPngChunks(source, minSide, maxSide, &form, error)) {
         return false;
     }
-    *error = SideComplaint(width, height, minSide, maxSide);
+    *error = SizeComplaint(form, maxSide);
     if (!error->empty()) {
         return false;
     }
-    unsigned char* rgba = stbi_load(path.c_str(), &width, &height, &channels, kRgbaChannels);
-    if (rgba == nullptr) {
-        *error = std::string("not a readable PNG picture: ") + stbi_failure_reason();
+    // stb's first guess of the inflated size, which it doubles while an interlaced picture needs more.
+    const uint64_t guess = static_cast<uint64_t>(form.height) *
+                           ((static_cast<uint64_t>(form.width) * form.depth + kBitsPerByte - 1) / kBitsPerByte *
+                                StoredSamples(form.colorType) + 1);
+    stbAllowance = static_cast<std::size_t>(std::max({2 * std::max(guess, RawBytes(form)), DecodedBytes(form),
+                                                     2 * form.compressedBytes}) + kStbSmallAllocation);
+    stbAskedTooMuch = false;
+    stbi__g_failure_reason = nullptr; // a reason left from an earlier picture is not this one's
+    StbReading reading{&source, &form.leftOut, 0};
+    const stbi_io_callbacks callbacks = {StbRead, StbSkip, StbAtEnd};
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* samples = stbi_load_from_callbacks(&callbacks, &reading, &width, &height, &channels, 0);
+    stbAllowance = 0;
+    const char* reason = stbi_failure_reason();
+    if (samples == nullptr || width != static_cast<int>(form.width) || height != static_cast<int>(form.height) ||
+        channels < 1 || channels > static_cast<int>(kMapPixelBytes)) {
+        stbi_image_free(samples);
+        *error = kNotReadablePng + (stbAskedTooMuch ? "its compressed data unpack to more than its pixels take"
+                         : samples != nullptr ? "the decoder handed back another picture than the header declares"
+                         : reason != nullptr  ? PrintableText(reason)
+                                              : std::string("the decoder gave no reason"));
         return false;
     }
     picture->width = width;
     picture->height = height;
     picture->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // Grey (and grey with alpha) has one sample for all three channels.
+    const int greenAt = channels < 3 ? 0 : 1;
+    const int blueAt = channels < 3 ? 0 : 2;
     for (std::size_t i = 0; i < picture->pixels.size(); ++i) {
-        const unsigned char* pixel = rgba + i * kRgbaChannels;
-        picture->pixels[i] = static_cast<PixelColor>(pixel[0]) | (static_cast<PixelColor>(pixel[1]) << 8) |
-                             (static_cast<PixelColor>(pixel[2]) << 16);
+        const unsigned char* pixel = samples + i * static_cast<std::size_t>(channels);
+        picture->pixels[i] = static_cast<PixelColor>(pixel[0]) | (static_cast<PixelColor>(pixel[greenAt]) << 8) |
+                             (static_cast<PixelColor>(pixel[blueAt]) << 16);
     }
-    stbi_image_free(rgba);
+    stbi_image_free(samples);
     return true;
 }
 
 } // namespace
 
 // The first bytes choose the reader.
-bool ReadPictureFile(const std::string& path, int minSide, int maxSide, Picture* picture, std::string* error)
+bool ReadPictureFrom(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error)
 {
-    std::ifstream stream(path, std::ios::binary | std::ios::ate);
-    if (!stream) {
-        *error = "the file cannot be opened";
-        return false;
-    }
-    const auto size = static_cast<uint64_t>(stream.tellg());
     uint8_t head[kSignatureBytes] = {};
-    const std::size_t headCount = size < kSignatureBytes ? static_cast<std::size_t>(size) : kSignatureBytes;
-    if (!ReadStreamAt(&stream, 0, head, headCount)) {
+    const auto headCount = static_cast<std::size_t>(std::min<uint64_t>(source.size, kSignatureBytes));
+    if (!source.readAt(source.context, 0, head, headCount)) {
         *error = "the file cannot be read";
         return false;
     }
     if (BeginsWithBitmapSignature(head, headCount)) {
-        return ReadBitmap(stream, size, minSide, maxSide, picture, error);
+        return ReadBitmap(source, minSide, maxSide, picture, error);
     }
     if (headCount >= sizeof(kPngSignature) && std::equal(kPngSignature, kPngSignature + sizeof(kPngSignature), head)) {
-        stream.close();
-        return ReadPng(path, minSide, maxSide, picture, error);
+        return ReadPng(source, minSide, maxSide, picture, error);
     }
     const char* lookalike = FormatFromSignature(head, headCount);
     *error = std::string("not a Windows bitmap or a PNG picture") + (lookalike != nullptr ? std::string(": it is ") + lookalike : "");
     return false;
+}
+
+// Opened as a regular file, then read through a byte source over it.
+bool ReadPictureFile(const std::string& path, int minSide, int maxSide, Picture* picture, std::string* error)
+{
+    OpenedFile file;
+    FileProblem problem;
+    if (!OpenRegularFile(path, &file, &problem)) {
+        *error = FileProblemText(problem);
+        return false;
+    }
+    return ReadPictureFrom(FileByteSource(file), minSide, maxSide, picture, error);
 }
 
 // stb's writer, rows from the top.

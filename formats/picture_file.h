@@ -1,12 +1,12 @@
 // Reading a whole picture file of any size up to a bound (Windows bitmaps through our own reader,
-// PNG through stb_image) and writing PNG files (stb_image_write): standard C++ file access only,
-// the same on every platform.
+// PNG through stb_image) and writing PNG files (stb_image_write), the same on every platform.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "formats/bmp_decode.h"
 #include "formats/pixel.h"
 
 // A decoded picture: width x height pixels 0x00BBGGRR, rows from the top.
@@ -18,9 +18,15 @@ struct Picture {
 
 // Reads the bitmap or PNG at path whole. False, with a few words on why in error ("not a Windows
 // bitmap or a PNG picture: it is a JPEG picture", "1 x 5000 pixels, more than 4096 on a side",
-// "the file cannot be opened", ...), when it is neither, cannot be read, or either side lies
-// outside minSide..maxSide; the sides are checked before any pixel is decoded.
+// "is a named pipe, not a file", ...), when it is no regular file (refused without waiting), is
+// neither, cannot be read, or either side lies outside minSide..maxSide. The sides, and for a PNG
+// its decoded size (at most a maxSide x maxSide picture of 8-bit RGBA) and its chunks, are checked
+// before any pixel is decoded; decoding allocates no more than a sound picture of that size needs.
 bool ReadPictureFile(const std::string& path, int minSide, int maxSide, Picture* picture, std::string* error);
+
+// The same over the bytes of a source (a file, or memory for the fuzz target); the words in error
+// never name a file.
+bool ReadPictureFrom(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error);
 
 // Writes width x height pixels, rows from the top, each channels bytes (1: grey; 3: red, green,
 // blue), as an 8-bit PNG of those channels. False when the file cannot be written.

@@ -1,10 +1,12 @@
-// libFuzzer entry for the Windows-bitmap reader: every input is decoded twice, keeping the
-// map-sized corner and a 3 x 3 corner, and the results are checked against each other and against
-// the header reader. Any broken promise aborts, so the fuzzer reports it as a crash.
+// libFuzzer entry for the Windows-bitmap reader: every input is decoded keeping the programs'
+// map-sized corner and a 3 x 3 corner, and a sound one also keeping flyscape's largest map (8192 x
+// 8192); the results are checked against each other and against the header reader. Any broken
+// promise aborts, so the fuzzer reports it as a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "flyscape/fly_maps.h"
 #include "formats/bmp_decode.h"
 #include "platform/platform.h"
 
@@ -41,7 +43,21 @@ void CheckPicture(const BmpResult& result, const BmpPicture& picture, int side)
 
 } // namespace
 
-// Both decodes agree on the outcome, and the small corner is the big one's top-left.
+// The pixels of the smaller picture are the larger one's top-left corner.
+void RequireCorner(const BmpPicture& smaller, const BmpPicture& larger)
+{
+    for (int y = 0; y < smaller.storedHeight; ++y) {
+        for (int x = 0; x < smaller.storedWidth; ++x) {
+            const std::size_t small = static_cast<std::size_t>(y) * static_cast<std::size_t>(smaller.storedWidth) +
+                                      static_cast<std::size_t>(x);
+            const std::size_t big = static_cast<std::size_t>(y) * static_cast<std::size_t>(larger.storedWidth) +
+                                    static_cast<std::size_t>(x);
+            Require(smaller.pixels[small] == larger.pixels[big]);
+        }
+    }
+}
+
+// The decodes agree on the outcome, and each smaller corner is the larger one's top-left.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const ByteSource source = MemoryByteSource(data, size);
@@ -63,14 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         Require(mapPicture.form.pixelOffset == form.pixelOffset && mapPicture.form.paletteSize == form.paletteSize);
     }
     Require(smallResult.status == mapResult.status);
+    // A sound picture, kept up to flyscape's largest side too. (A refused one is refused at any
+    // side, as the two decodes above show; decoding it once more would only fill a large picture
+    // with black before the refusal.)
     if (mapResult.status == BmpStatus::kOk) {
-        for (int y = 0; y < smallPicture.storedHeight; ++y) {
-            for (int x = 0; x < smallPicture.storedWidth; ++x) {
-                const std::size_t small = static_cast<std::size_t>(y * smallPicture.storedWidth + x);
-                const std::size_t big = static_cast<std::size_t>(y * mapPicture.storedWidth + x);
-                Require(smallPicture.pixels[small] == mapPicture.pixels[big]);
-            }
-        }
+        BmpPicture largestPicture;
+        const BmpResult largestResult = DecodeBmp(source, kLargestMapSide, &largestPicture);
+        CheckPicture(largestResult, largestPicture, kLargestMapSide);
+        Require(largestResult.status == BmpStatus::kOk);
+        RequireCorner(smallPicture, mapPicture);
+        RequireCorner(mapPicture, largestPicture);
     }
     return 0;
 }

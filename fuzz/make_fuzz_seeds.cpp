@@ -1,12 +1,18 @@
-// Writes the fuzz target's seed corpus: one small, sound bitmap of every header, depth and
-// compression the reader accepts, built with the same writer the unit tests use.
-// Usage: make_fuzz_seeds DIR (the directory must exist).
+// Writes the fuzz targets' seed corpora, built with the same writers the unit tests use: into
+// DIR/bmp one small, sound bitmap of every header, depth and compression the reader accepts; into
+// DIR/picture one small PNG of every colour type, depth and interlace (stored and deflated); into
+// DIR/flight a few flight files of the forms people write.
+// Usage: make_fuzz_seeds DIR (the directory and its three folders must exist).
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/fixtures/bmp_writer.h"
+#include "tests/fixtures/png_writer.h"
 
 namespace {
 
@@ -84,18 +90,98 @@ std::vector<Seed> Seeds()
     };
 }
 
+// A sound PNG seed: its colour type, depth, interlace and extra chunks.
+struct PngSeed {
+    const char* name;
+    uint8_t colorType;
+    uint8_t depth;
+    bool interlaced;
+    std::vector<uint8_t> palette;
+    std::vector<uint8_t> transparency;
+};
+
+// Small pictures, odd sides so that Adam7 leaves passes partly empty.
+constexpr uint32_t kPngWidth = 5;
+constexpr uint32_t kPngHeight = 3;
+
+std::vector<PngSeed> PngSeeds()
+{
+    const std::vector<uint8_t> palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 99, 199};
+    return {
+        {"grey1", kPngGrey, 1, false, {}, {}},
+        {"grey2-interlaced", kPngGrey, 2, true, {}, {}},
+        {"grey4", kPngGrey, 4, false, {}, {}},
+        {"grey8-trns", kPngGrey, 8, false, {}, {0, 3}},
+        {"grey16", kPngGrey, 16, true, {}, {}},
+        {"rgb8", kPngRgb, 8, false, {}, {}},
+        {"rgb8-interlaced-trns", kPngRgb, 8, true, {}, {0, 1, 0, 2, 0, 3}},
+        {"rgb16", kPngRgb, 16, false, {}, {}},
+        {"palette1", kPngPalette, 1, false, palette, {}},
+        {"palette4-interlaced", kPngPalette, 4, true, palette, {}},
+        {"palette8-trns", kPngPalette, 8, false, palette, {128, 0}},
+        {"grey-alpha8", kPngGreyAlpha, 8, false, {}, {}},
+        {"grey-alpha16-interlaced", kPngGreyAlpha, 16, true, {}, {}},
+        {"rgba8", kPngRgba, 8, true, {}, {}},
+        {"rgba16", kPngRgba, 16, false, {}, {}},
+    };
+}
+
+// The seed's picture with its rows stored as they are, or deflated by zlib.
+std::vector<uint8_t> BuildPngSeed(const PngSeed& seed, bool deflated)
+{
+    const int samples = PngSamples(seed.colorType);
+    const int bits = samples * seed.depth;
+    std::vector<uint64_t> pixels;
+    for (uint32_t i = 0; i < kPngWidth * kPngHeight; ++i) {
+        const uint64_t level = (i * 0x9E3779B97F4A7C15ull) >> 7;
+        const uint64_t value = seed.colorType == kPngPalette ? i % 4 : level;
+        pixels.push_back(bits == 64 ? value : value & ((uint64_t{1} << bits) - 1));
+    }
+    PngFixture fixture{kPngWidth, kPngHeight, seed.depth, seed.colorType, static_cast<uint8_t>(seed.interlaced ? 1 : 0),
+                       seed.palette, seed.transparency, PngRows(kPngWidth, kPngHeight, bits, seed.interlaced, pixels), {}};
+    if (deflated) {
+        uLongf size = compressBound(static_cast<uLong>(fixture.rows.size()));
+        fixture.compressed.resize(size);
+        compress2(fixture.compressed.data(), &size, fixture.rows.data(), static_cast<uLong>(fixture.rows.size()), Z_BEST_COMPRESSION);
+        fixture.compressed.resize(size);
+    }
+    return BuildPng(fixture);
+}
+
+// Flight files: a recording, the forms a hand may give, a byte-order mark and Windows line ends.
+const char* const kFlightSeeds[][2] = {
+    {"recorded", "# flyscape flight path: one line per frame\n# x y altitude heading pitch distance look detail edge\n"
+                 "256.000 256.000 120.00 0.78540 0.0000 1000 voxel on wrap\n"
+                 "257.500 255.250 121.50 0.80000 -0.1500 1200 watercolour off clamp\n"},
+    {"by-hand", "  # a flight written by hand\n\n154 402 176 3.30159 -0.15 1200 voxel on wrap\n"
+                "1e3\t-2.5e2  4 -7 0.8 8000 watercolour on clamp\n"},
+    {"windows", "\xEF\xBB\xBF" "1 2 3 0.5 0 100 voxel off wrap\r\n1 2 3 0.5 0 100 voxel off wrap\r\n"},
+};
+
 } // namespace
 
 // One file per seed, named after it; exit status 1 when a file cannot be written.
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds DIR   (writes the seed bitmaps into the existing directory DIR)\n");
+        std::fprintf(stderr, "usage: make_fuzz_seeds DIR   (writes the seeds into DIR/bmp, DIR/picture and DIR/flight)\n");
         return 2;
     }
+    const std::string folder = argv[1];
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     for (const Seed& seed : Seeds()) {
-        const std::string path = std::string(argv[1]) + "/" + seed.name + ".bmp";
-        if (!WriteFileBytes(path, BuildBmp(seed.fixture))) {
+        files.emplace_back(folder + "/bmp/" + seed.name + ".bmp", BuildBmp(seed.fixture));
+    }
+    for (const PngSeed& seed : PngSeeds()) {
+        files.emplace_back(folder + "/picture/" + seed.name + ".png", BuildPngSeed(seed, false));
+        files.emplace_back(folder + "/picture/" + seed.name + "-deflated.png", BuildPngSeed(seed, true));
+    }
+    for (const auto& [name, text] : kFlightSeeds) {
+        const std::string content = text;
+        files.emplace_back(folder + "/flight/" + name + ".path", std::vector<uint8_t>(content.begin(), content.end()));
+    }
+    for (const auto& [path, bytes] : files) {
+        if (!WriteFileBytes(path, bytes)) {
             std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -28,6 +28,10 @@ struct ProgramDescription {
     // The scene, once the window and its OpenGL context exist: projection, the maps of mapsFolder
     // ("" for the current folder, as the programs read them), camera, colours.
     void (*setUp)(const char* mapsFolder) = nullptr;
+    // After setUp, for the tools: why the program cannot fly the maps it was set up with, in one
+    // line ("" when it can); a tool then ends as the program itself would. Null: the program flies
+    // whatever it finds (the two programs fly flat white ground without their maps).
+    std::string (*setUpRefusal)() = nullptr;
     // One step of the flight for the frame's input.
     void (*step)(const FrameInput& input) = nullptr;
     // The frame's terrain under the projection it is drawn with (which this call sets): into the

@@ -10,6 +10,31 @@ struct LoadRecords {
 } records;
 } // namespace
 
+// A pipe, a device, a socket: no regular file; what the opener cannot say more of: cannot open.
+PictureFailure PictureFailureOf(FileRefusal refusal)
+{
+    switch (refusal) {
+    case FileRefusal::kNone:
+        return PictureFailure::kNone;
+    case FileRefusal::kMissing:
+        return PictureFailure::kMissing;
+    case FileRefusal::kPermissionDenied:
+        return PictureFailure::kPermissionDenied;
+    case FileRefusal::kIsFolder:
+        return PictureFailure::kIsFolder;
+    case FileRefusal::kIsPipe:
+    case FileRefusal::kIsDevice:
+    case FileRefusal::kIsSocket:
+    case FileRefusal::kNotRegular:
+        return PictureFailure::kNotRegularFile;
+    case FileRefusal::kCannotOpen:
+    case FileRefusal::kTooLarge:
+    case FileRefusal::kCannotRead:
+        return PictureFailure::kCannotOpen;
+    }
+    return PictureFailure::kCannotOpen;
+}
+
 // The slot's record, emptied.
 PictureLoadReport& StartPictureLoadRecord(int slot)
 {

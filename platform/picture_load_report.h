@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/bmp_decode.h"
+#include "formats/regular_file.h"
 
 // Why a file did not go into its slot; kNone when it did.
 enum class PictureFailure : uint8_t {
@@ -32,6 +33,10 @@ struct PictureLoadReport {
     BmpResult result;            // our reader's verdict (Windows: of the headers only)
     BmpForm form;                // the declared form; meaningful only when result.status is kOk
 };
+
+// For the backends: the failure a record gives a file the shared opener (formats/regular_file.h)
+// refused.
+PictureFailure PictureFailureOf(FileRefusal refusal);
 
 // For the backends: an empty record for a LoadPicture into the slot that starts now, replacing
 // the slot's earlier one; valid until the next call of this.

@@ -2,18 +2,13 @@
 // their own (Linux, the web): decoded pictures in numbered slots and pixel access to one slot at a
 // time. Files are read through a seeking byte source, so only the headers and the kept rows of a
 // picture are ever read; a pixel read is a bounds check and one memory load.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "formats/bmp_decode.h"
 #include "formats/file_signature.h"
+#include "formats/regular_file.h"
 #include "platform/picture_load_report.h"
 #include "platform/picture_slots.h"
 #include "platform/platform.h"
@@ -39,25 +34,6 @@ struct ImageStore {
     int accessHeight = 0;
 } store;
 
-// Reads from the file descriptor the context points at; false on any short or failed read.
-bool ReadFileAt(const void* context, uint64_t offset, uint8_t* out, std::size_t count)
-{
-    const int descriptor = *static_cast<const int*>(context);
-    while (count > 0) {
-        const ssize_t got = pread(descriptor, out, count, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        out += got;
-        offset += static_cast<uint64_t>(got);
-        count -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 // The open access reads nothing from here on.
 void DetachAccess()
 {
@@ -71,28 +47,19 @@ void ReleasePicture(StoredPicture& /*picture*/)
 {
 }
 
-// Opens a regular file for reading without blocking on devices or pipes; -1, with the reason in
-// the report, when it cannot.
-int OpenRegularFile(const char* path, PictureLoadReport& report)
+// Opens a regular file through the shared opener (never waiting on a pipe or a device); false,
+// with the reason in the report, when it cannot.
+bool OpenForStore(const char* path, OpenedFile* file, PictureLoadReport& report)
 {
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
-        const int error = errno;
-        report.failure = error == ENOENT || error == ENOTDIR ? PictureFailure::kMissing
-                         : error == EACCES || error == EPERM ? PictureFailure::kPermissionDenied
-                                                             : PictureFailure::kCannotOpen;
-        report.systemReason = std::strerror(error);
-        return -1;
-    }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
-        report.failure = S_ISDIR(status.st_mode) ? PictureFailure::kIsFolder : PictureFailure::kNotRegularFile;
-        close(descriptor);
-        return -1;
+    FileProblem problem;
+    if (!OpenRegularFile(path, file, &problem)) {
+        report.failure = PictureFailureOf(problem.refusal);
+        report.systemReason = problem.systemReason;
+        return false;
     }
     report.opened = true;
-    report.fileSize = static_cast<uint64_t>(status.st_size);
-    return descriptor;
+    report.fileSize = file->Size();
+    return true;
 }
 
 } // namespace
@@ -103,17 +70,14 @@ void LoadPicture(int slot, const char* path)
     FreePicture(slot);
     PictureLoadReport& report = StartPictureLoadRecord(slot);
     report.result = BmpResult{BmpStatus::kNotBitmap, "the file cannot be opened"};
-    const int descriptor = path != nullptr ? OpenRegularFile(path, report) : -1;
-    if (descriptor < 0) {
+    OpenedFile file;
+    if (path == nullptr || !OpenForStore(path, &file, report)) {
         return;
     }
-    ByteSource source;
-    source.readAt = ReadFileAt;
-    source.context = &descriptor;
-    source.size = report.fileSize;
+    const ByteSource source = FileByteSource(file);
     uint8_t head[kSignatureBytes] = {};
     const std::size_t headCount = std::min<uint64_t>(report.fileSize, kSignatureBytes);
-    const bool headRead = ReadFileAt(&descriptor, 0, head, headCount);
+    const bool headRead = ReadFileAt(file, 0, head, headCount);
     BmpPicture picture;
     if (headRead && BeginsWithBitmapSignature(head, headCount)) {
         report.result = DecodeBmp(source, kMaxStoredSide, &picture);
@@ -123,7 +87,7 @@ void LoadPicture(int slot, const char* path)
         report.failure = PictureFailure::kNotBitmap;
         report.lookalike = headRead ? FormatFromSignature(head, headCount) : nullptr;
     }
-    close(descriptor);
+    file.Close();
     if (report.failure != PictureFailure::kNone) {
         return;
     }

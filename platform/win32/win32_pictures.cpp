@@ -8,6 +8,7 @@
 
 #include "formats/bmp_decode.h"
 #include "formats/file_signature.h"
+#include "formats/regular_file.h"
 #include "platform/picture_load_report.h"
 #include "platform/picture_slots.h"
 #include "platform/platform.h"
@@ -63,82 +64,32 @@ std::string FullPath(const char* path)
     return length > 0 && length < kPathRoom ? std::string(full, length) : std::string(path);
 }
 
-// Reads from the file handle the context points at; false on any short or failed read.
-bool ReadHandleAt(const void* context, uint64_t offset, uint8_t* out, std::size_t count)
-{
-    HANDLE file = *static_cast<const HANDLE*>(context);
-    while (count > 0) {
-        OVERLAPPED at;
-        ZeroMemory(&at, sizeof(at));
-        at.Offset = static_cast<DWORD>(offset);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(count, MAXDWORD));
-        DWORD got = 0;
-        if (!ReadFile(file, out, wanted, &got, &at) || got == 0) {
-            return false;
-        }
-        out += got;
-        offset += got;
-        count -= got;
-    }
-    return true;
-}
-
-// The reason a file that could not be opened gives, from the system's last error.
-PictureFailure OpenFailure(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-        return PictureFailure::kMissing;
-    case ERROR_ACCESS_DENIED:
-        return PictureFailure::kPermissionDenied;
-    default:
-        return PictureFailure::kCannotOpen;
-    }
-}
-
-// Opens the file (no sharing, existing only) and checks what can be checked before GDI sees it:
-// a regular file, "BM" first, and a declared size GDI may hold whole. False, with the reason in
-// the report, when the file must not reach LoadImageA; the file is closed again either way.
+// Opens the file through the shared opener (a regular file only, refused without waiting
+// otherwise) and checks what can be checked before GDI sees it: "BM" first, and a declared size
+// GDI may hold whole. False, with the reason in the report, when the file must not reach
+// LoadImageA; the file is closed again either way.
 bool CheckBeforeLoading(const std::string& path, PictureLoadReport& report)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        report.failure = PictureFailure::kIsFolder;
-        return false;
-    }
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        report.failure = OpenFailure(GetLastError());
-        report.systemReason = LastErrorText();
-        return false;
-    }
-    LARGE_INTEGER size;
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
-        CloseHandle(file);
-        report.failure = PictureFailure::kNotRegularFile;
+    OpenedFile file;
+    FileProblem problem;
+    if (!OpenRegularFile(path, &file, &problem)) {
+        report.failure = PictureFailureOf(problem.refusal);
+        report.systemReason = problem.systemReason;
         return false;
     }
     report.opened = true;
-    report.fileSize = static_cast<uint64_t>(size.QuadPart);
+    report.fileSize = file.Size();
     uint8_t head[kSignatureBytes] = {};
     const std::size_t headCount = static_cast<std::size_t>(std::min<uint64_t>(report.fileSize, kSignatureBytes));
-    const bool headRead = ReadHandleAt(&file, 0, head, headCount);
+    const bool headRead = ReadFileAt(file, 0, head, headCount);
     if (!headRead || !BeginsWithBitmapSignature(head, headCount)) {
-        CloseHandle(file);
         report.failure = PictureFailure::kNotBitmap;
         report.result = BmpResult{BmpStatus::kNotBitmap, "the file does not begin with \"BM\""};
         report.lookalike = headRead ? FormatFromSignature(head, headCount) : nullptr;
         return false;
     }
-    ByteSource source;
-    source.readAt = ReadHandleAt;
-    source.context = &file;
-    source.size = report.fileSize;
-    report.result = ReadBmpForm(source, &report.form);
-    CloseHandle(file);
+    report.result = ReadBmpForm(FileByteSource(file), &report.form);
+    file.Close();
     // GDI accepts some files our reader refuses; only a declared size it would hold whole stops it.
     const int64_t pixels = int64_t{report.form.width} * int64_t{report.form.height};
     if (report.result.status == BmpStatus::kOk && pixels > kMaxLoadedPixels) {

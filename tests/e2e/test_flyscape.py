@@ -1,7 +1,8 @@
 """End-to-end tests of flyscape, driven in its own Xvfb servers as a person would drive it: started
 on a folder of maps from another folder, flown with held keys, the status line and the help shown
 and hidden, screenshots into a shots folder (and a folder that takes none), maps dropped on the
-window that cannot be flown (and then some that can), and Escape or a close request ending it.
+window that cannot be flown (and then some that can), maps that turn into a pipe or a broken
+picture read again with F5, and Escape or a close request ending it.
 
 Each case has one body; the launcher says how the build is started and how its window is told
 apart: E2E_LAUNCHER "linux" runs the Linux build, "wine" the Windows build under Wine. E2E_BINARY is
@@ -9,6 +10,7 @@ the built flyscape, E2E_MAKE_MAPS the sample-map generator of the same build and
 (Linux) tool that drops files on a window.
 """
 
+import base64
 import os
 import re
 import shutil
@@ -57,6 +59,8 @@ SMALLEST_SIDE = 64
 LARGEST_SIDE = 8192
 TOO_SMALL_SIDE = 2
 TOO_LARGE_SIDE = 9000
+# A PNG of 41 bytes whose pixel chunk claims 2 GiB (the PNG decoder refuses it without a reason).
+PNG_CLAIMING_2_GIB = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAEAAAABACAAAAACPAi4CgAAAAElEQVQ=")
 
 
 def write_flat_maps(folder):
@@ -377,6 +381,42 @@ class DropTest(FlyscapeTest):
                               paths, env=run.desktop.environment(), capture_output=True, text=True,
                               timeout=run.timeout)
         self.assertEqual(done.returncode, 0, done.stderr)
+
+
+class ReloadTest(FlyscapeTest):
+
+    def test_maps_that_turn_unreadable_are_told_on_f5_in_one_line_and_the_flight_goes_on(self):
+        # What takes height.bmp's place before F5 is pressed, and what the line says of it. A pipe
+        # with no writer would hold a reader that waits for one: the flight must not wait.
+        def pipe(path):
+            os.mkfifo(path)
+            return "is a named pipe, not a file"
+
+        def png_claiming_2_gib(path):
+            with open(path, "wb") as out:
+                out.write(PNG_CLAIMING_2_GIB)
+            return "not a readable PNG picture: a chunk claims 2147483648 bytes, more than a chunk may hold"
+
+        maps = self.folder()
+        write_flat_maps(maps)
+        height = os.path.join(maps, "height.bmp")
+        desktop = self.desktop()
+        run = self.start(desktop, maps)
+        window = self.open_window(run)
+        still = self.wait_still(run, window)
+        for replace in (pipe, png_claiming_2_gib):
+            with self.case(height=replace.__name__):
+                os.remove(height)
+                said = replace(height)
+                told = len(run.errors().splitlines())
+                desktop.key("F5")
+                self.wait_line(run, re.escape("flyscape: %s: %s; still flying the maps read before" % (
+                    LAUNCHER.folder_name(height), said)))
+                self.assertEqual(len(run.errors().splitlines()), told + 1, run.errors())
+                self.assertTrue(run.running())
+                self.assertEqual(self.wait_still(run, window).rows, still.rows)
+        # Escape still ends the flight.
+        self.quit_with_escape(run)
 
 
 if __name__ == "__main__":

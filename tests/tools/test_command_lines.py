@@ -3,14 +3,16 @@ installed with (the tools' names start with gorsk-, so they cannot clash on a us
 and --version answer on standard output under that name, with exit code 0 and no display needed,
 and no help names a tool by any other name; voxelscape and paintscape ignore every parameter after
 the first; flyscape reads options anywhere and refuses, in one line and before it needs a display,
-what it does not understand (status 2) and maps or a replay it cannot read (status 1);
-gorsk-make-sample-maps makes its folder; gorsk-capture takes the format from the output name and
-shows a lap's progress on a terminal only.
+what it does not understand (status 2) and maps or a replay it cannot read (status 1), a pipe or a
+device among them, without waiting on it; gorsk-make-sample-maps makes its folder; gorsk-capture
+takes the format from the output name, shows a lap's progress on a terminal only, and ends as
+flyscape does when flyscape's maps or flight cannot be read.
 
 The built files come from the environment (VOXELSCAPE, PAINTSCAPE, FLYSCAPE, MAPCHECK, CAPTURE,
 BENCHMARK, MAKE_SAMPLE_MAPS) and the version from PROJECT_VERSION.
 """
 
+import base64
 import os
 import pty
 import re
@@ -41,6 +43,8 @@ BARE_TOOL_NAME = re.compile(r"(?<![\w/.-])(mapcheck|capture|benchmark|make_sampl
 RUN_SECONDS = 120
 # Exit code of a command line a tool does not understand.
 USAGE_EXIT = 2
+# A PNG of 41 bytes whose pixel chunk claims 2 GiB.
+PNG_CLAIMING_2_GIB = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAEAAAABACAAAAACPAi4CgAAAAElEQVQ=")
 
 
 def without_display():
@@ -99,8 +103,23 @@ class CommandLineTest(unittest.TestCase):
                         self.assertEqual(done.stdout, "")
                         self.assertIn("no display", done.stderr)
 
-    def test_flyscape_refuses_in_one_line_before_it_needs_a_display(self):
+    def unreadable_inputs(self):
+        """In the folder: maps, a folder whose height map is a broken PNG, one whose height map is a
+        pipe, a pipe as a flight file and a flight that climbs higher than any flight does."""
         self.assertEqual(self.run_tool("make_sample_maps", "maps").returncode, 0)
+        for name in ("broken", "piped"):
+            os.mkdir(os.path.join(self.folder, name))
+            shutil.copy(os.path.join(self.folder, "maps", "color.bmp"), os.path.join(self.folder, name))
+        with open(os.path.join(self.folder, "broken", "height.png"), "wb") as out:
+            out.write(PNG_CLAIMING_2_GIB)
+        os.mkfifo(os.path.join(self.folder, "piped", "height.bmp"))
+        os.mkfifo(os.path.join(self.folder, "pipe.path"))
+        with open(os.path.join(self.folder, "high.path"), "w") as out:
+            out.write("256 256 1e8 0.5 0 1000 voxel on wrap\n")
+        return ["broken", "high.path", "maps", "pipe.path", "piped"]
+
+    def test_flyscape_refuses_in_one_line_before_it_needs_a_display(self):
+        made = self.unreadable_inputs()
         cases = [
             # Help and version anywhere among the parameters.
             (["maps", "--help"], 0, "Usage: flyscape"),
@@ -112,6 +131,12 @@ class CommandLineTest(unittest.TestCase):
             (["one", "two", "three"], USAGE_EXIT, "not 3 names"),
             (["nowhere"], 1, "flyscape: no height.bmp or height.png in nowhere"),
             (["maps", "--replay", "missing.path"], 1, "flyscape: missing.path: cannot be opened"),
+            (["maps", "--replay", "pipe.path"], 1, "flyscape: pipe.path: is a named pipe, not a file"),
+            (["maps", "--replay", "/dev/zero"], 1, "flyscape: /dev/zero: is a device, not a file"),
+            (["maps", "--replay", "high.path"], 1, "flyscape: high.path:1: the altitude 1e8 is outside 0..10000"),
+            (["broken"], 1, "flyscape: broken/height.png: not a readable PNG picture: a chunk claims 2147483648 bytes"),
+            (["piped"], 1, "flyscape: piped/height.bmp: is a named pipe, not a file"),
+            (["pipe.path", "maps/color.bmp"], 1, "flyscape: pipe.path: is a named pipe, not a file"),
             # Everything understood and readable: the program goes on to need a display.
             (["maps", "--size", "320x200", "--classic"], 1, "no display"),
         ]
@@ -127,7 +152,23 @@ class CommandLineTest(unittest.TestCase):
                     self.assertIn(shown, done.stderr)
                     self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
         # Nothing was written where it ran: no screenshot, no recording.
-        self.assertEqual(os.listdir(self.folder), ["maps"])
+        self.assertEqual(sorted(os.listdir(self.folder)), made)
+
+    def test_capture_of_flyscape_ends_in_one_line_when_its_maps_or_flight_cannot_be_read(self):
+        made = self.unreadable_inputs()
+        cases = [
+            (["broken", "x.png"], 1, "gorsk-capture: broken/height.png: not a readable PNG picture: a chunk claims"),
+            (["piped", "x.png"], 1, "gorsk-capture: piped/height.bmp: is a named pipe, not a file"),
+            (["maps", "x.png", "--path", "pipe.path"], USAGE_EXIT, "gorsk-capture: pipe.path: is a named pipe, not a file"),
+            (["maps", "x.png", "--path", "high.path"], USAGE_EXIT, "gorsk-capture: high.path:1: the altitude 1e8 is outside"),
+        ]
+        for arguments, code, shown in cases:
+            with self.subTest(arguments=arguments):
+                done = self.run_tool("capture", "flyscape", *arguments)
+                self.assertEqual(done.returncode, code, done.stderr)
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                self.assertIn(shown, done.stderr)
+        self.assertEqual(sorted(os.listdir(self.folder)), made)
 
     def test_make_sample_maps_makes_its_folder_and_no_folder_named_after_an_option(self):
         done = self.run_tool("make_sample_maps", "new/deeper")

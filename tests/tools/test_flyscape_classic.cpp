@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/fixtures/bmp_writer.h"
+#include "tests/fixtures/png_writer.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace {
@@ -52,18 +53,19 @@ std::vector<char> FileBytes(const std::string& path)
 // Maps that reach the corners of the renderers: ridges of height 255 (walls that hide the rest of
 // a column, samples above the top edge), colours on both sides of the brightening threshold (229
 // and 230), a picture smaller than the map (cells past its edge read 255, the path runs over
-// them), and a missing colour map (white ground).
+// them), and a colour map the programs do not read (white ground): color.png, which flyscape
+// needs to fly at all.
 struct MapCase {
     const char* name;
     int width;
     int height;
-    bool withColor;
+    bool colorBitmap; // color.bmp; else color.png
 };
 
 const MapCase kMapCases[] = {
     {"ridges", kMapSide, kMapSide, true},
     {"small picture", 300, 200, true},
-    {"no colour map", kMapSide, kMapSide, false},
+    {"no colour bitmap", kMapSide, kMapSide, false},
 };
 
 // Writes the case's height.bmp (and color.bmp) into folder.
@@ -87,9 +89,19 @@ void WriteMaps(const MapCase& mapCase, const std::string& folder)
         }
     }
     ASSERT_TRUE(WriteFileBytes(folder + "/height.bmp", BuildBmp24(mapCase.width, mapCase.height, heights)));
-    if (mapCase.withColor) {
+    if (mapCase.colorBitmap) {
         ASSERT_TRUE(WriteFileBytes(folder + "/color.bmp", BuildBmp24(mapCase.width, mapCase.height, colors)));
+        return;
     }
+    // PNG rows take red first: (r << 16) | (g << 8) | b.
+    std::vector<uint64_t> rgb;
+    for (const uint32_t color : colors) {
+        rgb.push_back(((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu));
+    }
+    const auto width = static_cast<uint32_t>(mapCase.width);
+    const auto height = static_cast<uint32_t>(mapCase.height);
+    ASSERT_TRUE(WriteFileBytes(folder + "/color.png",
+                               BuildPng(PngFixture{width, height, 8, kPngRgb, 0, {}, {}, PngRows(width, height, 24, false, rgb), {}})));
 }
 
 // Frames across the lap (its first, a quarter, the turn near 135, the last) and every kind of

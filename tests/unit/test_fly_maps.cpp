@@ -1,9 +1,14 @@
 // flyscape's maps and recorded flights: pictures of any size within the bounds, bitmaps and PNG,
-// refused pictures that leave the maps flown so far, the coarser copies, and flight files read
-// back with the number of the line that is wrong.
+// refused pictures (and pipes) that leave the maps flown so far, the coarser copies, and flight
+// files read back with the line and field that is wrong, written back as they were read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -162,8 +167,9 @@ TEST(FlightPath, LinesReadBackAsWritten)
     EXPECT_FALSE(frames[0].settings.wrapEdges);
 }
 
-// A malformed file names its first wrong line.
-TEST(FlightPath, AWrongLineIsNamedByItsNumber)
+// A malformed file names its first wrong line and field, in one line that quotes the file's words
+// with control characters escaped and long words cut.
+TEST(FlightPath, AWrongLineIsNamedByItsNumberAndField)
 {
     const std::string good = "1 2 3 0.5 0 1000 voxel on wrap\n";
     struct WrongCase {
@@ -172,21 +178,151 @@ TEST(FlightPath, AWrongLineIsNamedByItsNumber)
     };
     const WrongCase cases[] = {
         {good + "# a comment\n\n1 2 3 0.5 0 1000 voxel on\n", "f.txt:4: a frame has 9 fields"},
-        {good + "1 2 x 0.5 0 1000 voxel on wrap\n", "f.txt:2: 'x' is not a number"},
+        {good + "1 2 x 0.5 0 1000 voxel on wrap\n", "f.txt:2: the altitude 'x' is not a number"},
         {good + "1 2 3 0.5 0 1000 voxel on wrap extra\n", "f.txt:2: a frame has 9 fields"},
         {"1 2 3 0.5 0 5 voxel on wrap\n", "f.txt:1: the distance 5 is outside 100..8000"},
         {good + good + "1 2 3 0.5 0 1000 oil on wrap\n", "f.txt:3: the look is voxel or watercolour, not 'oil'"},
         {"1 2 3 0.5 0 1000 voxel maybe wrap\n", "f.txt:1: the detail is on or off"},
         {"1 2 3 0.5 0 1000 voxel on fold\r\n", "f.txt:1: the edge is wrap or clamp, not 'fold'"},
-        {"1 2 3 nan 0 1000 voxel on wrap\n", "f.txt:1: 'nan' is not a number"},
+        {"1 2 3 nan 0 1000 voxel on wrap\n", "f.txt:1: the heading 'nan' is not a number"},
         {"# only comments\n", "f.txt: holds no frame"},
+        // Values no flight produces.
+        {"256 256 1e8 0.5 0 1000 voxel on wrap\n", "f.txt:1: the altitude 1e8 is outside 0..10000"},
+        {"256 256 1e308 0.5 0 1000 voxel on wrap\n", "f.txt:1: the altitude 1e308 is outside 0..10000"},
+        {"256 256 -1 0.5 0 1000 voxel on wrap\n", "f.txt:1: the altitude -1 is outside 0..10000"},
+        {"1e20 256 120 0 0 1000 voxel on clamp\n", "f.txt:1: the x 1e20 is outside -1000000..1000000"},
+        {"256 -1e240 120 0 0 1000 voxel on clamp\n", "f.txt:1: the y -1e240 is outside -1000000..1000000"},
+        {"inf 256 120 0 0 1000 voxel on clamp\n", "f.txt:1: the x inf is outside -1000000..1000000"},
+        {"256 256 120 1e999 0 1000 voxel on wrap\n", "f.txt:1: the heading '1e999' is not a finite angle"},
+        {"256 256 120 0 5 1000 voxel on wrap\n", "f.txt:1: the pitch 5 is outside -0.8..0.8"},
+        {"256 256 120 0 -1e30 1000 voxel on wrap\n", "f.txt:1: the pitch -1e30 is outside -0.8..0.8"},
+        {"256 256 120 0 0 1e400 voxel on wrap\n", "f.txt:1: the distance 1e400 is outside 100..8000"},
+        // The file's words as a message may quote them.
+        {"1 2 3 0.5 0 1000 vox\x1B[31mel\a on wrap\n", "f.txt:1: the look is voxel or watercolour, not 'vox\\x1B[31mel\\x07'"},
+        {std::string("1 2 3 0.5 0 1000 voxel o\0n wrap\n", 32), "f.txt:1: the detail is on or off, not 'o\\x00n'"},
+        {"1 2 3 0.5 0 1000 " + std::string(10000000, 'w') + " on wrap\n",
+         "f.txt:1: the look is voxel or watercolour, not '" + std::string(40, 'w') + "...'"},
+        {"1 2 " + std::string(100, '9') + " 0.5 0 1000 voxel on wrap\n",
+         "f.txt:1: the altitude '" + std::string(40, '9') + "...' is not a number"},
     };
     for (const WrongCase& c : cases) {
         std::vector<PathFrame> frames;
         std::string error;
         EXPECT_FALSE(ParseFlightPath(c.text, "f.txt", &frames, &error)) << c.said;
-        EXPECT_EQ(error.rfind(c.said, 0), 0u) << "got: " << error;
+        EXPECT_EQ(error.rfind(c.said, 0), 0u) << "got: " << error.substr(0, 200);
+        EXPECT_LT(error.size(), 200u);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        EXPECT_TRUE(frames.empty());
     }
+}
+
+// Every accepted frame is written back as a line that reads back as the very same frame, whatever
+// form the line had: recorded lines of old, hand-written ones with more decimals, headings of any
+// size (brought within one turn), tiny numbers, a byte-order mark, the bounds themselves.
+TEST(FlightPath, AcceptedFramesAreWrittenBackIdentically)
+{
+    struct AcceptedCase {
+        std::string line;
+        double heading; // as read: within one turn
+    };
+    const AcceptedCase cases[] = {
+        {"256.000 256.000 120.00 0.78540 0.0000 1000 voxel on wrap", 0.7854},
+        {"154.000 402.000 176.00 3.30159 -0.1500 1200 voxel on wrap", 3.30159},
+        {"1234.56789 67.25 88.555 -2.5 0.12345 2500.4 watercolour off clamp", 3.78319},
+        {"256 256 120 7 0 1000 voxel on wrap", 0.71681},
+        {"256 256 120 1e39 0 1000 voxel on wrap", 0.94481},
+        {"256 256 120 -1e300 0 1000 voxel on wrap", 0.72343},
+        {"256 256 120 6.2831853 0 1000 voxel on wrap", 0.0},
+        {"1e-320 256 120 1e-320 0 1000 voxel on wrap", 0.0},
+        {"\xEF\xBB\xBF" "1 2 3 0 0 100 voxel on wrap", 0.0},
+        {"-1000000 1000000 10000 0 0.8 8000 voxel on clamp", 0.0},
+        {"1000000 -1000000 0 0 -0.8 100\tvoxel\ton\tclamp\r", 0.0},
+    };
+    for (const AcceptedCase& c : cases) {
+        std::vector<PathFrame> read;
+        std::string error;
+        ASSERT_TRUE(ParseFlightPath(c.line + "\n", "f.path", &read, &error)) << c.line << ": " << error;
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_NEAR(read[0].camera.heading, c.heading, 1e-5) << c.line;
+        const std::string written = PathLine(read[0]);
+        std::vector<PathFrame> again;
+        ASSERT_TRUE(ParseFlightPath(PathHeader() + written + "\n", "f.path", &again, &error)) << written << ": " << error;
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(PathLine(again[0]), written) << c.line;
+        const FreeCamera& a = read[0].camera;
+        const FreeCamera& b = again[0].camera;
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.altitude == b.altitude && a.heading == b.heading && a.pitch == b.pitch)
+            << c.line << " read as " << written;
+        EXPECT_EQ(read[0].settings.distance, again[0].settings.distance) << c.line;
+    }
+}
+
+// The writer writes what the reader takes, whatever the camera holds.
+TEST(FlightPath, AnyCameraIsWrittenAsALineTheReaderTakes)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const FreeCamera cameras[] = {
+        {1e300, -1e300, 1e30f, 1e30f, 5.0f},
+        {inf, nan, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -1e30f},
+        {-0.0004, 999999.9999, -5.0f, -0.000001f, 0.79999f},
+    };
+    for (const FreeCamera& camera : cameras) {
+        PathFrame frame;
+        frame.camera = camera;
+        frame.settings.distance = 1e9f;
+        const std::string line = PathLine(frame);
+        std::vector<PathFrame> read;
+        std::string error;
+        EXPECT_TRUE(ParseFlightPath(line + "\n", "f.path", &read, &error)) << line << ": " << error;
+        EXPECT_LT(line.size(), 100u) << line;
+    }
+}
+
+// A flight file is read only when it is a regular file of at most 64 MiB, said in one line.
+TEST(FlightPath, OnlyARegularFileOfBoundedSizeIsRead)
+{
+    TempDir folder;
+    ASSERT_EQ(mkfifo(folder.File("fifo.path").c_str(), 0600), 0);
+    {
+        std::ofstream large(folder.File("large.path"));
+    }
+    std::filesystem::resize_file(folder.File("large.path"), 64ull * 1024 * 1024 + 1);
+    struct FileCase {
+        std::string path;
+        std::string said;
+    };
+    const FileCase cases[] = {
+        {folder.File("fifo.path"), "fifo.path: is a named pipe, not a file"},
+        {folder.path.string(), ": is a folder, not a file"},
+        {"/dev/zero", "/dev/zero: is a device, not a file"},
+        {folder.File("large.path"), "large.path: is 64 MiB, more than the 64 MiB it may have"},
+        {folder.File("missing.path"), "missing.path: cannot be opened"},
+    };
+    for (const FileCase& c : cases) {
+        std::vector<PathFrame> frames;
+        std::string error;
+        EXPECT_FALSE(ReadFlightPath(c.path, &frames, &error)) << c.path;
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    }
+}
+
+// A height map turned into a pipe (between two readings, say) is refused at once, by its name,
+// and the maps flown so far stay.
+TEST(FlyMaps, AMapThatIsAPipeIsRefusedWithoutWaiting)
+{
+    TempDir folder;
+    ASSERT_TRUE(WriteFileBytes(folder.File("color.bmp"), GreyBitmap(64, 64)));
+    ASSERT_EQ(mkfifo(folder.File("height.bmp").c_str(), 0600), 0);
+    std::string heightPath;
+    std::string colorPath;
+    std::string error;
+    ASSERT_TRUE(FindMapsInFolder(folder.path.string(), &heightPath, &colorPath, &error)) << error;
+    FlyMaps maps;
+    MakeFlyMaps(1, 1, {0x12345678u}, "before", maps);
+    EXPECT_FALSE(LoadFlyMaps(heightPath, colorPath, maps, &error));
+    EXPECT_EQ(error, heightPath + ": is a named pipe, not a file");
+    EXPECT_EQ(maps.name, "before");
 }
 
 } // namespace

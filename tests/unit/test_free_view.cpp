@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,13 @@ FlyMaps MapsOf(int side, CellOf cellOf)
 }
 
 // Rolling hills in a noisy patchwork of colours: every cell differs from its neighbours, which is
-// what makes far terrain shimmer when it is read one cell per ray.
+// what makes far terrain shimmer when it is read one cell per ray. Where the wave dips below 0 the
+// level wraps round to the top of the byte: tall spikes stand in the troughs.
 FlyMaps Hills(int side)
 {
     return MapsOf(side, [side](int x, int y) {
         const double wave = std::sin(x * 6.2832 / side * 3.0) + std::cos(y * 6.2832 / side * 2.0);
-        const auto height = static_cast<uint32_t>(60.0 + 40.0 * wave);
+        const auto height = static_cast<uint32_t>(static_cast<int>(60.0 + 40.0 * wave)) & kByte;
         const auto noise = static_cast<uint32_t>((x * 73856093u) ^ (y * 19349663u));
         return Cell(height, noise & kByte, (noise >> 8) & kByte, (noise >> 16) & kByte);
     });
@@ -207,6 +209,67 @@ TEST(FreeView, EdgesWrapOrClamp)
         EXPECT_EQ(PixelAt(frame, 32, 33), c.farColor) << (c.wrap ? "wrapped" : "clamped");
         // Right under the camera, the ground is the blue half either way.
         EXPECT_EQ(PixelAt(frame, 32, 63), 0xFFFF0000u) << (c.wrap ? "wrapped" : "clamped");
+    }
+}
+
+// Cameras no flight reaches, at two window sizes, with either edge: the view fills exactly its
+// frame (the sanitizer build sees any write or read outside it or the maps), the camera is kept
+// above the ground without reading outside the maps, and a camera far above the ground sees sky.
+TEST(FreeView, AnyCameraDrawsWithinTheFrameAndTheMaps)
+{
+    const FlyMaps maps = Hills(128);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct ExtremeCase {
+        const char* name;
+        FreeCamera camera;
+        bool allSky;
+    };
+    const ExtremeCase cases[] = {
+        {"altitude 1e8", {256.0, 256.0, 1e8f, 0.5f, 0.0f}, true},
+        {"altitude 1e30", {256.0, 256.0, 1e30f, 0.5f, 0.0f}, true},
+        {"altitude -1e30", {256.0, 256.0, -1e30f, 0.5f, 0.0f}, false},
+        {"altitude the largest float", {256.0, 256.0, std::numeric_limits<float>::max(), 0.5f, 0.0f}, true},
+        {"altitude inf", {256.0, 256.0, inf, 0.5f, 0.0f}, true},
+        {"heading 1e39 (inf)", {256.0, 256.0, 120.0f, inf, 0.0f}, false},
+        {"heading NaN", {256.0, 256.0, 120.0f, nan, 0.0f}, false},
+        {"x 1e20", {1e20, 256.0, 120.0f, 0.5f, 0.0f}, false},
+        {"x -1e20, y 1e300", {-1e20, 1e300, 120.0f, 2.0f, 0.0f}, false},
+        {"x inf, y NaN", {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 120.0f, 0.5f, 0.0f}, false},
+        {"pitch 1e30", {256.0, 256.0, 120.0f, 0.5f, 1e30f}, false},
+        {"pitch -1e30", {256.0, 256.0, 120.0f, 0.5f, -1e30f}, false},
+        {"pitch NaN, altitude -inf", {256.0, 256.0, -inf, 0.5f, nan}, false},
+    };
+    const int sizes[][2] = {{640, 480}, {1920, 1080}};
+    for (const bool wrap : {true, false}) {
+        for (const auto& size : sizes) {
+            ColumnFrame frame;
+            ResizeColumnFrame(frame, size[0], size[1]);
+            for (const ExtremeCase& c : cases) {
+                FreeViewSettings settings;
+                settings.wrapEdges = wrap;
+                settings.threads = 2;
+                frame.pixels.assign(frame.pixels.size(), 0u);
+                RenderFreeView(maps, c.camera, settings, frame);
+                ASSERT_EQ(frame.pixels.size(), static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]));
+                int unfilled = 0;
+                int sky = 0;
+                for (const uint32_t pixel : frame.pixels) {
+                    unfilled += pixel == 0u ? 1 : 0;
+                    sky += pixel == settings.sky ? 1 : 0;
+                }
+                const std::string name = std::string(c.name) + (wrap ? ", wrapped, " : ", clamped, ") +
+                                         std::to_string(size[0]) + "x" + std::to_string(size[1]);
+                EXPECT_EQ(unfilled, 0) << name;
+                if (c.allSky) {
+                    EXPECT_EQ(sky, size[0] * size[1]) << name;
+                }
+                FreeCamera lifted = c.camera;
+                KeepAboveGround(lifted, maps, wrap);
+                const float ground = GroundHeight(maps, c.camera.x, c.camera.y, wrap);
+                EXPECT_TRUE(ground >= 0.0f && ground <= 255.0f) << name;
+            }
+        }
     }
 }
 

@@ -52,7 +52,8 @@ bool StartProgramWithoutQuestion(const ProgramDescription& program, const char* 
         return false;
     }
     program.setUp(mapsFolder.c_str());
-    return true;
+    *error = program.setUpRefusal != nullptr ? program.setUpRefusal() : "";
+    return error->empty();
 }
 
 // Reads the back buffer (glReadPixels waits for the drawing) and turns it top row first.

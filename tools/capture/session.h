@@ -27,7 +27,8 @@ void UseOffscreenVideo();
 // The program's start-up with the question answered "windowed": platform (told toolName as the
 // program's name, and no parameter), toolkit, its window with a current OpenGL context, then its
 // scene with height.bmp and color.bmp of mapsFolder. False, with the reason in error, when
-// mapsFolder is not a folder or no window or context could be made.
+// mapsFolder is not a folder, no window or context could be made, or the program refuses the maps
+// (its setUpRefusal).
 bool StartProgramWithoutQuestion(const ProgramDescription& program, const char* toolName, const std::string& mapsFolder,
                                  std::string* error);
 
