@@ -2,17 +2,20 @@
 // to its bounds.
 #include "terrain/proportions.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace {
 
 // The longest key or value quoted back in a message.
 constexpr std::size_t kMostQuoted = 24;
+// The longest number read or written: a double's 17 digits with sign, point and exponent, and room.
+constexpr std::size_t kLongestNumber = 40;
 
 // One key the file may give: where its value goes and the bounds it is held to.
 struct ProportionKey {
@@ -56,12 +59,25 @@ std::vector<std::string_view> Words(std::string_view line)
     return words;
 }
 
-// The whole word as a finite double; false for anything else.
+// The whole word as a finite double; false for anything else. strtod, not from_chars, since not
+// every standard library the programs are built with reads doubles through from_chars.
 bool WholeNumber(std::string_view word, double* value)
 {
-    const char* end = word.data() + word.size();
-    const auto [stop, problem] = std::from_chars(word.data(), end, *value);
-    return problem == std::errc() && stop == end && std::isfinite(*value);
+    if (word.empty() || word.size() > kLongestNumber) return false;
+    char text[kLongestNumber + 1] = {};
+    std::copy(word.begin(), word.end(), text);
+    char* end = nullptr;
+    *value = std::strtod(text, &end);
+    return end == text + word.size() && std::isfinite(*value);
+}
+
+// The shortest of the two decimal forms that reads back to the same double.
+std::string ExactDecimal(double value)
+{
+    char text[kLongestNumber + 1];
+    std::snprintf(text, sizeof(text), "%.15g", value);
+    if (std::strtod(text, nullptr) != value) std::snprintf(text, sizeof(text), "%.17g", value);
+    return text;
 }
 
 }  // namespace
@@ -122,10 +138,7 @@ std::string FormatProportions(const MapProportions& proportions)
 {
     std::string text = "# what one cell and one height step of these maps measure\n";
     for (const ProportionKey& key : kKeys) {
-        char number[32];
-        const auto [end, problem] = std::to_chars(number, number + sizeof(number), proportions.*key.field);
-        (void)problem;
-        text += std::string(key.name) + " " + std::string(number, end) + "\n";
+        text += std::string(key.name) + " " + ExactDecimal(proportions.*key.field) + "\n";
     }
     return text;
 }

@@ -39,5 +39,6 @@ inline constexpr std::size_t kMostProportionsBytes = 4096;
 // number within its bounds.
 bool ParseProportions(const std::string& text, MapProportions* proportions, std::string* error);
 
-// The text ParseProportions reads back to the same values (shortest decimal form of each double).
+// The text ParseProportions reads back to the same values (each number in the shorter of its
+// 15- and 17-digit decimal forms that reads back exactly).
 std::string FormatProportions(const MapProportions& proportions);
