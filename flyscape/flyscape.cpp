@@ -1,10 +1,11 @@
 // flyscape's start-up, steps and pictures, and its description for the tools.
 #include "flyscape/flyscape.h"
 
-#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "flyscape/camera.h"
+#include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
 #include "paintscape/paintscape.h"
 #include "voxelscape/voxelscape.h"
@@ -22,10 +23,6 @@ constexpr int32_t kReplayWidth = 640;
 constexpr int32_t kReplayHeight = 480;
 // The largest window side the tools may ask for.
 constexpr int32_t kMostWindowSide = 8192;
-// The watercolour look's five faint layers, each i pixels larger and shifted i toward the upper
-// left, as paintscape paints its capture.
-constexpr int kExtraLayers = 5;
-constexpr float kLayerAlpha = 0.25f;
 constexpr float kOpaque = 1.0f;
 
 // What --help says of this program in particular.
@@ -148,12 +145,9 @@ bool ParseWindowSize(const std::string& text, int* width, int* height)
     if (cross == std::string::npos) {
         return false;
     }
-    const char* begin = text.data();
-    const auto [widthEnd, widthFailure] = std::from_chars(begin, begin + cross, *width);
-    const auto [heightEnd, heightFailure] = std::from_chars(begin + cross + 1, begin + text.size(), *height);
-    return widthFailure == std::errc() && heightFailure == std::errc() && widthEnd == begin + cross &&
-           heightEnd == begin + text.size() && *width >= 1 && *height >= 1 && *width <= kMostWindowSide &&
-           *height <= kMostWindowSide;
+    const std::string_view whole = text;
+    return ParseWhole(whole.substr(0, cross), width) && ParseWhole(whole.substr(cross + 1), height) && *width >= 1 &&
+           *height >= 1 && *width <= kMostWindowSide && *height <= kMostWindowSide;
 }
 
 // The program's state.
@@ -206,11 +200,12 @@ void ShowFreeView(FlyscapeState& fly)
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     DrawPicture(picture.texture, width, height, true, 0.0f, 0.0f, w, h, kOpaque);
+    // The watercolour look: paintscape's faint layers over the frame.
     if (fly.look == Look::kWatercolour) {
         BlendAdditive();
-        for (int i = 1; i <= kExtraLayers; ++i) {
+        for (int i = 1; i <= kPaintExtraLayers; ++i) {
             const float shift = static_cast<float>(i);
-            DrawPicture(picture.texture, width, height, true, -shift, -shift, w + shift, h + shift, kLayerAlpha);
+            DrawPicture(picture.texture, width, height, true, -shift, -shift, w + shift, h + shift, kPaintLayerAlpha);
         }
         BlendOff();
     }

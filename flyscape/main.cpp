@@ -4,15 +4,8 @@
 #include <vector>
 
 #include "flyscape/session.h"
-#include "gorsk/help_answer.h"
+#include "gorsk/command_line.h"
 #include "platform/platform.h"
-
-namespace {
-
-// The exit code of a command line that is not understood.
-constexpr int kUsageExitCode = 2;
-
-} // namespace
 
 int main(int argc, char** argv)
 {

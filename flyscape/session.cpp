@@ -6,7 +6,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -17,6 +16,7 @@
 #include "flyscape/camera.h"
 #include "flyscape/flyscape.h"
 #include "formats/picture_file.h"
+#include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
 #include "paintscape/paintscape.h"
 #include "platform/platform.h"
@@ -39,9 +39,6 @@ constexpr int32_t kKeyF12 = kKeyF1 + 11;
 constexpr int32_t kDepth = 32;
 // The frames --frame takes: the programs' path repeats every 360, so a few laps are plenty.
 constexpr int kMostHeldFrame = 100000;
-// The mouse rows --horizon takes: -1 (off the window) to the lowest that steers.
-constexpr int kLeastHorizonRow = -1;
-constexpr int kMostHorizonRow = 86;
 // Speeds in cells per second: the start, the bounds, and the factor of one wheel step.
 constexpr float kStartSpeed = 40.0f;
 constexpr float kLeastSpeed = 2.0f;
@@ -562,14 +559,14 @@ bool ReadSessionOptions(const std::vector<std::string>& parameters, SessionOptio
         } else if (parameter == "--frame" || parameter == "--horizon") {
             int value = 0;
             const std::string text = hasValue ? parameters[++i] : "";
-            const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
             const bool frame = parameter == "--frame";
+            const bool parsed = ParseWhole(text, &value);
             const bool inRange = frame ? value >= 1 && value <= kMostHeldFrame
-                                       : value >= kLeastHorizonRow && value <= kMostHorizonRow;
-            if (text.empty() || failure != std::errc() || end != text.data() + text.size() || !inRange) {
+                                       : value >= kNoMouseRow && value <= kLowestSteeringRow;
+            if (!parsed || !inRange) {
                 *error = "bad value for " + parameter + ": " + text +
                          (frame ? " (a frame from 1 to " + std::to_string(kMostHeldFrame) + ")"
-                                : " (a mouse row, -1 or 0 to " + std::to_string(kMostHorizonRow) + ")");
+                                : " (a mouse row, -1 or 0 to " + std::to_string(kLowestSteeringRow) + ")");
                 return false;
             }
             (frame ? options->holdFrame : options->horizonRow) = value;

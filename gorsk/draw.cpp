@@ -126,10 +126,3 @@ void FlipScreen()
     glFlush();
     SwapDeviceBuffers(Screen().deviceContext);
 }
-
-// Runs the program's end routine and returns; the process keeps running.
-void EndProgram()
-{
-    FlushPoints();
-    RunEndSequence();
-}

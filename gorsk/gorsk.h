@@ -96,8 +96,6 @@ struct ToolkitPoints {
     void SetColor(float red, float green, float blue, float alpha) const { ::SetColor(red, green, blue, alpha); }
     void Plot(int32_t x, int32_t y) const { ::Plot(x, y); }
 };
-// Runs the program's end routine (files, libraries, windows, images) and returns.
-void EndProgram();
 
 // ---------------------------------------------------------------------------------------------
 // Textures
@@ -176,7 +174,11 @@ void DrawPanel(float x, float y, float width, float height, float red, float gre
 // Non-zero when Escape is down or was pressed since the previous query.
 int32_t EscapePressed();
 
-// The cursor's row in the toolkit window's client area, or -1 outside it or without a window.
+// The mouse row of a cursor outside the client area, or of no window at all.
+constexpr int32_t kNoMouseRow = -1;
+
+// The cursor's row in the toolkit window's client area, or kNoMouseRow outside it or without a
+// window.
 int32_t ReadMouseY();
 
 // The tail of every frame: FlipScreen, one PollWindowEvent, a 1 ms pause.

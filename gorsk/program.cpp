@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gorsk/gorsk.h"
-#include "gorsk/help_answer.h"
+#include "gorsk/command_line.h"
 
 namespace {
 

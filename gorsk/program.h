@@ -13,7 +13,7 @@
 
 // What one frame's step is given: the input the frame loop read before the step.
 struct FrameInput {
-    int32_t mouseRow = -1; // the cursor's row in the client area; -1 outside it or without a window
+    int32_t mouseRow = kNoMouseRow; // the cursor's row in the client area (ReadMouseY)
 };
 
 // Everything the toolkit and the tools need to know of one program.

@@ -25,8 +25,6 @@ constexpr int32_t kFreeHeight = 720;
 constexpr float kFreeDistance = 2000.0f;
 // The free camera flies the programs' path this high above the ground.
 constexpr float kFreeHeightAboveGround = 60.0f;
-// The mouse row the programs are given: horizon 30.
-constexpr int32_t kMouseRow = 30;
 // The frames of each way of showing a frame in memory.
 constexpr int kShowRepeats = 60;
 // The three ways of the lap, and the five of showing a frame.
@@ -170,7 +168,7 @@ FastPathFigures MeasureFastPath(const BenchmarkSettings& settings)
     fly.settings.threads = ProcessorCount();
     figures.threads = fly.settings.threads;
     FrameInput input;
-    input.mouseRow = kMouseRow;
+    input.mouseRow = kDefaultMouseRow;
     std::vector<double> voxelscape;
     std::vector<double> classic;
     std::vector<double> free;

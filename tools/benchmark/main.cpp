@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -16,17 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include "gorsk/command_line.h"
 #include "tools/benchmark/fast_path.h"
 #include "tools/benchmark/measure.h"
 #include "tools/capture/session.h"
-#include "gorsk/help_answer.h"
 
 namespace {
 
-// Exit codes: reported, a program could not be measured, the command line was not understood.
+// Exit codes: reported, a program could not be measured (a command line not understood: kUsageExitCode).
 constexpr int kExitReported = 0;
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 // Bounds of the lap length and of the start-up repeats.
 constexpr int kMostFrames = 100000;
 constexpr int kMostRepeats = 1000;
@@ -69,9 +67,7 @@ struct Request {
 // The whole text as a decimal integer in 1..most; false for anything else.
 bool ParseCount(const std::string& text, int most, int* value)
 {
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, *value);
-    return failure == std::errc() && stop == end && !text.empty() && *value >= 1 && *value <= most;
+    return ParseWhole(text, value) && *value >= 1 && *value <= most;
 }
 
 // Fills request from argv; false, with the reason in error, when anything is missing or wrong.
@@ -458,7 +454,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!ParseRequest(argc, argv, &request, &error)) {
         std::fprintf(stderr, "gorsk-benchmark: %s; see --help\n", error.c_str());
-        return kExitUsage;
+        return kUsageExitCode;
     }
     request.settings.mapsFolder = request.mapsFolder.c_str();
     MachineLoad load;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,23 +13,19 @@
 #include <system_error>
 #include <vector>
 
+#include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
 #include "tools/capture/image.h"
 #include "tools/capture/session.h"
-#include "gorsk/help_answer.h"
+#include "terrain/flight.h"
 
 namespace {
 
-// Exit codes: written, failed while working, the command line was not understood.
+// Exit codes: written, failed while working (a command line not understood: kUsageExitCode).
 constexpr int kExitWritten = 0;
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-// The flight repeats every lap of this many frames.
-constexpr int kFramesPerLap = 360;
 // The highest frame number accepted: about 2,800 laps, a few seconds of flight steps.
 constexpr int kLastFrameAccepted = 1000000;
-// voxelscape's horizon comes from the mouse row: -1 off the window, else the row (at most 86).
-constexpr int kLowestMouseRow = -1;
 // Lossy quality and effort bounds of the WebP encoder.
 constexpr float kLowestQuality = 0.0f;
 constexpr float kHighestQuality = 100.0f;
@@ -91,22 +86,6 @@ struct Request {
     AnimationSettings animation;
 };
 
-// The whole text as a decimal integer; false for anything else.
-bool ParseInteger(const std::string& text, int* value)
-{
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, *value);
-    return failure == std::errc() && stop == end && !text.empty();
-}
-
-// The whole text as a decimal number; false for anything else.
-bool ParseNumber(const std::string& text, float* value)
-{
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, *value);
-    return failure == std::errc() && stop == end && !text.empty();
-}
-
 // True when the name ends in the given ending, letters in any case.
 bool EndsWith(const std::string& name, const std::string& ending)
 {
@@ -153,25 +132,25 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
             return false;
         }
         if (argument == "--frame") {
-            valid = ParseInteger(value, &request->frame) && request->frame >= 1 && request->frame <= kLastFrameAccepted;
+            valid = ParseWhole(value, &request->frame) && request->frame >= 1 && request->frame <= kLastFrameAccepted;
         } else if (argument == "--horizon") {
-            valid = ParseInteger(value, &request->input.mouseRow) && request->input.mouseRow >= kLowestMouseRow;
+            valid = ParseWhole(value, &request->input.mouseRow) && request->input.mouseRow >= kNoMouseRow;
             request->horizonGiven = true;
         } else if (argument == "--first") {
-            valid = ParseInteger(value, &request->first) && request->first >= 1 && request->first <= kLastFrameAccepted;
+            valid = ParseWhole(value, &request->first) && request->first >= 1 && request->first <= kLastFrameAccepted;
             lapSettingGiven = true;
         } else if (argument == "--last") {
-            valid = ParseInteger(value, &request->last) && request->last >= 1 && request->last <= kLastFrameAccepted;
+            valid = ParseWhole(value, &request->last) && request->last >= 1 && request->last <= kLastFrameAccepted;
             lapSettingGiven = true;
         } else if (argument == "--step") {
-            valid = ParseInteger(value, &request->step) && request->step >= 1;
+            valid = ParseWhole(value, &request->step) && request->step >= 1;
             lapSettingGiven = true;
         } else if (argument == "--delay") {
-            valid = ParseInteger(value, &request->animation.frameDelayMs) && request->animation.frameDelayMs >= 1 &&
+            valid = ParseWhole(value, &request->animation.frameDelayMs) && request->animation.frameDelayMs >= 1 &&
                     request->animation.frameDelayMs <= kLongestDelayMs;
             lapSettingGiven = true;
         } else if (argument == "--quality") {
-            valid = ParseNumber(value, &request->animation.quality) && request->animation.quality >= kLowestQuality &&
+            valid = ParseWhole(value, &request->animation.quality) && request->animation.quality >= kLowestQuality &&
                     request->animation.quality <= kHighestQuality;
             lossySettingGiven = true;
             lapSettingGiven = true;
@@ -343,7 +322,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!ParseRequest(argc, argv, &request, &error)) {
         std::fprintf(stderr, "gorsk-capture: %s; see --help\n", error.c_str());
-        return kExitUsage;
+        return kUsageExitCode;
     }
     UseOffscreenVideo();
     if (!StartProgramWithoutQuestion(request.program, "gorsk-capture", request.mapsFolder, &error)) {

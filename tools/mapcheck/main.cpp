@@ -8,13 +8,12 @@
 #include <system_error>
 #include <vector>
 
-#include "gorsk_version.h"
+#include "gorsk/command_line.h"
 #include "tools/mapcheck/png.h"
 #include "tools/mapcheck/report.h"
 
 namespace {
 
-constexpr int kExitUsage = 2; // a wrong command line or a PNG that cannot be written
 constexpr std::string_view kPngPrefix = "--png="; // the option with its folder in the same word
 
 const char kHelp[] =
@@ -153,7 +152,7 @@ bool WritePictures(const MapCheck& check, const std::string& folder, std::string
 int UsageError(const std::string& sentence)
 {
     std::fprintf(stderr, "gorsk-mapcheck: %s\nRun 'gorsk-mapcheck --help' to see how to use it.\n", sentence.c_str());
-    return kExitUsage;
+    return kUsageExitCode;
 }
 
 } // namespace
@@ -184,7 +183,7 @@ int main(int argc, char** argv)
     std::fputs(FormatMapCheck(check).c_str(), stdout);
     if (!request.pngFolder.empty() && !WritePictures(check, request.pngFolder, &error)) {
         std::fprintf(stderr, "gorsk-mapcheck: %s\n", error.c_str());
-        return kExitUsage;
+        return kUsageExitCode;
     }
     return MapCheckExitStatus(check);
 }
