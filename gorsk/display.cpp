@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "gorsk/gorsk.h"
-#include "gorsk/points.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gorsk/point_sink.h"
+#include "gorsk/target.h"
 #include "platform/platform.h"
 
 // The toolkit's record of the open display; one per process, all zero until OpenScreen.
@@ -53,10 +54,6 @@ int32_t PollWindowEvent();
 // Projection width x height, origin top-left, y down, depths -2048..2048; depth test off;
 // viewport unchanged.
 void SetOrtho2D(int32_t width, int32_t height);
-// The colour ClearScreen fills with. In a browser each channel is first rounded to the byte a
-// desktop's OpenGL (Mesa) makes of it, which WebGL would round its own way (0.7 gives 178 on Mesa,
-// 179 in Chromium's software WebGL).
-void ClearColor(float red, float green, float blue, float alpha);
 // The size of later points in pixels. An exact half is rounded up before it reaches OpenGL
 // (3.5 draws 4 pixels wide on every driver); every other size goes to OpenGL as given.
 void PointSize(float size);
@@ -76,21 +73,7 @@ void BlendAdditive();
 void BlendOff();
 // glFlush, then the buffer swap on the window's device.
 void FlipScreen();
-// The colour of later points.
-void SetColor(float red, float green, float blue, float alpha);
-// One point at integer coordinates. On a desktop its own glBegin/glVertex2i/glEnd, with SetColor's
-// glColor4f. In a browser, where software WebGL takes too long to rasterise a frame of points, the
-// processor draws them into a frame in memory, exactly the pixels and colours OpenGL draws for them
-// under the 2D projection (SetOrtho2D's or ResetProjection's) over the full-window viewport, and the
-// frame reaches OpenGL as one quad that covers only those pixels, at the latest when any other
-// toolkit operation runs (FlushPoints). The picture is the desktop's wherever blending and the depth
-// test are off while points are drawn (SetOrtho2D turns the latter off); only the last point on a
-// pixel reaches OpenGL.
-void Plot(int32_t x, int32_t y);
-// Hands OpenGL the points Plot still holds back, then sets OpenGL's colour to SetColor's last; every
-// other toolkit operation calls it first, and so must code that calls OpenGL itself after plotting.
-// On a desktop nothing is ever held back and it makes no OpenGL call.
-void FlushPoints();
+// ClearColor, SetColor, Plot and FlushPoints are each target's own: gorsk/target.h.
 // The toolkit's points as a renderer's sink (gorsk/point_sink.h): SetColor and Plot, called directly.
 struct ToolkitPoints {
     void SetColor(float red, float green, float blue, float alpha) const { ::SetColor(red, green, blue, alpha); }

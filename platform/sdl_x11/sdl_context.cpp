@@ -1,9 +1,10 @@
-// The OpenGL context on SDL2: the frame buffer every window asks for, and a current compatibility
-// context on the toolkit window.
+// The OpenGL context on SDL2: the frame buffer every window asks for, a current compatibility
+// context on the toolkit window, and presenting a frame (the window's buffer swap).
 #include <SDL2/SDL.h>
 
 #include "platform/platform.h"
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_x11/sdl_internal.h"
+#include "platform/sdl_x11/x11_desktop.h"
 
 namespace {
 
@@ -58,4 +59,12 @@ RenderHandle CreateRenderContext(DeviceHandle device)
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(kSwapImmediately);
     return context;
+}
+
+// Presents the back buffer; failures are ignored.
+void SwapDeviceBuffers(DeviceHandle device)
+{
+    if (device != nullptr) {
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(device));
+    }
 }

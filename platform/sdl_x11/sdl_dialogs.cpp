@@ -1,9 +1,9 @@
-// The message boxes on SDL2: the one-button message and the Yes/No question, shown without an
-// owner window.
+// What the user is shown or handed on SDL2: the one-button message and the Yes/No question, shown
+// without an owner window, and the files the program writes, which stay where they were written.
 #include <SDL2/SDL.h>
 
 #include "platform/platform.h"
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_x11/sdl_internal.h"
 
 namespace {
 
@@ -50,4 +50,9 @@ bool AskYesNo(const char* text, const char* caption)
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kButtonNo, "No"},
     };
     return ShowBox(text, caption, buttons, SDL_arraysize(buttons)) == kButtonYes;
+}
+
+// The file stays where the program wrote it.
+void OfferWrittenFile(const char* /*path*/)
+{
 }

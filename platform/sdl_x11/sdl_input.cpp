@@ -3,7 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include "platform/platform.h"
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_x11/sdl_internal.h"
+#include "platform/sdl_x11/x11_desktop.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_x11/sdl_internal.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // Interactive input on SDL2: the toolkit window made resizable with the desktop's ordinary frame,
 // SDL's key, pointer, wheel and drop events turned into the shared input queue's events, game
-// controllers through SDL_GameController, full screen on the desktop's mode, and a steady clock.
+// controllers through SDL_GameController, and full screen on the desktop's mode.
 #include <SDL2/SDL.h>
 
 #include "platform/interactive_input.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_x11/sdl_internal.h"
+#include "platform/sdl_x11/x11_desktop.h"
 
 namespace {
 
@@ -34,8 +35,6 @@ constexpr int kFunctionKeys = 12;
 struct InteractiveState {
     bool controllersStarted = false;        // SDL's game controller subsystem is up
     SDL_GameController* controller = nullptr; // the controller ReadController reads, once found
-    Uint64 clockOrigin = 0;                 // the performance counter at the first SecondsNow
-    bool clockStarted = false;              // clockOrigin is set
 } interactive;
 
 // The key at this place on the keyboard; kKeyNone for a key the contract does not name.
@@ -221,20 +220,4 @@ void SetDesktopFullScreen(bool fullScreen)
         return;
     }
     SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
-
-// SDL's performance counter, counted from the first call.
-double SecondsNow()
-{
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (!interactive.clockStarted) {
-        interactive.clockOrigin = now;
-        interactive.clockStarted = true;
-    }
-    return static_cast<double>(now - interactive.clockOrigin) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
-
-// The file stays where the program wrote it.
-void OfferWrittenFile(const char* /*path*/)
-{
 }

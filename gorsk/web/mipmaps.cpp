@@ -1,11 +1,11 @@
-// The toolkit's own mipmaps, for a GLU without gluBuild2DMipmaps (emscripten's): the web build's
-// half of gorsk/mipmaps.h. WebGL 2 takes sides that are not powers of two, so nothing is scaled.
+// Mipmaps in a browser: the toolkit's own, for a GLU without gluBuild2DMipmaps (emscripten's).
+// WebGL 2 takes sides that are not powers of two, so nothing is scaled.
 #include <GL/gl.h>
 
 #include <vector>
 
 #include "gorsk/mipmap_levels.h"
-#include "gorsk/mipmaps.h"
+#include "gorsk/target.h"
 
 // Level 0 as given, then each HalvedLevel of the one before, down to 1 x 1.
 void BuildMipmaps(int32_t width, int32_t height, const unsigned char* texels)

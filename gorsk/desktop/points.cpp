@@ -1,9 +1,8 @@
-// The toolkit's points as OpenGL 1.1 immediate mode draws them on a desktop: SetColor is one
+// The toolkit's points on a desktop, as OpenGL 1.1 immediate mode draws them: SetColor is one
 // glColor4f and every Plot its own glBegin/glVertex2i/glEnd, so nothing is ever held back.
 #include <GL/gl.h>
 
-#include "gorsk/gorsk.h"
-#include "gorsk/points.h"
+#include "gorsk/target.h"
 
 // The colour of every later point.
 void SetColor(float red, float green, float blue, float alpha)

@@ -19,7 +19,8 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_x11/sdl_internal.h"
+#include "platform/sdl_x11/x11_desktop.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "gorsk/gorsk.h"
 #include "gorsk/point_frame.h"
-#include "gorsk/points.h"
+#include "gorsk/target.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_x11/sdl_internal.h"
+#include "platform/sdl_x11/x11_desktop.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // a desktop's OpenGL makes of it; a whole number of 255ths then gives that byte in either.
 #include <GL/gl.h>
 
-#include "gorsk/gorsk.h"
 #include "gorsk/point_frame.h"
+#include "gorsk/target.h"
 
 namespace {
 

@@ -13,13 +13,47 @@ const GorskPage = (() => {
   const kShotsFolder = '/shots';
   const kReplayFolder = '/replay';
   const kDroppedFolder = '/dropped';
+  // What each program's page runs: whether the program reads PNG maps too (anyPicture), takes new
+  // maps while it runs (takesDrops), can be held at a frame (holds: ?hold=N and ?horizon=ROW), and
+  // its words for the page's URL options, the maps being in the current folder (arguments).
+  const kPrograms = {
+    voxelscape: {
+      anyPicture: false,
+      takesDrops: false,
+      holds: true,
+      arguments: query => (query.has('info') ? ['info'] : []),
+    },
+    paintscape: {
+      anyPicture: false,
+      takesDrops: false,
+      holds: true,
+      arguments: query => (query.has('info') ? ['info'] : []),
+    },
+    flyscape: {
+      anyPicture: true,
+      takesDrops: true,
+      holds: false,
+      arguments: query => {
+        const words = ['/maps', '--shots', '/shots'];
+        if (query.has('classic')) {
+          words.push('--classic');
+        }
+        for (const option of ['frame', 'horizon', 'size']) {
+          if (query.has(option)) {
+            words.push('--' + option, query.get(option));
+          }
+        }
+        return words;
+      },
+    },
+  };
   // The most program messages the page keeps on show.
   const kMostMessages = 200;
   // Notices of emscripten's GL layer itself, printed at every start: not the program's to say.
   const kLayerNotice = /^WARNING: using emscripten GL (emulation|immediate mode)/;
 
   const state = {
-    settings: null,   // what the program's page said (see start)
+    settings: null,   // the program's name, its module's script and kPrograms' entry (see start)
     maps: null,       // { height: {name, bytes}, color: {name, bytes}, label }
     replay: null,     // { name, bytes } of a flight to replay at the next start, or null
     module: null,     // the running program's module
@@ -339,11 +373,9 @@ const GorskPage = (() => {
     element('start-again').addEventListener('click', () => run());
   }
 
-  // Starts the page: settings = { program, script, anyPicture (the program reads PNG maps too),
-  // takesDrops (it takes new maps while it runs), holds (a run can be held at a frame: ?hold=N and
-  // ?horizon=ROW), arguments(query) (its words for the page's URL options, the maps being in the
-  // current folder) }.
-  async function start(settings) {
+  // Starts the page of the named program (a key of kPrograms), whose module is PROGRAM.js.
+  async function start(program) {
+    const settings = { program, script: program + '.js', ...kPrograms[program] };
     state.settings = settings;
     if (!hasWebGL2()) {
       element('no-webgl').hidden = false;

@@ -1,20 +1,17 @@
 // Start-up and end of the platform layer on SDL2: the program parameters, starting SDL video
-// with the hints this system relies on, the end sequence, the process exit and sleeping.
+// with the hints this system relies on, what a display failure says, and the process exit.
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/event_list.h"
-#include "platform/interactive_input.h"
+#include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/program_parameters.h"
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_x11/sdl_internal.h"
 
 namespace {
 
@@ -157,46 +154,30 @@ bool VideoStarted()
     return platformState.videoStarted;
 }
 
-// Files, libraries, windows, images, in that order; returns to the caller.
-void RunEndSequence()
+// The display as the user named it, and SDL's reason.
+std::string DisplayFailurePlace()
 {
-    // Open files and loaded libraries come first. This layer holds neither: pictures are read
-    // whole and closed by the image store, and the OpenGL library is SDL's, which unloads it with
-    // the window. So the sequence proper starts at the windows.
-    DestroyToolkitWindow();
-    FreeAllPictures();
+    const char* reason = SDL_GetError();
+    return " on display " + DisplayName() + ": " +
+           ((reason != nullptr && reason[0] != '\0') ? reason : "no reason given");
 }
 
-// The end sequence, the event and input lists, then exit code 0.
-[[noreturn]] void EndProcess()
+// exit, after the end sequence.
+[[noreturn]] void ExitWithCode(int exitCode)
 {
-    RunEndSequence();
-    ReleaseRecordedEvents();
-    ForgetInput();
     // SDL_Quit is left out on purpose: closing SDL's X connection tears down Mesa's software
     // rasteriser while its context still lives (nothing deletes it), and that teardown can hang
     // for good. The X server frees what the process held when its connection drops, and the
     // desktop's display mode came back when the end sequence destroyed the window.
-    std::exit(EXIT_SUCCESS);
+    std::exit(exitCode);
 }
 
-// One line on stderr, the end sequence, exit code 1.
-[[noreturn]] void EndWithDisplayFailure(const char* what)
-{
-    const char* reason = SDL_GetError();
-    std::fprintf(stderr, "%s: %s on display %s: %s\n", ProgramName(), what, DisplayName().c_str(),
-                 (reason != nullptr && reason[0] != '\0') ? reason : "no reason given");
-    RunEndSequence();
-    std::exit(kNoDisplayExitCode);
-}
-
-// One line on stderr, the end sequence, exit code 1.
+// One line on stderr, then the end, exit code 1.
 [[noreturn]] void EndWithLostWindow()
 {
     std::fprintf(stderr, "%s: the window was destroyed by another program on display %s\n", ProgramName(),
                  DisplayName().c_str());
-    RunEndSequence();
-    std::exit(kNoDisplayExitCode);
+    EndWithCode(kNoDisplayExitCode);
 }
 
 // SDL's count of logical processors.
@@ -210,12 +191,4 @@ int ProcessorCount()
 {
     std::fprintf(stderr, "%s: lost the connection to display %s\n", ProgramName(), display);
     std::_Exit(kNoDisplayExitCode);
-}
-
-// Returns no earlier than the given number of milliseconds later.
-void SleepMilliseconds(int milliseconds)
-{
-    if (milliseconds > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
 }

@@ -7,7 +7,8 @@
 #include "platform/event_list.h"
 #include "platform/interactive_input.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl_x11/sdl_internal.h"
+#include "platform/sdl_x11/x11_desktop.h"
 
 namespace {
 

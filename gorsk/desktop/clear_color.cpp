@@ -1,7 +1,7 @@
 // The clear colour on a desktop: handed to OpenGL as it is given.
 #include <GL/gl.h>
 
-#include "gorsk/gorsk.h"
+#include "gorsk/target.h"
 
 // The colour ClearScreen fills with.
 void ClearColor(float red, float green, float blue, float alpha)
