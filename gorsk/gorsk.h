@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gorsk/point_sink.h"
 #include "gorsk/target.h"
@@ -137,6 +138,24 @@ void DrawPicture(int32_t texture, int32_t width, int32_t height, bool transposed
 // picture in memory instead (mode 0 RGB): level 0 of texture redefined from it, the texture left
 // bound and the full-window viewport reset.
 void CopyPictureToTexture(int32_t texture, const uint32_t* pixels, int32_t size, int32_t rowLength);
+
+// ---------------------------------------------------------------------------------------------
+// Reading the window back: what F12 writes, what the capture tool writes and what the tests read.
+
+// A picture as rows of red, green and blue bytes, top row first.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels; // width * height * 3 bytes
+};
+
+// The back buffer's width x height pixels whose top-left corner is (x, y) of the window (y counted
+// down from the top), as drawn so far: the points Plot holds back are handed over and OpenGL's
+// drawing is waited for first. Call it before FlipScreen presents the frame.
+RgbImage ReadBackRegion(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// The whole client area as the display record has it (Screen().width x Screen().height).
+RgbImage ReadBackWindow();
 
 // ---------------------------------------------------------------------------------------------
 // Text for overlays: a small stroked font (stb_easy_font), drawn as quads over the picture.

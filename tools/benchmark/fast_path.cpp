@@ -14,7 +14,7 @@
 #include "flyscape/flyscape.h"
 #include "gorsk/gorsk.h"
 #include "gorsk/program.h"
-#include "tools/capture/session.h"
+#include "tools/programs/program_run.h"
 #include "voxelscape/voxelscape.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "gorsk/program.h"
 #include "terrain/flight.h"
 #include "tools/benchmark/figures.h"
-#include "tools/capture/session.h"
+#include "tools/programs/program_run.h"
 
 // Every figure of one program, in milliseconds unless named otherwise. Plain data: it is handed
 // from the measuring process to the reporting one as bytes.

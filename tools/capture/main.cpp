@@ -1,11 +1,9 @@
 // capture: renders chosen frames of voxelscape's, paintscape's or flyscape's flight over the maps of
 // a folder, off screen with no display needed, and writes a still as a PNG or a run of frames as an
-// animated WebP, pixel for pixel what the program's window shows in those frames.
-#include <unistd.h>
-
+// animated WebP, pixel for pixel what the program's window shows in those frames. This file holds
+// the command line; the frames are drawn and written in frames.cpp.
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,9 +13,8 @@
 
 #include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
-#include "tools/capture/image.h"
-#include "tools/capture/session.h"
-#include "terrain/flight.h"
+#include "tools/capture/frames.h"
+#include "tools/programs/program_run.h"
 
 namespace {
 
@@ -70,22 +67,6 @@ constexpr const char* kUsage =
     "shows its progress: frames done of the total and the time left.\n"
     "Exit status: 0 written, 1 failed while rendering or writing, 2 wrong command line.\n";
 
-// What the command line asks for.
-struct Request {
-    ProgramDescription program;             // the named program, as its own options configured it
-    std::vector<std::string> programOptions; // options the tool leaves to the program, with their values
-    std::string mapsFolder;
-    std::string output;
-    int frame = 1;
-    FrameInput input; // the mouse row each frame is given (--horizon)
-    bool horizonGiven = false;
-    bool lap = false;
-    int first = 1;
-    int last = kFramesPerLap;
-    int step = 1;
-    AnimationSettings animation;
-};
-
 // True when the name ends in the given ending, letters in any case.
 bool EndsWith(const std::string& name, const std::string& ending)
 {
@@ -99,8 +80,10 @@ bool EndsWith(const std::string& name, const std::string& ending)
 }
 
 // Fills request from argv; false, with the reason in error, when anything is missing or wrong.
-bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
+bool ParseRequest(int argc, char** argv, CaptureRequest* request, std::string* error)
 {
+    std::vector<std::string> programOptions; // options the tool leaves to the program, with their values
+    bool horizonGiven = false;
     std::string positional[kPositionalCount];
     int positionalCount = 0;
     bool lossySettingGiven = false;
@@ -135,7 +118,7 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
             valid = ParseWhole(value, &request->frame) && request->frame >= 1 && request->frame <= kLastFrameAccepted;
         } else if (argument == "--horizon") {
             valid = ParseWhole(value, &request->input.mouseRow) && request->input.mouseRow >= kNoMouseRow;
-            request->horizonGiven = true;
+            horizonGiven = true;
         } else if (argument == "--first") {
             valid = ParseWhole(value, &request->first) && request->first >= 1 && request->first <= kLastFrameAccepted;
             lapSettingGiven = true;
@@ -156,8 +139,8 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
             lapSettingGiven = true;
         } else {
             // Not the tool's: the program may take it (flyscape's --path FILE, say).
-            request->programOptions.push_back(argument);
-            request->programOptions.push_back(value);
+            programOptions.push_back(argument);
+            programOptions.push_back(value);
         }
         if (!valid) {
             *error = "bad value for " + argument + ": " + value;
@@ -175,16 +158,16 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         return false;
     }
     request->program = *named;
-    if (!request->programOptions.empty()) {
+    if (!programOptions.empty()) {
         if (named->configure == nullptr) {
-            *error = "unknown option: " + request->programOptions.front();
+            *error = "unknown option: " + programOptions.front();
             return false;
         }
-        if (!named->configure(request->program, request->programOptions, error)) {
+        if (!named->configure(request->program, programOptions, error)) {
             return false;
         }
     }
-    if (request->horizonGiven && !request->program.mouseRowSteers) {
+    if (horizonGiven && !request->program.mouseRowSteers) {
         *error = std::string("--horizon sets the mouse row, which ") + request->program.name + " does not read here";
         return false;
     }
@@ -211,7 +194,7 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
                      : "a still is written as PNG: name the output *" + std::string(kStillEnding) + ", not " + outputName;
         return false;
     }
-    if (!request->horizonGiven) {
+    if (!horizonGiven) {
         request->input.mouseRow = kDefaultMouseRow;
     }
     request->mapsFolder = positional[1];
@@ -224,93 +207,6 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
     return true;
 }
 
-// Flight steps of frames before the given one, without drawing them.
-void SkipTo(const Request& request, int frame, int* nextFrame)
-{
-    for (; *nextFrame < frame; ++*nextFrame) {
-        request.program.step(request.input);
-    }
-}
-
-// The requested frame, drawn, read back, presented, written as a PNG.
-bool WriteStill(const Request& request, std::string* error)
-{
-    int nextFrame = 1;
-    SkipTo(request, request.frame, &nextFrame);
-    DrawProgramFrame(request.program, request.input);
-    const RgbImage image = ReadBackFrame(request.program);
-    FinishFrame();
-    return WritePng(request.output, image, error);
-}
-
-// Shows, on a terminal only, how far a lap has got: one line rewritten in place after each frame.
-struct LapProgress {
-    bool shown = false;                            // standard error is a terminal
-    int total = 0;                                 // frames the lap draws
-    int done = 0;                                  // frames drawn so far
-    std::chrono::steady_clock::time_point started; // when the first frame began
-};
-
-// Progress for a lap of total frames; silent unless standard error is a terminal.
-LapProgress BeginLapProgress(int total)
-{
-    LapProgress progress;
-    progress.shown = isatty(STDERR_FILENO) != 0;
-    progress.total = total;
-    progress.started = std::chrono::steady_clock::now();
-    return progress;
-}
-
-// One more frame done: "frame K of N, about S s left", the time left from the mean so far.
-void StepLapProgress(LapProgress& progress)
-{
-    ++progress.done;
-    if (!progress.shown) {
-        return;
-    }
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - progress.started).count();
-    const double left = elapsed / progress.done * (progress.total - progress.done);
-    std::fprintf(stderr, "\rcapture: frame %d of %d, about %.0f s left   ", progress.done, progress.total, left);
-    if (progress.done == progress.total) {
-        std::fputs("\n", stderr);
-    }
-    std::fflush(stderr);
-}
-
-// Ends the progress line early (a failure follows on a line of its own).
-void AbandonLapProgress(const LapProgress& progress)
-{
-    if (progress.shown && progress.done > 0 && progress.done < progress.total) {
-        std::fputs("\n", stderr);
-    }
-}
-
-// Frames first..last, every step-th drawn and added, the others flown past; then the file.
-bool WriteLap(const Request& request, std::string* error)
-{
-    Animation animation;
-    if (!BeginAnimation(animation, request.program.width, request.program.height, request.animation,
-                        error)) {
-        return false;
-    }
-    LapProgress progress = BeginLapProgress((request.last - request.first) / request.step + 1);
-    int nextFrame = 1;
-    for (int frame = request.first; frame <= request.last; frame += request.step) {
-        SkipTo(request, frame, &nextFrame);
-        DrawProgramFrame(request.program, request.input);
-        ++nextFrame;
-        const RgbImage image = ReadBackFrame(request.program);
-        FinishFrame();
-        if (!AddAnimationFrame(animation, image, error)) {
-            AbandonLapProgress(progress);
-            AbandonAnimation(animation);
-            return false;
-        }
-        StepLapProgress(progress);
-    }
-    return FinishAnimation(animation, request.output, error);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -318,7 +214,7 @@ int main(int argc, char** argv)
     if (AnswerToolHelpOrVersion(argc, argv, "gorsk-capture", kUsage)) {
         return 0;
     }
-    Request request;
+    CaptureRequest request;
     std::string error;
     if (!ParseRequest(argc, argv, &request, &error)) {
         std::fprintf(stderr, "gorsk-capture: %s; see --help\n", error.c_str());
@@ -330,7 +226,7 @@ int main(int argc, char** argv)
         RunEndSequence();
         return kExitFailed;
     }
-    const bool written = request.lap ? WriteLap(request, &error) : WriteStill(request, &error);
+    const bool written = request.lap ? CaptureLap(request, &error) : CaptureStill(request, &error);
     RunEndSequence();
     if (!written) {
         std::fprintf(stderr, "gorsk-capture: %s\n", error.c_str());

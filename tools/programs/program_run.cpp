@@ -1,13 +1,9 @@
-// Runs the programs' own start-up and frame procedures, from their descriptions, for the
-// companion tools and reads the finished frame back. The order of every step is the program's;
-// only the question is skipped (the windowed form is opened) and the Escape test is left to the
-// caller.
-#include "tools/capture/session.h"
+// Runs the programs' own start-up, from their descriptions, for the companion tools. The order of
+// every step is the program's; only the question is skipped (the windowed form is opened).
+#include "tools/programs/program_run.h"
 
 #include <GL/gl.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -18,11 +14,6 @@ namespace {
 
 // Bits per pixel the programs ask for; only a full-screen window would use it.
 constexpr int32_t kScreenDepth = 32;
-// Bytes per RGB pixel, and the row alignment that packs rows without padding.
-constexpr std::size_t kRgbBytes = 3;
-constexpr GLint kPackedRows = 1;
-// OpenGL's initial pack alignment, restored after each read.
-constexpr GLint kDefaultPackAlignment = 4;
 
 } // namespace
 
@@ -53,29 +44,6 @@ bool StartProgramWithoutQuestion(const ProgramDescription& program, const char* 
     }
     program.setUp(mapsFolder.c_str());
     return true;
-}
-
-// Reads the back buffer (glReadPixels waits for the drawing) and turns it top row first.
-RgbImage ReadBackFrame(const ProgramDescription& program)
-{
-    RgbImage image;
-    image.width = program.width;
-    image.height = program.height;
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * kRgbBytes;
-    std::vector<uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(image.height));
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, kPackedRows);
-    glReadPixels(0, 0, image.width, image.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, kDefaultPackAlignment);
-    image.pixels.resize(bottomUp.size());
-    for (int row = 0; row < image.height; ++row) {
-        const std::size_t from = static_cast<std::size_t>(image.height - 1 - row) * rowBytes;
-        const std::size_t to = static_cast<std::size_t>(row) * rowBytes;
-        std::copy(bottomUp.begin() + static_cast<std::ptrdiff_t>(from),
-                  bottomUp.begin() + static_cast<std::ptrdiff_t>(from + rowBytes),
-                  image.pixels.begin() + static_cast<std::ptrdiff_t>(to));
-    }
-    return image;
 }
 
 // "renderer, version" of the current context, or "" without one.

@@ -1,11 +1,13 @@
-// The map checker's pictures: grids turned into 8-bit PNG images through the project's own PNG
+// The map checker's grid pictures: grids turned into 8-bit PNG images through the project's own PNG
 // writer (the same on Linux and Windows), one image row per picture row, so the image looks like
 // the map picture, and the camera's path drawn over them as a line of cells.
-#include "tools/mapcheck/png.h"
+#include "tools/mapcheck/grid_pictures.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "formats/picture_file.h"
@@ -133,4 +135,24 @@ bool WriteColorGridPng(const FloatGrid& colors, const std::string& path, std::st
     }
     DrawRoute(bytes, route);
     return WriteImage(bytes, kRgbChannels, path, error);
+}
+
+// The folder, then the path's cells as the route, then both pictures.
+bool WriteGridPictures(const MapCheck& check, const std::string& folder, std::string* heightPicture,
+                       std::string* colorPicture, std::string* error)
+{
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (failure) {
+        *error = "cannot make the folder '" + folder + "' for the pictures: " + failure.message();
+        return false;
+    }
+    *heightPicture = (std::filesystem::path(folder) / "height-grid.png").string();
+    *colorPicture = (std::filesystem::path(folder) / "color-grid.png").string();
+    std::vector<GridCell> route;
+    for (const FlightFrame& frame : check.flight.frames) {
+        route.push_back(GridCell{frame.cellX, frame.cellY});
+    }
+    return WriteHeightGridPng(check.maps.HeightMap, *heightPicture, error, route) &&
+           WriteColorGridPng(check.maps.ColorMap, *colorPicture, error, route);
 }

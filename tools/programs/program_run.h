@@ -1,21 +1,13 @@
-// A run of any program for the companion tools, from its description: the program's own start-up
-// without the "Fullscreen?" question and its own frame procedures, in an off-screen or a real
-// window, with the finished picture read back from the back buffer just before it is presented.
+// A run of any program for the companion tools (capture and benchmark) and the tests, from its
+// description: the program's own start-up without the "Fullscreen?" question, then its own frame
+// procedures, in an off-screen or a real window.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "gorsk/program.h"
 #include "tools/programs/known_programs.h"
-
-// A picture as rows of red, green, blue bytes, top row first.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels; // width * height * 3 bytes
-};
 
 // The mouse row a tool hands voxelscape when none is chosen: horizon 30, as paintscape's.
 constexpr int32_t kDefaultMouseRow = 30;
@@ -30,9 +22,6 @@ void UseOffscreenVideo();
 // mapsFolder is not a folder or no window or context could be made.
 bool StartProgramWithoutQuestion(const ProgramDescription& program, const char* toolName, const std::string& mapsFolder,
                                  std::string* error);
-
-// The window's back buffer, waited for and read as RGB rows, top row first.
-RgbImage ReadBackFrame(const ProgramDescription& program);
 
 // The OpenGL renderer and version strings of the current context.
 std::string RendererDescription();

@@ -1,4 +1,4 @@
-// The map checker's pictures: the grids the programs fly over written as PNG images, with the
+// The map checker's grid pictures: the grids the programs fly over written as PNG images, with the
 // camera's path drawn on them, so a user can look at what will be drawn instead of reading numbers.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "terrain/terrain.h"
+#include "tools/mapcheck/report.h"
 
 // A grid cell, and the pixel that shows it: column x, row y.
 struct GridCell {
@@ -25,3 +26,9 @@ bool WriteHeightGridPng(const FloatGrid& heights, const std::string& path, std::
 // False, with a sentence in error, when the grid is not a whole map or the file cannot be written.
 bool WriteColorGridPng(const FloatGrid& colors, const std::string& path, std::string* error,
                        const std::vector<GridCell>& route = {});
+
+// Both grids of a check with its flight path, as height-grid.png and color-grid.png in folder,
+// which is made when it is missing; their paths in heightPicture and colorPicture. False, with a
+// sentence in error, when the folder cannot be made or a picture cannot be written.
+bool WriteGridPictures(const MapCheck& check, const std::string& folder, std::string* heightPicture,
+                       std::string* colorPicture, std::string* error);
