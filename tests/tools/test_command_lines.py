@@ -109,6 +109,9 @@ class CommandLineTest(unittest.TestCase):
             (["one", "two", "three"], USAGE_EXIT, "not 3 names"),
             (["nowhere"], 1, "flyscape: no height.bmp or height.png in nowhere"),
             (["maps", "--replay", "missing.path"], 1, "flyscape: missing.path: cannot be opened"),
+            # --path is the replay's old name, which the capture tool took first.
+            (["maps", "--path", "missing.path"], 1, "flyscape: missing.path"),
+            (["--look", "oil"], USAGE_EXIT, "flyscape: bad value for --look: oil (voxel or watercolour)"),
             # Everything understood and readable: the program goes on to need a display.
             (["maps", "--size", "320x200", "--classic"], 1, "no display"),
         ]
