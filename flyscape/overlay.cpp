@@ -71,7 +71,7 @@ void DrawPanelText(const std::string& text, float x, float y)
     MeasureText(text.c_str(), &width, &height);
     DrawPanel(x, y, width * kTextScale + 2.0f * kPadding, height * kTextScale + 2.0f * kPadding, 0.0f, 0.0f, 0.0f,
               kPanelAlpha);
-    DrawText(text.c_str(), x + kPadding, y + kPadding, kTextScale, 1.0f, 1.0f, 1.0f, 1.0f);
+    DrawOverlayText(text.c_str(), x + kPadding, y + kPadding, kTextScale, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 } // namespace

@@ -165,7 +165,7 @@ void MeasureText(const char* text, float* width, float* height);
 
 // Draws the text with its top-left corner at (x, y) of the current 2D projection, scale times the
 // font's size, in the colour given. Leaves colour opaque white and blending as it was.
-void DrawText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha);
+void DrawOverlayText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha);
 
 // A filled rectangle of the colour, blended over the picture by its alpha; blending off afterwards.
 void DrawPanel(float x, float y, float width, float height, float red, float green, float blue, float alpha);

@@ -39,7 +39,7 @@ constexpr const char* kUsage =
     "       gorsk-capture PROGRAM MAPS OUTPUT.webp --lap [--first N] [--last N] [--step N]\n"
     "                                        [--delay MS] [--quality Q | --lossless] [--horizon ROW]\n"
     "       gorsk-capture flyscape MAPS OUTPUT.png|OUTPUT.webp [--look voxel|watercolour]\n"
-    "                                        [--path FILE [--size WxH]] [the options above]\n"
+    "                                        [--replay FILE [--size WxH]] [the options above]\n"
     "\n"
     "Renders frames of PROGRAM's flight (voxelscape, paintscape or flyscape) over the maps of\n"
     "the folder MAPS, off screen, exactly as the program's window shows them. Frame N has\n"
@@ -58,10 +58,10 @@ constexpr const char* kUsage =
     "\n"
     "flyscape draws the programs' own view by default: voxelscape's frames, 640 x 480.\n"
     "  --look LOOK    voxel (the default) or watercolour: paintscape's frames, 800 x 600\n"
-    "  --path FILE    the free view flying a recorded flight instead (flyscape's F9 writes one):\n"
+    "  --replay FILE  the free view flying a recorded flight instead (flyscape's F9 writes one):\n"
     "                 frame N is the file's Nth frame, its last frame held past the end; each\n"
-    "                 frame sets the look\n"
-    "  --size WxH     with --path: the picture's size (default 640x480)\n"
+    "                 frame sets the look (--path FILE: the same)\n"
+    "  --size WxH     with --replay: the picture's size (default 640x480)\n"
     "\n"
     "The output name says the format: .png for a still, .webp with --lap. On a terminal --lap\n"
     "shows its progress: frames done of the total and the time left.\n"
@@ -138,7 +138,7 @@ bool ParseRequest(int argc, char** argv, CaptureRequest* request, std::string* e
             lossySettingGiven = true;
             lapSettingGiven = true;
         } else {
-            // Not the tool's: the program may take it (flyscape's --path FILE, say).
+            // Not the tool's: the program may take it (flyscape's --replay FILE, say).
             programOptions.push_back(argument);
             programOptions.push_back(value);
         }
