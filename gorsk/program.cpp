@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gorsk/gorsk.h"
 #include "gorsk/command_line.h"
+#include "gorsk/gorsk.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line_tokens.h"
 #include "platform/backend.h"
+#include "platform/command_line_tokens.h"
 #include "platform/platform.h"
 #include "platform/program_parameters.h"
 #include "platform/win32/win32_internal.h"
