@@ -25,3 +25,7 @@ bool ReadPictureFile(const std::string& path, int minSide, int maxSide, Picture*
 // Writes width x height pixels, rows from the top, each channels bytes (1: grey; 3: red, green,
 // blue), as an 8-bit PNG of those channels. False when the file cannot be written.
 bool WritePngFile(const std::string& path, const uint8_t* pixels, int width, int height, int channels);
+
+// Writes width x height 16-bit grey samples, rows from the top, as a 16-bit grey PNG (what an
+// elevation map keeps its full precision in). False when the file cannot be written.
+bool WritePng16File(const std::string& path, const uint16_t* samples, int width, int height);

@@ -5,7 +5,7 @@
 # Usage: scripts/benchmark.sh [benchmark options, e.g. --offscreen, --frames 720, --program paintscape]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 build_dir=${BUILD_DIR:-build-release}
 bash scripts/configure.sh release "$build_dir"
 cmake --build "$build_dir" -j "$(nproc)" --target benchmark make_sample_maps

@@ -6,7 +6,7 @@
 # as it is: every link in it is relative.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 build_dir=${WEB_BUILD_DIR:-build-web}
 # emscripten's -O2 minifier loads acorn, which Debian keeps in its own node modules folder.
 export NODE_PATH=/usr/share/nodejs

@@ -5,7 +5,7 @@
 # map generator (built into build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 build_dir=${WINDOWS_BUILD_DIR:-build-windows}
 bash scripts/configure.sh windows "$build_dir"
 cmake --build "$build_dir" -j 2

@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 minutes=${1:-30}
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 BUILD_DIR=build bash scripts/build.sh voxelscape paintscape flyscape make_sample_maps >/dev/null
 PYTHONPATH="$PWD/tests/support${PYTHONPATH:+:$PYTHONPATH}" PYTHONDONTWRITEBYTECODE=1 python3 scripts/soak.py "$minutes" build

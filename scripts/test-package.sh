@@ -60,7 +60,8 @@ for side in "${small_icon_sides[@]}"; do
     PYTHONPATH="$PWD/tests/support${PYTHONPATH:+:$PYTHONPATH}" python3 tests/package/check_icons_differ.py "$icons/org.gorsk.$first.png" "$icons/org.gorsk.$second.png"
   done
 done
-for name in "${programs[@]}" gorsk-mapcheck gorsk-capture gorsk-benchmark gorsk-make-sample-maps; do
+# gorsk-import is built wherever GDAL is, which the test set of packages installs.
+for name in "${programs[@]}" gorsk-mapcheck gorsk-capture gorsk-benchmark gorsk-make-sample-maps gorsk-import; do
   [ "$("/usr/bin/$name" --version)" = "$name $(dpkg-deb -f "$deb" Version)" ] || { echo "package: $name --version" >&2; exit 1; }
   [ -f "/usr/share/man/man1/$name.1.gz" ] || { echo "package: no man page for $name" >&2; exit 1; }
 done

@@ -3,8 +3,8 @@
 # Windows build's under Wine, then the web build's in headless chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 BUILD_DIR=build bash scripts/build.sh
-(cd build && ctest --output-on-failure -j 2 --timeout 600)
+(cd build && ctest --output-on-failure --no-tests=error -j 2 --timeout 600)
 bash scripts/test-windows.sh
 bash scripts/test-web.sh

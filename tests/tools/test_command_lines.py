@@ -30,6 +30,9 @@ COMMANDS = {
     "benchmark": "gorsk-benchmark",
     "make_sample_maps": "gorsk-make-sample-maps",
 }
+# The elevation importer is built wherever GDAL is; the environment names it there.
+if os.environ.get("IMPORT"):
+    COMMANDS["import"] = "gorsk-import"
 BINARIES = {name: os.environ.get(name.upper(), "") for name in COMMANDS}
 # A tool named in a help text by a word that is no installed command: a target's short name standing
 # alone as a command (not part of gorsk-NAME, a path or a file name such as benchmark.json).
@@ -186,6 +189,34 @@ class CommandLineTest(unittest.TestCase):
         for done in range(1, 5):
             self.assertRegex(text, r"frame %d of 4, about \d+ s left" % done)
         self.assertTrue(text.rstrip(" ").endswith("\n"), repr(text))
+
+    @unittest.skipUnless("import" in COMMANDS, "gorsk-import is built only where GDAL is")
+    def test_import_refuses_in_one_line_and_says_in_one_line_what_it_wrote(self):
+        with open(os.path.join(self.folder, "hill.asc"), "w") as grid:
+            grid.write("ncols 64\nnrows 64\nxllcorner 0\nyllcorner 0\ncellsize 10\n")
+            for row in range(64):
+                grid.write(" ".join(str(row + column) for column in range(64)) + "\n")
+        cases = [
+            (["hill.asc"], USAGE_EXIT, "an elevation file and a folder"),
+            (["hill.asc", "out", "--size", "9000"], USAGE_EXIT, "--size wants a whole number from 64 to 8192"),
+            (["hill.asc", "out", "--region", "1,2,3"], USAGE_EXIT, "--region wants X,Y,W,H"),
+            (["hill.asc", "out", "--cell", "-1"], USAGE_EXIT, "--cell wants a length"),
+            (["hill.asc", "out", "--wings"], USAGE_EXIT, "unknown option '--wings'"),
+            (["nowhere.tif", "out"], 1, "nowhere.tif: there is no such elevation file"),
+            (["hill.asc", "out", "--region", "10,0,64,64"], 1, "outside the file's 64 x 64 cells"),
+        ]
+        for arguments, status, said in cases:
+            with self.subTest(arguments=arguments):
+                done = self.run_tool("import", *arguments)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertIn(said, done.stderr)
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                self.assertFalse(os.path.exists(os.path.join(self.folder, "out")))
+        done = self.run_tool("import", "hill.asc", "out")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout, "gorsk-import: wrote out: 64 x 64 cells of 10 m, heights 0 to 126 m in steps of 0.002 m\n")
+        self.assertIn("note: the file names no coordinate system", done.stderr)
+        self.assertEqual(sorted(os.listdir(os.path.join(self.folder, "out"))), ["color.png", "height.png", "proportions.txt"])
 
 
 if __name__ == "__main__":
