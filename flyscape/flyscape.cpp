@@ -1,9 +1,15 @@
-// flyscape's start-up, steps and pictures, and its description for the tools.
+// flyscape's description, one for the program and the tools: its options, the scene, what an
+// event does, the step that turns controls, the autopilot or a replayed line into the frame's
+// recorded frame and applies it, the picture, the overlay and the end.
 #include "flyscape/flyscape.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "flyscape/camera.h"
+#include "flyscape/overlay.h"
+#include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
 #include "paintscape/paintscape.h"
 #include "voxelscape/voxelscape.h"
@@ -11,79 +17,113 @@
 namespace {
 
 constexpr const char* kTitle = "flyscape";
-constexpr const char* kLookOption = "--look";
-constexpr const char* kPathOption = "--path";
-constexpr const char* kSizeOption = "--size";
-constexpr const char* kVoxelLookName = "voxel";
-constexpr const char* kWatercolourLookName = "watercolour";
-// The replay's window when no size is given.
-constexpr int32_t kReplayWidth = 640;
-constexpr int32_t kReplayHeight = 480;
-// The largest window side the tools may ask for.
-constexpr int32_t kMostWindowSide = 8192;
-// The watercolour look's five faint layers, each i pixels larger and shifted i toward the upper
-// left, as paintscape paints its capture.
-constexpr int kExtraLayers = 5;
-constexpr float kLayerAlpha = 0.25f;
+// The exit code of a start whose maps or replay cannot be read.
+constexpr int kCannotReadExitCode = 1;
+// The window of a replay under a tool when no size is given.
+constexpr int32_t kToolReplayWidth = 640;
+constexpr int32_t kToolReplayHeight = 480;
+// The longest frame the flight takes whole, in seconds: a stall does not throw the camera away.
+constexpr double kLongestFrame = 0.1;
+// How quickly the status line's frame time follows each frame (share of the newest frame).
+constexpr double kFrameTimeSmoothing = 0.1;
 constexpr float kOpaque = 1.0f;
-
-// What --help says of this program in particular.
-constexpr const char* kHelpDescription =
-    "Flies over any height and colour map by hand, in voxelscape's look or paintscape's\n"
-    "watercolour look.\n";
 
 FlyscapeState state;
 
-// The map grids as the programs read them, turned into free-view maps of 513 x 513 cells.
-void FreeMapsFromGrids(const TerrainMaps& grids, FlyMaps& maps)
+// The options into the state and the description: the view, the window, the look the flight
+// starts in and the replay (read from its file); the program's own also its maps, read here. 0, or
+// the exit code with the reason in error.
+int TakeOptions(ProgramDescription& program, const FlyscapeOptions& options, bool byHand, std::string* error)
 {
-    const int side = grids.HeightMap.extent0;
-    std::vector<uint32_t> cells(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const auto channel = [&](int c) { return static_cast<uint32_t>(grids.ColorMap(x, y, c)); };
-            cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) + static_cast<std::size_t>(x)] =
-                channel(0) | (channel(1) << 8) | (channel(2) << 16) | (static_cast<uint32_t>(grids.HeightMap(x, y)) << 24);
-        }
+    state.options = options;
+    state.byHand = byHand;
+    state.helpShown = byHand;
+    // A tool draws the programs' own view unless it replays a flight.
+    state.classicView = byHand ? options.classic : options.replayPath.empty();
+    if (!byHand && options.sizeGiven && state.classicView) {
+        *error = "--size goes with --replay: the classic view has the programs' own window";
+        return kUsageExitCode;
     }
-    MakeFlyMaps(side, side, std::move(cells), "the classic grids", maps);
+    const bool voxel = options.look == Look::kVoxel;
+    if (state.classicView && !(byHand && options.sizeGiven)) {
+        program.width = voxel ? kVoxelWidth : kPaintWidth;
+        program.height = voxel ? kVoxelHeight : kPaintHeight;
+    } else {
+        program.width = byHand || options.sizeGiven ? options.width : kToolReplayWidth;
+        program.height = byHand || options.sizeGiven ? options.height : kToolReplayHeight;
+    }
+    program.mouseRowSteers = state.classicView && voxel;
+    if (byHand) {
+        if (!FindStartingMaps(options, &state.heightPath, &state.colorPath, error) ||
+            !LoadFlyMaps(state.heightPath, state.colorPath, state.maps, error)) {
+            return kCannotReadExitCode;
+        }
+        // The classic view reads the same folder's maps as the programs read them.
+        state.classicFolder = std::filesystem::path(state.heightPath).parent_path().string();
+    }
+    if (!options.replayPath.empty() && !ReadFlightPath(options.replayPath, &state.replay, error)) {
+        return byHand ? kCannotReadExitCode : kUsageExitCode;
+    }
+    return 0;
 }
 
-// The classic maps, the free maps and the classic view's textures; the camera at the path's start.
+// The program's whole command line.
+int ReadCommandLine(ProgramDescription& program, const std::vector<std::string>& parameters, std::string* error)
+{
+    FlyscapeOptions options;
+    if (!ReadFlyscapeOptions(parameters, &options, error)) {
+        return kUsageExitCode;
+    }
+    return TakeOptions(program, options, true, error);
+}
+
+// A tool's --look, --replay (--path) and --size, each with its value.
+bool Configure(ProgramDescription& program, const std::vector<std::string>& options, std::string* error)
+{
+    for (std::size_t i = 0; i < options.size(); i += 2) {
+        if (!IsToolOption(options[i])) {
+            *error = "unknown option: " + options[i];
+            return false;
+        }
+    }
+    FlyscapeOptions chosen;
+    return ReadFlyscapeOptions(options, &chosen, error) && TakeOptions(program, chosen, false, error) == 0;
+}
+
+// The scene, written once for the program and the tools: the classic grids of the maps' folder
+// (under a tool the free maps come from the folder named too, and the grids it cannot read are
+// told), the classic view's textures, the view settings and the camera as a flight starts, full
+// screen when asked for.
 void SetUpScene(const char* mapsFolder)
 {
+    const bool mapsNamed = state.byHand;
+    if (!mapsNamed) {
+        state.classicFolder = mapsFolder;
+    }
     state.classicMaps = TerrainMaps{};
     state.flight = Flight{};
-    LoadTerrainMapsIn(state.classicMaps, mapsFolder);
+    state.classicFrames = 0;
+    LoadTerrainMapsIn(state.classicMaps, state.classicFolder.c_str());
     SetUpClassicView(state.classic);
-    LoadFreeMaps(state, mapsFolder);
-    // Maps refused end the tool in one line; only flown maps have the grids' words said of them.
-    if (state.mapsRefusal.empty()) {
-        TellUnreadableMaps(state.classicMaps, mapsFolder);
-    }
-    state.camera = CameraOnPath(state.flight, state.maps, kGroundClearance, state.settings.wrapEdges);
-    state.replayNext = 0;
-}
-
-// The classic view: the closed path's step and the voxel look's horizon from the mouse row, as
-// voxelscape takes it. A replay: the next recorded frame (the last one stays).
-void StepFlight(const FrameInput& input)
-{
-    if (!state.classicView) {
-        if (state.replayNext < state.replay.size()) {
-            const PathFrame& frame = state.replay[state.replayNext++];
-            state.camera = frame.camera;
-            state.settings.distance = frame.settings.distance;
-            state.settings.levelOfDetail = frame.settings.levelOfDetail;
-            state.settings.wrapEdges = frame.settings.wrapEdges;
-            state.look = frame.watercolour ? Look::kWatercolour : Look::kVoxel;
-            // A path written by hand may put the camera underground; a flight never goes there.
-            KeepAboveGround(state.camera, state.maps, state.settings.wrapEdges);
+    if (!mapsNamed) {
+        LoadFreeMaps(state, mapsFolder);
+        // Maps refused end the tool in one line; only flown maps have the grids' words said of them.
+        if (state.mapsRefusal.empty()) {
+            TellUnreadableMaps(state.classicMaps, mapsFolder);
         }
-        return;
     }
-    state.horizon = state.look == Look::kVoxel ? HorizonFromMouseRow(input.mouseRow) : kPaintHorizon;
-    AdvanceFlight(state.flight);
+    state.settings = FreeViewSettings{};
+    state.settings.threads = std::max(1, ProcessorCount());
+    PathFrame start;
+    start.settings.distance = kStartDistance;
+    start.camera = CameraOnPath(state.flight, state.maps, kAutopilotHeight, start.settings.wrapEdges);
+    start.watercolour = state.options.look == Look::kWatercolour;
+    ApplyFrame(state, start);
+    state.replayNext = 0;
+    if (state.options.fullScreen) {
+        state.fullScreen = true;
+        SetDesktopFullScreen(true);
+    }
 }
 
 // Why the maps' pictures were not flown: the tools end with it, as flyscape does.
@@ -92,11 +132,52 @@ std::string SetUpRefusal()
     return state.mapsRefusal;
 }
 
-// The current view. flyscape draws into its own frame: no sink is used.
+// Each input event of the program flown by hand.
+bool TakeEvent(const InputEvent& event)
+{
+    return TakeFlyscapeEvent(state, event);
+}
+
+// The programs' own flight: the horizon from the mouse row (or the row given), one step of their
+// path per frame up to a held frame.
+void StepClassicFlight(int32_t mouseRow)
+{
+    const int32_t row = state.options.horizonGiven ? state.options.horizonRow : mouseRow;
+    state.horizon = state.look == Look::kVoxel ? HorizonFromMouseRow(row) : kPaintHorizon;
+    if (state.options.holdFrame == 0 || state.classicFrames < state.options.holdFrame) {
+        AdvanceFlight(state.flight);
+        ++state.classicFrames;
+    }
+}
+
+// The frame's recorded frame, from the replay's next line, or the controls in the classic view,
+// on autopilot or by hand; applied, then recorded. The classic view also flies the programs' path.
+void StepFlight(const FrameInput& input)
+{
+    const double seconds = std::min(static_cast<double>(input.seconds), kLongestFrame);
+    state.frameTime += (seconds - state.frameTime) * kFrameTimeSmoothing;
+    const Controls controls = TakeControls(state.hand, static_cast<float>(seconds));
+    if (state.replayNext < state.replay.size()) {
+        ApplyFrame(state, state.replay[state.replayNext++]);
+        if (state.byHand && state.replayNext == state.replay.size()) {
+            std::fprintf(stderr, "%s: the replay has ended; the controls are yours\n", ProgramName());
+        }
+    } else if (state.classicView) {
+        ApplyFrame(state, SwitchedFrame(FrameOf(state), controls.switches));
+        StepClassicFlight(input.mouseRow);
+    } else if (state.hand.autopilot) {
+        ApplyFrame(state, AutopilotFrame(state, controls, static_cast<float>(seconds)));
+    } else {
+        ApplyFrame(state, ControlsToFrame(state, controls, static_cast<float>(seconds)));
+    }
+    RecordFrame(state, FrameOf(state));
+}
+
+// The current view, over the whole window. flyscape draws into its own frame: no sink is used.
 void DrawTerrain(const PointSink* /*sink*/)
 {
     if (!state.classicView) {
-        DrawFreeView(state, state.windowWidth, state.windowHeight);
+        DrawFreeView(state, Screen().width, Screen().height);
     } else if (state.look == Look::kVoxel) {
         DrawClassicVoxels(state.classic, state.classicMaps, state.flight, state.horizon);
     } else {
@@ -104,65 +185,28 @@ void DrawTerrain(const PointSink* /*sink*/)
     }
 }
 
-// --look, --path and --size, each with its value: the look, the replay, the window.
-bool Configure(ProgramDescription& program, const std::vector<std::string>& options, std::string* error)
+// Flown by hand: the overlay over the picture, then the screenshot asked for.
+void FinishPicture()
 {
-    int32_t width = kReplayWidth;
-    int32_t height = kReplayHeight;
-    bool sizeGiven = false;
-    for (std::size_t i = 0; i + 1 < options.size(); i += 2) {
-        const std::string& name = options[i];
-        const std::string& value = options[i + 1];
-        if (name == kLookOption && (value == kVoxelLookName || value == kWatercolourLookName)) {
-            state.look = value == kVoxelLookName ? Look::kVoxel : Look::kWatercolour;
-        } else if (name == kLookOption) {
-            *error = "bad value for --look: " + value + " (voxel or watercolour)";
-            return false;
-        } else if (name == kPathOption) {
-            if (!ReadFlightPath(value, &state.replay, error)) {
-                return false;
-            }
-            state.classicView = false;
-        } else if (name == kSizeOption) {
-            if (!ParseWindowSize(value, &width, &height)) {
-                *error = "bad value for --size: " + value + " (WIDTHxHEIGHT, e.g. 1280x720)";
-                return false;
-            }
-            sizeGiven = true;
-        } else {
-            *error = "unknown option: " + name;
-            return false;
-        }
+    if (!state.byHand) {
+        return;
     }
-    if (sizeGiven && state.classicView) {
-        *error = "--size goes with --path: the classic view has the programs' own window";
-        return false;
+    DrawOverlay(state);
+    if (state.screenshotAsked) {
+        state.screenshotAsked = false;
+        WriteScreenshot(state);
     }
-    const bool voxel = state.look == Look::kVoxel;
-    program.width = !state.classicView ? width : voxel ? kVoxelWidth : kPaintWidth;
-    program.height = !state.classicView ? height : voxel ? kVoxelHeight : kPaintHeight;
-    program.mouseRowSteers = state.classicView && voxel;
-    state.windowWidth = program.width;
-    state.windowHeight = program.height;
-    return true;
+}
+
+// A recording still open is closed and offered.
+void EndFlight()
+{
+    if (state.recording.file.is_open()) {
+        SwitchRecording(state);
+    }
 }
 
 } // namespace
-
-// "WxH" with both sides 1..kMostWindowSide.
-bool ParseWindowSize(const std::string& text, int* width, int* height)
-{
-    const std::size_t cross = text.find('x');
-    if (cross == std::string::npos) {
-        return false;
-    }
-    const char* begin = text.data();
-    const auto [widthEnd, widthFailure] = std::from_chars(begin, begin + cross, *width);
-    const auto [heightEnd, heightFailure] = std::from_chars(begin + cross + 1, begin + text.size(), *height);
-    return widthFailure == std::errc() && heightFailure == std::errc() && widthEnd == begin + cross &&
-           heightEnd == begin + text.size() && *width >= 1 && *height >= 1 && *width <= kMostWindowSide &&
-           *height <= kMostWindowSide;
-}
 
 // The program's state.
 FlyscapeState& Flyscape()
@@ -170,17 +214,25 @@ FlyscapeState& Flyscape()
     return state;
 }
 
-// The folder's pictures, else its classic grids.
-void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder)
+// Camera, settings, look.
+PathFrame FrameOf(const FlyscapeState& fly)
 {
-    std::string heightPath;
-    std::string colorPath;
-    fly.mapsRefusal.clear();
-    if (FindMapsInFolder(mapsFolder, &heightPath, &colorPath, &fly.mapsRefusal) &&
-        LoadFlyMaps(heightPath, colorPath, fly.maps, &fly.mapsRefusal)) {
-        return;
-    }
-    FreeMapsFromGrids(fly.classicMaps, fly.maps);
+    PathFrame frame;
+    frame.camera = fly.camera;
+    frame.settings = fly.settings;
+    frame.watercolour = fly.look == Look::kWatercolour;
+    return frame;
+}
+
+// The frame's camera, distance, detail, edges and look; the camera above the ground.
+void ApplyFrame(FlyscapeState& fly, const PathFrame& frame)
+{
+    fly.camera = frame.camera;
+    fly.settings.distance = frame.settings.distance;
+    fly.settings.levelOfDetail = frame.settings.levelOfDetail;
+    fly.settings.wrapEdges = frame.settings.wrapEdges;
+    fly.look = frame.watercolour ? Look::kWatercolour : Look::kVoxel;
+    KeepAboveGround(fly.camera, fly.maps, fly.settings.wrapEdges);
 }
 
 // Fill, then show.
@@ -213,11 +265,12 @@ void ShowFreeView(FlyscapeState& fly)
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     DrawPicture(picture.texture, width, height, true, 0.0f, 0.0f, w, h, kOpaque);
+    // The watercolour look: paintscape's faint layers over the frame.
     if (fly.look == Look::kWatercolour) {
         BlendAdditive();
-        for (int i = 1; i <= kExtraLayers; ++i) {
+        for (int i = 1; i <= kPaintExtraLayers; ++i) {
             const float shift = static_cast<float>(i);
-            DrawPicture(picture.texture, width, height, true, -shift, -shift, w + shift, h + shift, kLayerAlpha);
+            DrawPicture(picture.texture, width, height, true, -shift, -shift, w + shift, h + shift, kPaintLayerAlpha);
         }
         BlendOff();
     }
@@ -232,14 +285,18 @@ const ProgramDescription& FlyscapeProgram()
         description.width = kVoxelWidth;
         description.height = kVoxelHeight;
         description.title = kTitle;
-        description.description = kHelpDescription;
+        description.description = FlyscapeUsage();
         description.mouseRowSteers = true;
         description.drawsThroughSink = false;
+        description.readCommandLine = ReadCommandLine;
+        description.configure = Configure;
         description.setUp = SetUpScene;
         description.setUpRefusal = SetUpRefusal;
+        description.event = TakeEvent;
         description.step = StepFlight;
         description.drawTerrain = DrawTerrain;
-        description.configure = Configure;
+        description.finishPicture = FinishPicture;
+        description.end = EndFlight;
         return description;
     }();
     return program;

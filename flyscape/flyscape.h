@@ -1,6 +1,9 @@
 // flyscape: flies any height and colour map by hand, in voxelscape's look or paintscape's
 // watercolour look, drawing its terrain into a frame in memory and showing it with one upload per
-// frame. At the two programs' own settings (the classic view) it draws exactly their pictures.
+// frame. At the two programs' own settings (the classic view) it draws exactly their pictures. The
+// program and the companion tools run it through one description and one state; every recorded
+// frame (from the controls, the autopilot, a replayed line or the tools' --replay) reaches the
+// state through ApplyFrame.
 #pragma once
 
 #include <cstdint>
@@ -8,67 +11,88 @@
 #include <vector>
 
 #include "flyscape/classic_view.h"
+#include "flyscape/controls.h"
+#include "flyscape/files.h"
 #include "flyscape/fly_maps.h"
 #include "flyscape/flight_path.h"
 #include "flyscape/free_view.h"
+#include "flyscape/look.h"
+#include "flyscape/options.h"
 #include "gorsk/program.h"
 #include "terrain/flight.h"
 #include "terrain/terrain.h"
 
-// The two looks.
-enum class Look : uint8_t {
-    kVoxel,       // voxelscape's: the terrain straight into the window
-    kWatercolour, // paintscape's: the terrain painted back in six soft layers
-};
+// The draw distance a flight starts with, in cells.
+constexpr float kStartDistance = 1200.0f;
+// The autopilot flies the programs' path this high above the ground, and a flight starts there.
+constexpr float kAutopilotHeight = 60.0f;
 
 // The free view's frame and where it is uploaded.
 struct FreeViewPicture {
     ColumnFrame frame;
-    int32_t texture = 0;    // holds the frame transposed: its rows are the frame's columns
+    int32_t texture = 0;     // holds the frame transposed: its rows are the frame's columns
     int32_t textureRows = 0; // the frame width and height the texture was made for
     int32_t textureColumns = 0;
 };
 
-// The program's module-level state.
+// The program's one state: what its description's procedures read and write, and what the
+// benchmark measures the views through.
 struct FlyscapeState {
+    FlyscapeOptions options; // what the command line or a tool asked for
+    bool byHand = false;     // the program started itself (overlay, messages, files); false under a tool
+    // The maps.
+    std::string heightPath;    // the free view's maps, read again by F5
+    std::string colorPath;
+    std::string classicFolder; // the folder whose height.bmp and color.bmp the classic view reads
+    std::string mapsRefusal;   // under a tool: why LoadFreeMaps could not read the pictures ("" when it could)
+    // The view: camera, settings and look are written by ApplyFrame alone.
     Look look = Look::kVoxel;
     bool classicView = true;  // the programs' own view; else the free camera
-    // The classic view.
     TerrainMaps classicMaps;  // the two programs' 513 x 513 grids
     Flight flight;            // the programs' closed path (classic view and autopilot)
     float horizon = 0.0f;     // the classic voxel view's horizon, from the mouse row
+    int classicFrames = 0;    // steps of the programs' path flown so far
     ClassicView classic;
-    // The free view.
     FlyMaps maps;
     FreeCamera camera;
     FreeViewSettings settings;
     FreeViewPicture freePicture;
-    int32_t windowWidth = 0;  // the client area the free view fills
-    int32_t windowHeight = 0;
-    std::string mapsRefusal;  // why LoadFreeMaps could not read the pictures last time ("" when it could)
-    // A recorded flight being replayed (the tools' --path), frame by frame.
+    // A recorded flight being replayed, frame by frame.
     std::vector<PathFrame> replay;
     std::size_t replayNext = 0;
+    // Flying by hand: the controls between two steps, the speed, the autopilot.
+    HandState hand;
+    // The overlay.
+    bool helpShown = false;
+    bool statusShown = false;
+    double frameTime = 0.0; // smoothed seconds per frame
+    // The window and the files.
+    bool fullScreen = false;
+    bool screenshotAsked = false;
+    Recording recording;
+    std::vector<std::string> dropped; // paths of the drop under way
 };
 
-// The program's state, for tests.
+// The program's one state.
 FlyscapeState& Flyscape();
 
-// flyscape as the tools run it. By default the classic view in the voxel look: voxelscape's
-// 640 x 480 window, its closed path, the mouse row steering the horizon. Maps whose pictures cannot
-// be read are refused (setUpRefusal), as the program refuses them itself. Options:
+// flyscape as the program and the tools run it. The program reads its whole command line
+// (options.h) and flies by hand; under a tool, by default the classic view in the voxel look:
+// voxelscape's 640 x 480 window, its closed path, the mouse row steering the horizon. A tool's
+// options:
 //   --look watercolour  the classic view in paintscape's look (its 800 x 600 window)
-//   --path FILE         the free view replaying a recorded flight, one recorded frame per frame
+//   --replay FILE       the free view replaying a recorded flight, one recorded frame per frame
+//                       (--path FILE: the same)
 //   --size WxH          the window size of a replay (default 640 x 480)
 const ProgramDescription& FlyscapeProgram();
 
-// "WIDTHxHEIGHT" as a window size, each side 1..8192; false for anything else.
-bool ParseWindowSize(const std::string& text, int* width, int* height);
+// The state's camera, view settings and look as one recorded frame.
+PathFrame FrameOf(const FlyscapeState& fly);
 
-// The maps of a folder for the free view: its height and colour pictures at any size, or, when
-// they cannot be read, the classic grids of the same folder (what the two programs would fly),
-// with why the pictures were not used in fly.mapsRefusal (one line, naming the file).
-void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder);
+// The one writer of camera, view settings (distance, level of detail, edges) and look: the frame's,
+// the camera then lifted above the ground of the maps flown (a path written by hand may put it
+// underground; a flight never goes there).
+void ApplyFrame(FlyscapeState& fly, const PathFrame& frame);
 
 // Draws the free view of the camera over the whole window of the given size in the current look:
 // FillFreeView, then ShowFreeView.

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "gorsk/gorsk.h"
-#include "gorsk/points.h"
 
 namespace {
 
@@ -129,16 +128,16 @@ int32_t EscapePressed()
     return PollEscapeKey();
 }
 
-// The cursor's client row, or -1 outside the client area or without a window.
+// The cursor's client row, or kNoMouseRow outside the client area or without a window.
 int32_t ReadMouseY()
 {
     if (screen.window == nullptr) {
-        return -1;
+        return kNoMouseRow;
     }
     int x = -1;
     int y = -1;
     if (!CursorClientPosition(screen.window, &x, &y)) {
-        return -1;
+        return kNoMouseRow;
     }
     if (x >= 0 && y >= 0) {
         int clientWidth = 0;
@@ -148,7 +147,7 @@ int32_t ReadMouseY()
             return y;
         }
     }
-    return -1;
+    return kNoMouseRow;
 }
 
 // Present, pump one event, pause.

@@ -1,14 +1,12 @@
 // The toolkit's drawing operations: each issues a fixed sequence of OpenGL 1.1 immediate-mode
 // calls (after the points Plot may hold back, FlushPoints), keeps no state of its own and asks
-// OpenGL for no errors. The points themselves are drawn in points_immediate.cpp or points_framed.cpp,
-// which are told the projection and the point size (gorsk/points.h); ClearColor is in
-// clear_color_given.cpp or clear_color_rounded.cpp.
+// OpenGL for no errors. The points themselves and ClearColor are each target's own (gorsk/target.h),
+// told the projection and the point size from here.
 #include <GL/gl.h>
 
 #include <cmath>
 
 #include "gorsk/gorsk.h"
-#include "gorsk/points.h"
 
 namespace {
 
@@ -125,11 +123,4 @@ void FlipScreen()
     FlushPoints();
     glFlush();
     SwapDeviceBuffers(Screen().deviceContext);
-}
-
-// Runs the program's end routine and returns; the process keeps running.
-void EndProgram()
-{
-    FlushPoints();
-    RunEndSequence();
 }

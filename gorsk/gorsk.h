@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gorsk/point_sink.h"
+#include "gorsk/target.h"
 #include "platform/platform.h"
 
 // The toolkit's record of the open display; one per process, all zero until OpenScreen.
@@ -53,10 +55,6 @@ int32_t PollWindowEvent();
 // Projection width x height, origin top-left, y down, depths -2048..2048; depth test off;
 // viewport unchanged.
 void SetOrtho2D(int32_t width, int32_t height);
-// The colour ClearScreen fills with. In a browser each channel is first rounded to the byte a
-// desktop's OpenGL (Mesa) makes of it, which WebGL would round its own way (0.7 gives 178 on Mesa,
-// 179 in Chromium's software WebGL).
-void ClearColor(float red, float green, float blue, float alpha);
 // The size of later points in pixels. An exact half is rounded up before it reaches OpenGL
 // (3.5 draws 4 pixels wide on every driver); every other size goes to OpenGL as given.
 void PointSize(float size);
@@ -76,28 +74,12 @@ void BlendAdditive();
 void BlendOff();
 // glFlush, then the buffer swap on the window's device.
 void FlipScreen();
-// The colour of later points.
-void SetColor(float red, float green, float blue, float alpha);
-// One point at integer coordinates. On a desktop its own glBegin/glVertex2i/glEnd, with SetColor's
-// glColor4f. In a browser, where software WebGL takes too long to rasterise a frame of points, the
-// processor draws them into a frame in memory, exactly the pixels and colours OpenGL draws for them
-// under the 2D projection (SetOrtho2D's or ResetProjection's) over the full-window viewport, and the
-// frame reaches OpenGL as one quad that covers only those pixels, at the latest when any other
-// toolkit operation runs (FlushPoints). The picture is the desktop's wherever blending and the depth
-// test are off while points are drawn (SetOrtho2D turns the latter off); only the last point on a
-// pixel reaches OpenGL.
-void Plot(int32_t x, int32_t y);
-// Hands OpenGL the points Plot still holds back, then sets OpenGL's colour to SetColor's last; every
-// other toolkit operation calls it first, and so must code that calls OpenGL itself after plotting.
-// On a desktop nothing is ever held back and it makes no OpenGL call.
-void FlushPoints();
+// ClearColor, SetColor, Plot and FlushPoints are each target's own: gorsk/target.h.
 // The toolkit's points as a renderer's sink (gorsk/point_sink.h): SetColor and Plot, called directly.
 struct ToolkitPoints {
     void SetColor(float red, float green, float blue, float alpha) const { ::SetColor(red, green, blue, alpha); }
     void Plot(int32_t x, int32_t y) const { ::Plot(x, y); }
 };
-// Runs the program's end routine (files, libraries, windows, images) and returns.
-void EndProgram();
 
 // ---------------------------------------------------------------------------------------------
 // Textures
@@ -158,6 +140,24 @@ void DrawPicture(int32_t texture, int32_t width, int32_t height, bool transposed
 void CopyPictureToTexture(int32_t texture, const uint32_t* pixels, int32_t size, int32_t rowLength);
 
 // ---------------------------------------------------------------------------------------------
+// Reading the window back: what F12 writes, what the capture tool writes and what the tests read.
+
+// A picture as rows of red, green and blue bytes, top row first.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels; // width * height * 3 bytes
+};
+
+// The back buffer's width x height pixels whose top-left corner is (x, y) of the window (y counted
+// down from the top), as drawn so far: the points Plot holds back are handed over and OpenGL's
+// drawing is waited for first. Call it before FlipScreen presents the frame.
+RgbImage ReadBackRegion(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// The whole client area as the display record has it (Screen().width x Screen().height).
+RgbImage ReadBackWindow();
+
+// ---------------------------------------------------------------------------------------------
 // Text for overlays: a small stroked font (stb_easy_font), drawn as quads over the picture.
 
 // The width and height the text takes at scale 1, in pixels; lines end at '\n'.
@@ -165,7 +165,7 @@ void MeasureText(const char* text, float* width, float* height);
 
 // Draws the text with its top-left corner at (x, y) of the current 2D projection, scale times the
 // font's size, in the colour given. Leaves colour opaque white and blending as it was.
-void DrawText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha);
+void DrawOverlayText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha);
 
 // A filled rectangle of the colour, blended over the picture by its alpha; blending off afterwards.
 void DrawPanel(float x, float y, float width, float height, float red, float green, float blue, float alpha);
@@ -176,7 +176,11 @@ void DrawPanel(float x, float y, float width, float height, float red, float gre
 // Non-zero when Escape is down or was pressed since the previous query.
 int32_t EscapePressed();
 
-// The cursor's row in the toolkit window's client area, or -1 outside it or without a window.
+// The mouse row of a cursor outside the client area, or of no window at all.
+constexpr int32_t kNoMouseRow = -1;
+
+// The cursor's row in the toolkit window's client area, or kNoMouseRow outside it or without a
+// window.
 int32_t ReadMouseY();
 
 // The tail of every frame: FlipScreen, one PollWindowEvent, a 1 ms pause.

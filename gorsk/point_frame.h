@@ -1,7 +1,7 @@
 // A CPU frame and the point sink that draws into it exactly what OpenGL draws for the toolkit's
 // points: square points of a whole number of pixels under a 2D projection, colours converted to
 // 8 bits as OpenGL converts them. flyscape's classic views hand the programs' own renderers this
-// sink, and in a browser the toolkit's own points go through it (points_framed.cpp), so the
+// sink, and in a browser the toolkit's own points go through it (web/points.cpp), so the
 // picture is OpenGL's, pixel for pixel, without one OpenGL call per point.
 #pragma once
 

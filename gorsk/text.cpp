@@ -42,7 +42,7 @@ void MeasureText(const char* text, float* width, float* height)
 }
 
 // The quads into a buffer, then one glDrawArrays under a scaled and moved modelview.
-void DrawText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha)
+void DrawOverlayText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha)
 {
     FlushPoints();
     std::string copy = text;

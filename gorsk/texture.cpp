@@ -1,6 +1,6 @@
 // Textures from the image store: the work image in slot 1000 becomes a colour-keyed RGBA
 // texture, laid out in one of four scan orders, with nearest, linear or mipmapped filtering (the
-// mipmaps from mipmaps_glu.cpp or mipmaps_own.cpp).
+// mipmaps are each target's own: gorsk/target.h).
 #include <GL/gl.h>
 
 #include <cstddef>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gorsk/gorsk.h"
-#include "gorsk/mipmaps.h"
 
 namespace {
 

@@ -17,9 +17,6 @@ constexpr float kCaptureAngle = -90.0f;
 constexpr float kCentreX = kPaintWidth / 2.0f;
 constexpr float kCentreY = kPaintHeight / 2.0f;
 constexpr float kOpaque = 1.0f;
-// Five faint copies, each i units larger and shifted i units toward the upper left.
-constexpr int kExtraLayers = 5;
-constexpr float kLayerAlpha = 0.25f;
 
 // What --help says of this program in particular; the toolkit adds the usage line and the options.
 constexpr const char* kHelpDescription =
@@ -109,10 +106,10 @@ void PaintCapturedLayers(int32_t frameTexture)
     ClearScreen();
     DrawSprite(frameTexture, kCentreX, kCentreY, kCaptureAngle, kPaintHeight, kPaintWidth, kOpaque);
     BlendAdditive();
-    for (int i = 1; i <= kExtraLayers; ++i) {
+    for (int i = 1; i <= kPaintExtraLayers; ++i) {
         const float shift = static_cast<float>(i);
         DrawSprite(frameTexture, kCentreX - shift, kCentreY - shift, kCaptureAngle, kPaintHeight + shift,
-                   kPaintWidth + shift, kLayerAlpha);
+                   kPaintWidth + shift, kPaintLayerAlpha);
     }
     BlendOff();
 }

@@ -23,6 +23,10 @@ constexpr float kPaintPointSize = 3.5f;
 constexpr float kPaintHorizon = 30.0f;
 // The terrain is drawn into, and captured from, this square of units and pixels.
 constexpr int32_t kCaptureSide = 512;
+// The captured frame is painted back once opaque, then this many more times added at this alpha,
+// copy i enlarged by i and shifted by i toward the upper left: the watercolour look.
+constexpr int kPaintExtraLayers = 5;
+constexpr float kPaintLayerAlpha = 0.25f;
 
 // The program's module-level state: zero at start, set by the start-up, changed by the frames.
 struct PaintscapeState {

@@ -30,9 +30,9 @@ constexpr float kOneRow = 1.0f;
 
 // Draws one frame of landscape for the camera at (cameraX, cameraY) looking along viewAngle
 // (radians) with the given horizon: every column right to left as the column index grows. Reads
-// only the maps; draws only through the sink; returns 0.
+// only the maps; draws only through the sink.
 template <class Sink>
-int RenderLandscape(Sink& sink, const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
+void RenderLandscape(Sink& sink, const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
 {
     using namespace landscape_render;
     const ColumnProjection projection = ProjectionForHorizon(horizon);
@@ -67,5 +67,4 @@ int RenderLandscape(Sink& sink, const TerrainMaps& maps, float cameraX, float ca
             occlusionY = top;
         }
     }
-    return 0;
 }

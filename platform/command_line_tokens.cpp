@@ -42,10 +42,3 @@ std::vector<std::string> CommandLineTokens(const char* commandLine)
     }
     return tokens;
 }
-
-// The second token, or "".
-std::string FirstParameterOfCommandLine(const char* commandLine)
-{
-    const std::vector<std::string> tokens = CommandLineTokens(commandLine);
-    return tokens.size() > 1 ? tokens[1] : std::string();
-}

@@ -11,6 +11,3 @@
 // the end of the line, without the quotes, and the character right after the closing quote
 // begins the next token; any other token runs to the next space or the end. Null gives none.
 std::vector<std::string> CommandLineTokens(const char* commandLine);
-
-// The token after the program's path, or "" when there is none.
-std::string FirstParameterOfCommandLine(const char* commandLine);

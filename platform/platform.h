@@ -1,10 +1,11 @@
 // The operating-system services the toolkit and the programs stand on: window, message boxes,
-// display mode, event queue, key and cursor polling, image store, sleep and the end sequence.
-// Three backends: sdl/ (SDL2 and Xlib), win32/ (Win32, WGL and GDI) and web/ (a browser page,
-// through emscripten's HTML5 API and WebGL 2). Only this folder includes SDL2, Xlib, windows.h or
-// emscripten's headers; everything above it sees the plain procedures below. Web: the canvas is the
-// window, message boxes are page dialogs, and every call that waits (a sleep, a swap, a box) hands
-// control to the browser until it returns; the program's end ends the page's run.
+// display mode, event queue, key and cursor polling, time, image store and the end sequence.
+// Three backends: sdl_x11/ (SDL2, and Xlib where SDL does not do enough), win32/ (Win32, WGL and
+// GDI) and web/ (a browser page, through emscripten's HTML5 API and WebGL 2). Only this folder
+// includes SDL2, Xlib, windows.h or emscripten's headers; everything above it sees the plain
+// procedures below. Web: the canvas is the window, message boxes are page dialogs, and every call
+// that waits (a sleep, a swap, a box) hands control to the browser until it returns; the program's
+// end ends the page's run.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,7 @@ void RunEndSequence();
 [[noreturn]] void EndWithDisplayFailure(const char* what);
 
 // ---------------------------------------------------------------------------------------------
-// Message boxes (modal, no owner window)
+// Message boxes (modal, no owner window) and files handed to the user
 
 // Shows a box with one OK button; returns once the user confirms or dismisses it.
 void ShowMessage(const char* text, const char* caption);
@@ -66,6 +67,11 @@ void ShowMessage(const char* text, const char* caption);
 // A box that cannot be shown counts as No. Windows: an Escape that answers No is also seen by the
 // first PollEscapeKey (GetAsyncKeyState's "pressed since" bit), which ends the program; N answers No.
 bool AskYesNo(const char* text, const char* caption);
+
+// Called once a file the program wrote for the user (a screenshot, a recorded flight) is complete
+// and closed. On a desktop it stays where it was written and nothing happens; in a browser, whose
+// files live only in the page, the page offers it as a download.
+void OfferWrittenFile(const char* path);
 
 // ---------------------------------------------------------------------------------------------
 // Display mode and window
@@ -148,6 +154,10 @@ int32_t PollEscapeKey();
 // Sleeps the calling thread for at least the given number of milliseconds. Web: the browser runs
 // meanwhile (the page's events come in then).
 void SleepMilliseconds(int milliseconds);
+
+// Seconds on a steady clock since its first call in this process (which returns 0 or a little
+// more); for frame timing. Windows: QueryPerformanceCounter.
+double SecondsNow();
 
 // How many processors this process may run threads on, at least 1. Web: 1 (a page's program makes
 // no threads).
@@ -315,12 +325,3 @@ ControllerState ReadController();
 // display mode of its own stays as it is. Windows: a frameless WS_POPUP window covering the
 // monitor, then the saved style and rectangle again.
 void SetDesktopFullScreen(bool fullScreen);
-
-// Seconds on a steady clock since its first call in this process (which returns 0 or a little
-// more); for frame timing. Windows: QueryPerformanceCounter.
-double SecondsNow();
-
-// Called once a file the program wrote for the user (a screenshot, a recorded flight) is complete
-// and closed. On a desktop it stays where it was written and nothing happens; in a browser, whose
-// files live only in the page, the page offers it as a download.
-void OfferWrittenFile(const char* path);

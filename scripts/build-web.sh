@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds voxelscape, paintscape and flyscape for the web with Debian's emscripten into build-web/
 # and assembles the static site in build-web/site/: index.html (the landing page), a page per
-# program with its .js and .wasm, the sample maps (from the native map generator, built into
-# build/) and the stills. The folder is fit to publish as it is: every link in it is relative.
+# program (made by the build from site/'s one template) with its .js and .wasm, the sample maps
+# (from the native map generator, built into build/) and the stills. The folder is fit to publish
+# as it is: every link in it is relative.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
@@ -19,7 +20,7 @@ BUILD_DIR=build bash scripts/build.sh make_sample_maps >/dev/null
 site="$build_dir/site"
 rm -rf "$site"
 mkdir -p "$site/maps"
-cp platform/web/site/* "$site/"
+cp "$build_dir"/site-pages/* "$site/"
 for program in voxelscape paintscape flyscape; do
   cp "$build_dir/$program/$program.js" "$build_dir/$program/$program.wasm" "$site/"
 done

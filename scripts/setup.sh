@@ -10,20 +10,21 @@
 set -euo pipefail
 
 # Building and running: the compiler, CMake, SDL2 over X11 (and Xlib's XCB side, which the desktop
-# backend speaks too), Mesa's OpenGL and GLU, the PNG and WebP libraries the tools write with, and
-# stb's single-file readers.
+# backend speaks too), Mesa's OpenGL and GLU, the WebP library the capture tool writes laps with,
+# and stb's single-file readers and PNG writer.
 run_set=(
   g++ cmake make pkg-config
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libx11-dev libx11-xcb-dev libxcb1-dev
-  libpng-dev libwebp-dev libstb-dev
+  libwebp-dev libstb-dev
 )
-# On top, for the tests: GoogleTest and the sanitizers' and fuzzers' clang; the X server, window
-# manager and input tools the desktop tests drive; the package checks; GDAL, which the elevation
-# importer is built on; the Windows cross build and Wine; the web build, Node.js's npm and the
-# browser; the certificates npm's downloads are checked against.
+# On top, for the tests: GoogleTest, libpng (the tests read PNGs back with a decoder of their own)
+# and the sanitizers' and fuzzers' clang; the X server, window manager and input tools the desktop
+# tests drive; the package checks; GDAL, which the elevation importer is built on; the Windows
+# cross build and Wine; the web build, Node.js's npm and the browser; the certificates npm's
+# downloads are checked against.
 test_set=(
-  libgtest-dev googletest clang libclang-rt-dev libgdal-dev
+  libgtest-dev googletest libpng-dev clang libclang-rt-dev libgdal-dev
   xvfb xdotool x11-utils x11-apps openbox python3 libxtst-dev
   dpkg-dev appstream desktop-file-utils file lintian
   g++-mingw-w64-x86-64 wine wine64

@@ -29,7 +29,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "package: $(basename "$deb"), Depends: $depends"
 # Each package the programs need at run time, as a whole name among the alternatives.
 named=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g')
-for needed in libsdl2-2.0-0 libgl1 libgl1-mesa-dri libglu1-mesa libpng16-16 libwebp7 libwebpmux3 libx11-6 libstdc++6; do
+for needed in libsdl2-2.0-0 libgl1 libgl1-mesa-dri libglu1-mesa libwebp7 libwebpmux3 libx11-6 libstdc++6; do
   if ! grep -qx "$needed" <<<"$named"; then
     echo "package: Depends does not name $needed" >&2
     exit 1

@@ -6,10 +6,6 @@
 
 namespace {
 
-// Degrees of heading gained per frame: one lap of the path takes 360 frames.
-constexpr float kHeadingStep = 1.0f;
-// A full turn in degrees: a heading above it wraps back to 1.
-constexpr float kFullTurn = 360.0f;
 // The 32-bit float nearest pi.
 constexpr float kPi = 3.1415927f;
 // Degrees in half a turn, for the conversion to radians.

@@ -2,6 +2,12 @@
 // that repeats every 360 frames.
 #pragma once
 
+// Degrees of heading gained per frame, and the full turn the heading wraps at.
+constexpr float kHeadingStep = 1.0f;
+constexpr float kFullTurn = 360.0f;
+// The flight repeats every lap of this many frames; frame n flies at heading n.
+constexpr int kFramesPerLap = static_cast<int>(kFullTurn / kHeadingStep);
+
 struct Flight {
     float heading = 0.0f;        // degrees; 0 before the first frame, then 1..360
     float headingRadians = 0.0f; // heading in radians, recomputed each frame

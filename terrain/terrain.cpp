@@ -146,12 +146,6 @@ void LoadTerrainMapsIn(TerrainMaps& maps, const char* folder)
     LoadTerrainMapsFrom(maps, MapPathIn(folder, kHeightFile).c_str(), MapPathIn(folder, kColorFile).c_str());
 }
 
-// The maps of the current directory.
-void LoadTerrainMaps(TerrainMaps& maps)
-{
-    LoadTerrainMapsIn(maps, "");
-}
-
 // One line per file that was not read; the folder is named in full (".", when it cannot be).
 void TellUnreadableMaps(const TerrainMaps& maps, const char* folder)
 {

@@ -71,9 +71,6 @@ std::string MapPathIn(const char* folder, const char* fileName);
 // files are then named "height.bmp" and "color.bmp" exactly).
 void LoadTerrainMapsIn(TerrainMaps& maps, const char* folder);
 
-// LoadTerrainMapsIn with the current folder.
-void LoadTerrainMaps(TerrainMaps& maps);
-
 // For each of height.bmp and color.bmp of folder that the last LoadTerrainMapsIn could not read,
 // one line on standard error: the file, its folder, why ("is missing", "permission denied", "is a
 // folder", "not a Windows bitmap: it is a PNG picture", ...), what the ground becomes, and to run

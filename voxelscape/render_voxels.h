@@ -49,9 +49,9 @@ inline float BrightenedChannel(float mapValue, float brighten)
 
 // Draws one frame of voxel terrain for the camera at (cameraX, cameraY) looking along viewAngle
 // (radians) with the given horizon: every column right to left as the column index grows. Reads
-// only the maps; draws only through the sink; returns 0.
+// only the maps; draws only through the sink.
 template <class Sink>
-int RenderVoxels(Sink& sink, const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
+void RenderVoxels(Sink& sink, const TerrainMaps& maps, float cameraX, float cameraY, float viewAngle, float horizon)
 {
     using namespace voxel_render;
     const ColumnProjection projection = ProjectionForHorizon(horizon);
@@ -102,5 +102,4 @@ int RenderVoxels(Sink& sink, const TerrainMaps& maps, float cameraX, float camer
             occlusionY = sampleY;
         }
     }
-    return 0;
 }

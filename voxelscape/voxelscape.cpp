@@ -15,6 +15,12 @@ constexpr const char* kHelpDescription =
     "height.bmp (red channel = height) and color.bmp in the folder it is started in.\n"
     "The row of the mouse pointer in the top 87 rows of the window steers the horizon.\n";
 
+// The program's state: zero at start, set by the start-up, changed by the frames.
+struct VoxelscapeState {
+    TerrainMaps maps;
+    Flight flight;
+    float horizon = 0.0f; // from the mouse row: -1, or 0..86
+};
 VoxelscapeState state;
 
 // Projection, maps (saying which cannot be read), camera, sky and point size, in that order.
@@ -53,12 +59,6 @@ float HorizonFromMouseRow(int32_t mouseRow)
 {
     const float horizon = static_cast<float>(mouseRow);
     return horizon > kHighestHorizon ? kHighestHorizon : horizon;
-}
-
-// The program's state.
-VoxelscapeState& Voxelscape()
-{
-    return state;
 }
 
 // The one description.

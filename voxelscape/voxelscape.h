@@ -17,17 +17,8 @@ constexpr float kVoxelSkyAlpha = 1.0f;
 // Every plotted point is a square of 3 pixels.
 constexpr float kVoxelPointSize = 3.0f;
 // Only the top rows of the window steer: from this row down the horizon stays the same.
-constexpr float kHighestHorizon = 86.0f;
-
-// The program's module-level state: zero at start, set by the start-up, changed by the frames.
-struct VoxelscapeState {
-    TerrainMaps maps;
-    Flight flight;
-    float horizon = 0.0f; // from the mouse row: -1, or 0..86
-};
-
-// The program's state, for tests that set the maps or the flight.
-VoxelscapeState& Voxelscape();
+constexpr int32_t kLowestSteeringRow = 86;
+constexpr float kHighestHorizon = static_cast<float>(kLowestSteeringRow);
 
 // The horizon a mouse row gives: the row itself, rows below 86 giving 86, -1 (off the window) -1.
 float HorizonFromMouseRow(int32_t mouseRow);

@@ -6,30 +6,33 @@
 // orange sun, their edges shifted and faint like its painted layers, flyscape a white glider seen
 // from behind, flying over purple ridges into a golden evening sky.
 // Usage: make_icon STILL.png SIDE ICON.png | make_icon --drawn=voxelscape|paintscape|flyscape SIDE ICON.png
-#include <png.h>
-
-#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include "formats/picture_file.h"
+#include "gorsk/command_line.h"
 
 namespace {
 
 constexpr int kChannels = 3; // RGB, no alpha
-// Exit codes: written, a picture could not be read or written, wrong command line.
+// Exit codes: written, a picture could not be read or written (a wrong command line: kUsageExitCode).
 constexpr int kExitWritten = 0;
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 // Icon sides accepted: from a toolbar icon to the largest common theme size.
 constexpr int kSmallestSide = 16;
 constexpr int kLargestSide = 512;
+// The largest still read: far above the programs' windows.
+constexpr int kLargestStillSide = 8192;
+// Bits of one channel in a pixel word (0x00BBGGRR).
+constexpr int kBitsPerChannel = 8;
 
-struct Picture {
+struct RgbPicture {
     int width = 0;
     int height = 0;
-    std::vector<png_byte> rgb; // rows top-down, kChannels bytes a pixel
+    std::vector<uint8_t> rgb; // rows top-down, kChannels bytes a pixel
 };
 
 // A colour with channels 0 to 255, kept as floats while layers are blended.
@@ -116,38 +119,44 @@ constexpr int kSamplesPerAxis = 4;
 constexpr float kPi = 3.14159265f;
 
 // An icon of side x side pixels, all black.
-Picture BlankIcon(int side)
+RgbPicture BlankIcon(int side)
 {
-    Picture icon;
+    RgbPicture icon;
     icon.width = side;
     icon.height = side;
     icon.rgb.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * kChannels);
     return icon;
 }
 
-// The still as 8-bit RGB; false when it cannot be read.
-bool ReadPicture(const char* path, Picture* picture)
+// The still as 8-bit RGB, read through the project's own picture reader (any PNG or bitmap of at
+// most kLargestStillSide a side); false when it cannot be read.
+bool ReadPicture(const char* path, RgbPicture* picture)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path) == 0) {
+    Picture read;
+    std::string error;
+    if (!ReadPictureFile(path, 1, kLargestStillSide, &read, &error)) {
         return false;
     }
-    image.format = PNG_FORMAT_RGB;
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    picture->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
+    picture->width = read.width;
+    picture->height = read.height;
+    picture->rgb.clear();
+    picture->rgb.reserve(read.pixels.size() * kChannels);
+    for (const PixelColor pixel : read.pixels) {
+        for (int c = 0; c < kChannels; ++c) {
+            picture->rgb.push_back(static_cast<uint8_t>(pixel >> (kBitsPerChannel * c)));
+        }
+    }
+    return true;
 }
 
 // The middle square of the picture, side x side: each icon pixel is the mean of the source pixels
 // whose centres fall inside its share of the square (rounded to nearest).
-Picture ScaledSquare(const Picture& source, int side)
+RgbPicture ScaledSquare(const RgbPicture& source, int side)
 {
     const int square = source.width < source.height ? source.width : source.height;
     const int left = (source.width - square) / 2;
     const int top = (source.height - square) / 2;
-    Picture icon = BlankIcon(side);
+    RgbPicture icon = BlankIcon(side);
     for (int y = 0; y < side; ++y) {
         const int y0 = top + y * square / side;
         const int y1 = top + (y + 1) * square / side;
@@ -167,7 +176,7 @@ Picture ScaledSquare(const Picture& source, int side)
             }
             const std::size_t out = (static_cast<std::size_t>(y) * side + x) * kChannels;
             for (int c = 0; c < kChannels; ++c) {
-                icon.rgb[out + c] = static_cast<png_byte>((sums[c] + count / 2) / count);
+                icon.rgb[out + c] = static_cast<uint8_t>((sums[c] + count / 2) / count);
             }
         }
     }
@@ -175,12 +184,12 @@ Picture ScaledSquare(const Picture& source, int side)
 }
 
 // Stores a colour at (x, y), each channel rounded to nearest and kept within 0..255.
-void SetPixel(Picture* picture, int x, int y, Colour colour)
+void SetPixel(RgbPicture* picture, int x, int y, Colour colour)
 {
     const std::size_t at = (static_cast<std::size_t>(y) * picture->width + x) * kChannels;
     const float channels[kChannels] = {colour.r, colour.g, colour.b};
     for (int c = 0; c < kChannels; ++c) {
-        picture->rgb[at + c] = static_cast<png_byte>(std::lround(std::fmin(std::fmax(channels[c], 0.0f), 255.0f)));
+        picture->rgb[at + c] = static_cast<uint8_t>(std::lround(std::fmin(std::fmax(channels[c], 0.0f), 255.0f)));
     }
 }
 
@@ -199,9 +208,9 @@ Colour Shade(Colour colour, float factor)
 
 // voxelscape's small icon: every pixel belongs to exactly one block cell of the grid (cells may
 // differ by a pixel where the side is not a multiple of kVoxelCells), so block edges stay crisp.
-Picture DrawVoxelIcon(int side)
+RgbPicture DrawVoxelIcon(int side)
 {
-    Picture icon = BlankIcon(side);
+    RgbPicture icon = BlankIcon(side);
     const int cellPixels = side / kVoxelCells;
     for (int y = 0; y < side; ++y) {
         const int row = y * kVoxelCells / side;
@@ -320,9 +329,9 @@ Colour FlySample(float u, float v)
 }
 
 // An icon of the design: each pixel the mean of kSamplesPerAxis squared samples, for soft edges.
-Picture DrawSampledIcon(int side, Colour (*sample)(float u, float v))
+RgbPicture DrawSampledIcon(int side, Colour (*sample)(float u, float v))
 {
-    Picture icon = BlankIcon(side);
+    RgbPicture icon = BlankIcon(side);
     const float samples = static_cast<float>(kSamplesPerAxis * kSamplesPerAxis);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
@@ -341,15 +350,10 @@ Picture DrawSampledIcon(int side, Colour (*sample)(float u, float v))
     return icon;
 }
 
-// Writes the icon as an 8-bit RGB PNG; false on failure.
-bool WritePicture(const char* path, const Picture& picture)
+// Writes the icon as an 8-bit RGB PNG through the project's one PNG writer; false on failure.
+bool WritePicture(const char* path, const RgbPicture& picture)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width);
-    image.height = static_cast<png_uint_32>(picture.height);
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path, 0, picture.rgb.data(), 0, nullptr) != 0;
+    return WritePngFile(path, picture.rgb.data(), picture.width, picture.height, kChannels);
 }
 
 } // namespace
@@ -358,16 +362,14 @@ int main(int argc, char** argv)
 {
     int side = 0;
     const std::string sideText = argc == 4 ? argv[2] : "";
-    const auto [end, failure] = std::from_chars(sideText.data(), sideText.data() + sideText.size(), side);
-    if (argc != 4 || failure != std::errc() || end != sideText.data() + sideText.size() || side < kSmallestSide ||
-        side > kLargestSide) {
+    if (argc != 4 || !ParseWhole(sideText, &side) || side < kSmallestSide || side > kLargestSide) {
         std::fprintf(stderr,
                      "usage: make_icon STILL.png SIDE ICON.png | make_icon --drawn=voxelscape|paintscape|flyscape SIDE"
                      " ICON.png (SIDE %d..%d)\n",
                      kSmallestSide, kLargestSide);
-        return kExitUsage;
+        return kUsageExitCode;
     }
-    Picture icon;
+    RgbPicture icon;
     const std::string source = argv[1];
     if (source == "--drawn=voxelscape") {
         icon = DrawVoxelIcon(side);
@@ -376,7 +378,7 @@ int main(int argc, char** argv)
     } else if (source == "--drawn=flyscape") {
         icon = DrawSampledIcon(side, FlySample);
     } else {
-        Picture still;
+        RgbPicture still;
         if (!ReadPicture(argv[1], &still) || still.width < side || still.height < side) {
             std::fprintf(stderr, "make_icon: cannot read %s as a picture of at least %d x %d\n", argv[1], side, side);
             return kExitFailed;

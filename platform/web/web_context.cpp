@@ -1,5 +1,9 @@
 // The OpenGL context in a browser: WebGL 2 on the canvas, made through emscripten's GL layer so
-// that its emulation of OpenGL 1.1's immediate mode starts with it.
+// that its emulation of OpenGL 1.1's immediate mode starts with it; and presenting a frame: the
+// browser shows what was drawn into the canvas once the program hands control back to it; the
+// swap does so and waits for the page's next animation frame, so every frame is shown and the
+// frame rate follows the display. A page may hold its run at one frame (the tests compare it with
+// the desktop's still of that frame).
 #include <emscripten.h>
 
 #include "platform/platform.h"
@@ -30,6 +34,27 @@ EM_JS(int, CreateCanvasContext, (), {
     return Browser.createContext(canvas, true, true, attributes) ? 1 : 0;
 });
 
+// How long a held run hands the browser control between two looks at Escape, in milliseconds.
+constexpr unsigned int kHoldPauseMs = 10;
+
+// Counts the frame on the page (Module.gorskFramesShown, which the page's tests read for frames
+// per second) and returns at the browser's next animation frame, or after a second where a hidden
+// page gets none, so a program in a background tab still ends when asked.
+EM_ASYNC_JS(void, ShowFrame, (), {
+    Module["gorskFramesShown"] = (Module["gorskFramesShown"] || 0) + 1;
+    await new Promise(resolve => {
+        const timer = setTimeout(resolve, 1000);
+        requestAnimationFrame(() => { clearTimeout(timer); resolve(); });
+    });
+});
+
+// 1 when the frame just shown is the one the page holds the run at: the page's Module.gorskHoldAt
+// counts frames shown (the window's first, black one included).
+EM_JS(int, HoldsThisFrame, (), {
+    const holdAt = Module["gorskHoldAt"] || 0;
+    return holdAt > 0 && Module["gorskFramesShown"] === holdAt ? 1 : 0;
+});
+
 } // namespace
 
 // The canvas is its own device: buffer swaps go through it.
@@ -45,4 +70,20 @@ RenderHandle CreateRenderContext(DeviceHandle device)
         return nullptr;
     }
     return CreateCanvasContext() != 0 ? &contextToken : nullptr;
+}
+
+// Hands the frame to the browser; a swap without the window does nothing. A held frame stays on
+// show, with the browser in control, until Escape is down or pressed (the program's own test
+// then sees it).
+void SwapDeviceBuffers(DeviceHandle device)
+{
+    if (device == nullptr || device != ToolkitWindowHandle()) {
+        return;
+    }
+    ShowFrame();
+    if (HoldsThisFrame() != 0) {
+        while (!EscapeHeld() && !EscapePressWaiting()) {
+            emscripten_sleep(kHoldPauseMs);
+        }
+    }
 }

@@ -1,5 +1,6 @@
-// The message boxes in a browser: page dialogs (the page's Module.gorskPage.ask and .tell) with the
-// caption, the text and the buttons of the desktop's boxes. The program waits for the answer while
+// What the user is shown or handed in a browser: page dialogs (the page's Module.gorskPage.ask and
+// .tell) with the caption, the text and the buttons of the desktop's boxes, and the files the
+// program writes, offered as downloads (.download), since they live only in the page. The program waits for the answer while
 // the browser goes on (ASYNCIFY), and carries on from the click itself, so what it does next (asking
 // for full screen) counts as the user's own doing.
 #include <emscripten.h>
@@ -25,6 +26,16 @@ EM_ASYNC_JS(void, TellOnPage, (const char* text, const char* caption), {
     }
 });
 
+// Offers the file at path of emscripten's file system as a download named after it, through the
+// page (Module.gorskPage.download).
+EM_JS(void, OfferDownload, (const char* path), {
+    const page = Module["gorskPage"];
+    const name = UTF8ToString(path);
+    if (page && page.download) {
+        page.download(name.substring(name.lastIndexOf("/") + 1), FS.readFile(name));
+    }
+});
+
 } // namespace
 
 // Returns once the page's OK button is pressed (or Return or Escape is).
@@ -37,4 +48,10 @@ void ShowMessage(const char* text, const char* caption)
 bool AskYesNo(const char* text, const char* caption)
 {
     return AskOnPage(text, caption) != 0;
+}
+
+// The file becomes the page's download.
+void OfferWrittenFile(const char* path)
+{
+    OfferDownload(path);
 }

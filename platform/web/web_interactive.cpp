@@ -1,7 +1,6 @@
 // Interactive input in a browser: the page's events go to the shared input queue (web_events.cpp),
-// the first standard game pad through the Gamepad API, full screen on the whole screen for the
-// canvas (its drawing size following), a steady clock, and files the program hands the user
-// offered as downloads.
+// the first standard game pad through the Gamepad API, and full screen on the whole screen for the
+// canvas (its drawing size following).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -24,16 +23,12 @@ constexpr int kRightTriggerButton = 7;
 // The raw scale the shared mapping takes: sticks to 32767, triggers to 255.
 constexpr double kRawStickScale = 32767.0;
 constexpr int32_t kRawTriggerScale = 255;
-// Milliseconds in a second.
-constexpr double kMsPerSecond = 1000.0;
 
 struct InteractiveState {
     bool started = false;        // StartInteractiveInput has run with a window
     bool fullScreen = false;     // the canvas fills the screen at the screen's size
     int windowedWidth = 0;       // the canvas's drawing size before full screen
     int windowedHeight = 0;
-    bool clockStarted = false;   // clockOrigin is set
-    double clockOrigin = 0.0;    // emscripten_get_now at the first SecondsNow, milliseconds
 } interactive;
 
 // The screen's size in CSS pixels, written as two ints at out.
@@ -52,16 +47,6 @@ EM_JS(void, AskCanvasFullScreen, (), {
                 navigator.keyboard.lock(["Escape"]).catch(() => {});
             }
         }).catch(() => {});
-    }
-});
-
-// Offers the file at path of emscripten's file system as a download named after it, through the
-// page (Module.gorskPage.download).
-EM_JS(void, OfferDownload, (const char* path), {
-    const page = Module["gorskPage"];
-    const name = UTF8ToString(path);
-    if (page && page.download) {
-        page.download(name.substring(name.lastIndexOf("/") + 1), FS.readFile(name));
     }
 });
 
@@ -153,21 +138,4 @@ void FullScreenChanged(bool fullScreen)
         emscripten_set_canvas_element_size(kCanvasSelector, width, height);
         QueueResize(width, height);
     }
-}
-
-// The browser's steady clock, counted from the first call.
-double SecondsNow()
-{
-    const double now = emscripten_get_now();
-    if (!interactive.clockStarted) {
-        interactive.clockOrigin = now;
-        interactive.clockStarted = true;
-    }
-    return (now - interactive.clockOrigin) / kMsPerSecond;
-}
-
-// The file becomes the page's download.
-void OfferWrittenFile(const char* path)
-{
-    OfferDownload(path);
 }

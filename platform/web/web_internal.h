@@ -1,9 +1,11 @@
 // What the web backend's own files share and nothing above platform/ sees: the canvas that is the
 // toolkit window, the page's events and the way a point of the page becomes a canvas pixel. The
-// page itself (platform/web/site/page.js) hands this backend a Module.gorskPage object with its
+// page itself (site/page.js) hands this backend a Module.gorskPage object with its
 // dialogs, title bar and downloads, the canvas as Module.canvas, and for a run held at a frame (a
 // test's still) Module.gorskHoldAt and Module.gorskPointerRow.
 #pragma once
+
+#include "platform/backend.h"
 
 // The CSS selector of the canvas, for emscripten's HTML5 API (the page gives it this id).
 constexpr const char* kCanvasSelector = "#canvas";
@@ -13,9 +15,6 @@ bool ToolkitWindowOpen();
 
 // The toolkit window's handle while it exists, else null.
 void* ToolkitWindowHandle();
-
-// The toolkit window is gone afterwards: the canvas leaves full screen and keeps its last picture.
-void DestroyToolkitWindow();
 
 // The canvas pixel under a point of the page given in CSS pixels from the viewport's top-left
 // (an event's clientX and clientY): scaled from the canvas's shown size to its drawing size, with

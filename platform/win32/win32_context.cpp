@@ -1,5 +1,5 @@
-// The OpenGL context on Win32 and WGL: the window's device context, the one pixel format and
-// the context made current on it.
+// The OpenGL context on Win32 and WGL: the window's device context, the one pixel format, the
+// context made current on it, and presenting a frame (SwapBuffers).
 #include <windows.h>
 
 #include "platform/platform.h"
@@ -47,4 +47,12 @@ RenderHandle CreateRenderContext(DeviceHandle device)
     HGLRC context = wglCreateContext(deviceContext);
     wglMakeCurrent(deviceContext, context);
     return context;
+}
+
+// SwapBuffers; failures are ignored.
+void SwapDeviceBuffers(DeviceHandle device)
+{
+    if (device != nullptr) {
+        SwapBuffers(static_cast<HDC>(device));
+    }
 }

@@ -1,5 +1,6 @@
-// The toolkit's two message boxes on Win32: the credit box and the Yes/No question, both modal
-// MessageBoxA boxes without an owner window.
+// What the user is shown or handed on Win32: the credit box and the Yes/No question, both modal
+// MessageBoxA boxes without an owner window, and the files the program writes, which stay where
+// they were written.
 #include <windows.h>
 
 #include "platform/platform.h"
@@ -14,4 +15,9 @@ void ShowMessage(const char* text, const char* caption)
 bool AskYesNo(const char* text, const char* caption)
 {
     return MessageBoxA(nullptr, text, caption, MB_YESNO) == IDYES;
+}
+
+// The file stays where the program wrote it.
+void OfferWrittenFile(const char* /*path*/)
+{
 }

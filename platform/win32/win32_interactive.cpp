@@ -1,8 +1,8 @@
 // Interactive input on Win32: the toolkit window given a sizing border and a close box, its key,
 // pointer, wheel, size and dropped-file messages turned into the shared input queue's events,
-// controllers through XInput, full screen as a frameless window over the monitor, and a steady
-// clock. XInput and the shell's drop procedures are loaded at run time, so the programs import no
-// DLL beyond those every Windows has.
+// controllers through XInput, and full screen as a frameless window over the monitor. XInput and
+// the shell's drop procedures are loaded at run time, so the programs import no DLL beyond those
+// every Windows has.
 #include <windows.h>
 #include <windowsx.h>
 #include <shellapi.h>
@@ -91,8 +91,6 @@ struct InteractiveState {
     bool desktopFullScreen = false;              // SetDesktopFullScreen(true) is in force
     LONG_PTR savedStyle = 0;                     // the window's style before it
     RECT savedRectangle{};                       // and its outer rectangle
-    LARGE_INTEGER clockOrigin{};                 // QueryPerformanceCounter at the first SecondsNow
-    bool clockStarted = false;                   // clockOrigin is set
 } interactive;
 
 // A procedure of a loaded library as the type it has; null when it is missing.
@@ -375,24 +373,4 @@ void SetDesktopFullScreen(bool fullScreen)
     SetWindowPos(window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
                  SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
     interactive.desktopFullScreen = true;
-}
-
-// QueryPerformanceCounter, counted from the first call.
-double SecondsNow()
-{
-    LARGE_INTEGER now;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    if (!interactive.clockStarted) {
-        interactive.clockOrigin = now;
-        interactive.clockStarted = true;
-    }
-    return static_cast<double>(now.QuadPart - interactive.clockOrigin.QuadPart) /
-           static_cast<double>(frequency.QuadPart);
-}
-
-// The file stays where the program wrote it.
-void OfferWrittenFile(const char* /*path*/)
-{
 }

@@ -7,11 +7,10 @@
 
 #include <string>
 
+#include "platform/backend.h"
+
 // The toolkit window, or null when none exists.
 HWND ToolkitWindowHandle();
-
-// Destroys the toolkit window if there is one and unregisters its window class.
-void DestroyToolkitWindow();
 
 // The toolkit window's procedure: records window events as the message table says.
 LRESULT CALLBACK ToolkitWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,24 +1,18 @@
 // Start-up and end of the platform layer on Win32: the program parameter read from the whole
-// command line, the end sequence in its fixed order, the process exit and sleeping.
+// command line, what a display failure says, and the process exit.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/command_line_tokens.h"
-#include "platform/event_list.h"
-#include "platform/interactive_input.h"
 #include "platform/platform.h"
 #include "platform/program_parameters.h"
 #include "platform/win32/win32_internal.h"
 
 namespace {
 
-// The exit code of every run that ends on Escape or on a refused display mode.
-constexpr UINT kExitCode = 0;
-// The exit code of a run that could not make its window or OpenGL context.
-constexpr UINT kDisplayFailureExitCode = 1;
 // The ending the program's file name carries on Windows, left out of messages.
 constexpr const char* kExecutableEnding = ".exe";
 // Room for the system's own wording of an error.
@@ -94,34 +88,16 @@ bool StandardErrorIsTerminal()
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR;
 }
 
-// Files, libraries, windows, images, in that order; returns to the caller.
-void RunEndSequence()
+// The desktop, and the system's wording of the last error.
+std::string DisplayFailurePlace()
 {
-    // This layer keeps no file open (a picture's file is closed once its first bytes are read)
-    // and loads no library itself, so the sequence proper starts at the windows.
-    DestroyToolkitWindow();
-    FreeAllPictures();
+    return " on this desktop: " + LastErrorText();
 }
 
-// The end sequence, the event and input lists, then ExitProcess(0).
-void EndProcess()
+// ExitProcess, after the end sequence.
+void ExitWithCode(int exitCode)
 {
-    RunEndSequence();
-    ReleaseRecordedEvents();
-    ForgetInput();
-    ExitProcess(kExitCode);
-}
-
-// One line on stderr with the system's reason, the end sequence, then ExitProcess(1).
-void EndWithDisplayFailure(const char* what)
-{
-    const std::string reason = LastErrorText();
-    std::fprintf(stderr, "%s: %s on this desktop: %s\n", ProgramName(), what, reason.c_str());
-    std::fflush(stderr);
-    RunEndSequence();
-    ReleaseRecordedEvents();
-    ForgetInput();
-    ExitProcess(kDisplayFailureExitCode);
+    ExitProcess(static_cast<UINT>(exitCode));
 }
 
 // GetSystemInfo's count of processors.
@@ -130,12 +106,4 @@ int ProcessorCount()
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
-}
-
-// Sleep(milliseconds): at least that long.
-void SleepMilliseconds(int milliseconds)
-{
-    if (milliseconds > 0) {
-        Sleep(static_cast<DWORD>(milliseconds));
-    }
 }

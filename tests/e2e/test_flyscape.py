@@ -2,12 +2,13 @@
 on a folder of maps from another folder, flown with held keys, the status line and the help shown
 and hidden, screenshots into a shots folder (and a folder that takes none), maps dropped on the
 window that cannot be flown (and then some that can), maps that turn into a pipe or a broken
-picture read again with F5, and Escape or a close request ending it.
+picture read again with F5, a recorded flight replayed to the very frame the capture tool draws of
+it, and Escape or a close request ending it.
 
 Each case has one body; the launcher says how the build is started and how its window is told
 apart: E2E_LAUNCHER "linux" runs the Linux build, "wine" the Windows build under Wine. E2E_BINARY is
 the built flyscape, E2E_MAKE_MAPS the sample-map generator of the same build and E2E_XDND_DROP the
-(Linux) tool that drops files on a window.
+(Linux) tool that drops files on a window, E2E_CAPTURE the capture tool (the Linux build's only).
 """
 
 import base64
@@ -31,6 +32,9 @@ PROGRAM = programs.PROGRAMS["flyscape"]
 BINARY = os.environ.get("E2E_BINARY", "")
 MAKE_MAPS = os.environ.get("E2E_MAKE_MAPS", "")
 XDND_DROP = os.environ.get("E2E_XDND_DROP", "")
+CAPTURE = os.environ.get("E2E_CAPTURE", "")
+# A short recorded flight over the sample maps (its last frame is the README's still).
+FLIGHT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "flyscape.path")
 
 # The screen: larger than the window, which opens at its default size.
 DESKTOP_SIZE = (1280, 800)
@@ -416,6 +420,45 @@ class ReloadTest(FlyscapeTest):
                 self.assertTrue(run.running())
                 self.assertEqual(self.wait_still(run, window).rows, still.rows)
         # Escape still ends the flight.
+        self.quit_with_escape(run)
+
+
+class ReplayTest(FlyscapeTest):
+
+    def test_a_replayed_flight_ends_on_the_frame_the_capture_tool_draws_of_its_last_line(self):
+        # The program and the tool fly the one recorded flight through the same description; once
+        # the replay has ended and the help is hidden, the window holds the tool's still of the
+        # flight's last line, pixel for pixel.
+        if not CAPTURE:
+            self.skipTest("E2E_CAPTURE names no capture tool (the Windows build has none)")
+        with open(FLIGHT) as text:
+            frames = sum(1 for line in text if line.strip() and not line.lstrip().startswith("#"))
+        folder = self.folder()
+        flight = os.path.join(folder, "flight.path")
+        shutil.copy(FLIGHT, flight)
+        desktop = self.desktop()
+        maps = self.sample_maps(desktop)
+        still = os.path.join(folder, "still.png")
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        done = subprocess.run([CAPTURE, "flyscape", maps, still, "--replay", flight, "--frame", str(frames),
+                               "--size", "%dx%d" % (PROGRAM.width, PROGRAM.height)],
+                              env=env, capture_output=True, text=True, timeout=LAUNCHER.wait_seconds)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        captured = pictures.read_png(still)
+        run = self.start(desktop, maps, ["--replay", LAUNCHER.folder_name(flight)])
+        window = self.open_window(run)
+        self.wait_line(run, re.escape("flyscape: the replay has ended; the controls are yours"))
+        desktop.key("h")
+        last = []
+
+        def replayed(picture):
+            last[:] = [picture]
+            return picture.rows == captured.rows
+
+        xdesk.wait_until(lambda: replayed(run.picture(window)), timeout=run.timeout)
+        self.assertTrue(last and last[0].rows == captured.rows, "the window differs from the tool's frame %d in rows %s" % (
+            frames, changed_rows(last[0], captured)[:10] if last else "(no picture)"))
         self.quit_with_escape(run)
 
 

@@ -2,29 +2,19 @@
 // once by main, and reading pixels back from the back buffer in top-left coordinates.
 #pragma once
 
-#include <GL/gl.h>
-
 #include <array>
 #include <cstdint>
+
+#include "gorsk/gorsk.h"
 
 // The test window's client size.
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
 
-using Rgba = std::array<int, 4>;
-
-// The back-buffer pixel at column x, row y counted from the top of the window.
-inline Rgba ReadBackPixel(int x, int yFromTop)
-{
-    glFinish();
-    std::array<unsigned char, 4> p{};
-    glReadPixels(x, kWindowHeight - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-    return {p[0], p[1], p[2], p[3]};
-}
-
-// The same as red, green and blue only (the window has no alpha channel).
+// The back-buffer pixel at column x, row y counted from the top of the window, as red, green and
+// blue (the window has no alpha channel), read through the toolkit's one read-back.
 inline std::array<int, 3> ReadBackRgb(int x, int yFromTop)
 {
-    const Rgba p = ReadBackPixel(x, yFromTop);
-    return {p[0], p[1], p[2]};
+    const RgbImage pixel = ReadBackRegion(x, yFromTop, 1, 1);
+    return {pixel.pixels[0], pixel.pixels[1], pixel.pixels[2]};
 }

@@ -3,11 +3,10 @@
 // and once frame N is presented it draws no more and says so on standard output, so that a test
 // can read frame N from the window. Escape ends it as it ends the program.
 // Usage: hold_frame PROGRAM N [the program's own parameters]
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
 #include "gorsk/program.h"
 #include "platform/platform.h"
@@ -15,17 +14,13 @@
 
 namespace {
 
-// Exit code of a command line the driver does not understand.
-constexpr int kUsageExitCode = 2;
 // How long the held program sleeps between two looks at its events and at Escape.
 constexpr int kHoldPauseMs = 10;
 
 // The whole text as a frame number of at least 1; false for anything else.
 bool ParseFrame(const char* text, int* frame)
 {
-    const char* end = text + std::strlen(text);
-    const auto [stop, failure] = std::from_chars(text, end, *frame);
-    return failure == std::errc() && stop == end && *frame >= 1;
+    return ParseWhole(text, frame) && *frame >= 1;
 }
 
 } // namespace

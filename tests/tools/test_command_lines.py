@@ -137,6 +137,9 @@ class CommandLineTest(unittest.TestCase):
             (["broken"], 1, "flyscape: broken/height.png: not a readable PNG picture: a chunk claims 2147483648 bytes"),
             (["piped"], 1, "flyscape: piped/height.bmp: is a named pipe, not a file"),
             (["pipe.path", "maps/color.bmp"], 1, "flyscape: pipe.path: is a named pipe, not a file"),
+            # --path is the replay's old name, which the capture tool took first.
+            (["maps", "--path", "missing.path"], 1, "flyscape: missing.path"),
+            (["--look", "oil"], USAGE_EXIT, "flyscape: bad value for --look: oil (voxel or watercolour)"),
             # Everything understood and readable: the program goes on to need a display.
             (["maps", "--size", "320x200", "--classic"], 1, "no display"),
         ]

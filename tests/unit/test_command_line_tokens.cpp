@@ -60,7 +60,8 @@ TEST(CommandLine, FirstParameterIsTheTokenAfterThePath)
 {
     for (const ParameterCase& c : kParameterCases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(FirstParameterOfCommandLine(c.line), c.first);
+        const std::vector<std::string> tokens = CommandLineTokens(c.line);
+        EXPECT_EQ(tokens.size() > 1 ? tokens[1] : std::string(), c.first);
     }
 }
 

@@ -17,7 +17,7 @@
 #include "tests/fixtures/bmp_writer.h"
 #include "tests/fixtures/png_reader.h"
 #include "tests/fixtures/temp_dir.h"
-#include "tools/mapcheck/png.h"
+#include "tools/mapcheck/grid_pictures.h"
 #include "tools/mapcheck/report.h"
 
 namespace {

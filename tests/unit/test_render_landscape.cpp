@@ -27,7 +27,7 @@ const DrawRecord& Draw(const TerrainMaps& maps, float cameraX, float cameraY, fl
 {
     ClearDrawRecord();
     PointSink sink = RecordingPoints();
-    EXPECT_EQ(RenderLandscape(sink, maps, cameraX, cameraY, viewAngle, horizon), 0);
+    RenderLandscape(sink, maps, cameraX, cameraY, viewAngle, horizon);
     return RecordedDraws();
 }
 

@@ -25,7 +25,7 @@ const DrawRecord& Draw(const TerrainMaps& maps, float cameraX, float cameraY, fl
 {
     ClearDrawRecord();
     PointSink sink = RecordingPoints();
-    EXPECT_EQ(RenderVoxels(sink, maps, cameraX, cameraY, viewAngle, horizon), 0);
+    RenderVoxels(sink, maps, cameraX, cameraY, viewAngle, horizon);
     return RecordedDraws();
 }
 

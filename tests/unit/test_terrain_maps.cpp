@@ -303,13 +303,13 @@ TEST_F(TerrainMapsTest, SlotZeroEndsWithTheColourPictureAndSlot1000IsUntouched)
     ExpectHeights(maps, kUnreadable);
 }
 
-TEST_F(TerrainMapsTest, LoadTerrainMapsReadsTheCurrentDirectory)
+TEST_F(TerrainMapsTest, LoadTerrainMapsInNoFolderReadsTheCurrentDirectory)
 {
     WriteHeight(Picture24(kMapSide, kMapSide, Everywhere(0x00000017u)));
     WriteColor(Picture24(kMapSide, kMapSide, kPositionColor));
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(directory);
-    LoadTerrainMaps(maps);
+    LoadTerrainMapsIn(maps, "");
     std::filesystem::current_path(previous);
     ExpectHeights(maps, Everywhere(0x00000017u));
     ExpectColors(maps, kPositionColor);

@@ -40,7 +40,7 @@ export async function openPage(browser, address) {
   return { page, errors, close: () => context.close() };
 }
 
-// The page's word on its run (GorskPage.status in platform/web/site/page.js).
+// The page's word on its run (GorskPage.status in site/page.js).
 export function runStatus(page) {
   return page.evaluate(() => GorskPage.status());
 }

@@ -14,7 +14,7 @@
 #include "flyscape/flyscape.h"
 #include "gorsk/gorsk.h"
 #include "gorsk/program.h"
-#include "tools/capture/session.h"
+#include "tools/programs/program_run.h"
 #include "voxelscape/voxelscape.h"
 
 namespace {
@@ -23,10 +23,6 @@ namespace {
 constexpr int32_t kFreeWidth = 1280;
 constexpr int32_t kFreeHeight = 720;
 constexpr float kFreeDistance = 2000.0f;
-// The free camera flies the programs' path this high above the ground.
-constexpr float kFreeHeightAboveGround = 60.0f;
-// The mouse row the programs are given: horizon 30.
-constexpr int32_t kMouseRow = 30;
 // The frames of each way of showing a frame in memory.
 constexpr int kShowRepeats = 60;
 // The three ways of the lap, and the five of showing a frame.
@@ -165,12 +161,10 @@ FastPathFigures MeasureFastPath(const BenchmarkSettings& settings)
     CopyText(figures.renderer, RendererDescription());
     VoxelscapeProgram().setUp(settings.mapsFolder);
     FlyscapeState& fly = Flyscape();
-    fly.settings.distance = kFreeDistance;
-    fly.settings.levelOfDetail = true;
     fly.settings.threads = ProcessorCount();
     figures.threads = fly.settings.threads;
     FrameInput input;
-    input.mouseRow = kMouseRow;
+    input.mouseRow = kDefaultMouseRow;
     std::vector<double> voxelscape;
     std::vector<double> classic;
     std::vector<double> free;
@@ -181,7 +175,12 @@ FastPathFigures MeasureFastPath(const BenchmarkSettings& settings)
     for (int position = 0; position < settings.frames; ++position) {
         VoxelscapeProgram().step(input);
         FlyscapeProgram().step(input);
-        fly.camera = CameraOnPath(fly.flight, fly.maps, kFreeHeightAboveGround, fly.settings.wrapEdges);
+        // The free camera on the programs' path, as the autopilot flies it.
+        PathFrame frame = FrameOf(fly);
+        frame.settings.distance = kFreeDistance;
+        frame.settings.levelOfDetail = true;
+        frame.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, frame.settings.wrapEdges);
+        ApplyFrame(fly, frame);
         for (int turn = 0; turn < kLapWays; ++turn) {
             if (EscapePressed() != 0) {
                 CopyText(figures.failure, "Escape was pressed");

@@ -239,7 +239,7 @@ bool BatchedDrawsTheSamePicture(const ProgramDescription& program)
     FrameInput input;
     input.mouseRow = kDefaultMouseRow;
     DrawProgramFrame(program, input);
-    const RgbImage real = ReadBackFrame(program);
+    const RgbImage real = ReadBackWindow();
     RecordedPoints points;
     ClearScreen();
     CountFrame(program, &points);
@@ -247,7 +247,7 @@ bool BatchedDrawsTheSamePicture(const ProgramDescription& program)
     if (program.finishPicture != nullptr) {
         program.finishPicture();
     }
-    const RgbImage batched = ReadBackFrame(program);
+    const RgbImage batched = ReadBackWindow();
     FinishFrame();
     return real.pixels == batched.pixels;
 }

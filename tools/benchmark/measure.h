@@ -7,8 +7,9 @@
 #include <cstdint>
 
 #include "gorsk/program.h"
+#include "terrain/flight.h"
 #include "tools/benchmark/figures.h"
-#include "tools/capture/session.h"
+#include "tools/programs/program_run.h"
 
 // Every figure of one program, in milliseconds unless named otherwise. Plain data: it is handed
 // from the measuring process to the reporting one as bytes.
@@ -26,7 +27,7 @@ struct ProgramFigures {
     int frames = 0;              // flight positions per lap (each run four ways)
     int repeats = 0;             // runs of each start-up piece
     // Start-up.
-    Spread mapReading;           // LoadTerrainMaps: both bitmaps into the grids
+    Spread mapReading;           // LoadTerrainMapsIn: both bitmaps into the grids
     Spread sceneSetUp;           // the program's whole scene set-up, maps included, finished
     double startupTotal = 0.0;   // platform to scene ready, without the question (one run)
     // Plain: the frame as the program runs it.
@@ -62,7 +63,7 @@ struct ProgramFigures {
 // How the benchmark runs.
 struct BenchmarkSettings {
     bool offscreen = true;       // SDL's off-screen window instead of a real one
-    int frames = 360;            // flight positions per lap, each run four ways
+    int frames = kFramesPerLap;  // flight positions per lap, each run four ways
     int repeats = 15;            // runs of each start-up piece
     const char* mapsFolder = ""; // height.bmp and color.bmp
 };

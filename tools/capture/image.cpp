@@ -1,8 +1,7 @@
-// Still frames go through libpng's simplified writer; animations through libwebp's animation
-// encoder, each frame imported as RGB and given the same display time.
+// Animations through libwebp's animation encoder, each frame imported as RGB and given the same
+// display time.
 #include "tools/capture/image.h"
 
-#include <png.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -30,23 +29,6 @@ bool WriteWholeFile(const std::string& path, const uint8_t* bytes, std::size_t s
 }
 
 } // namespace
-
-// The simplified writer: RGB rows top first, no padding between rows.
-bool WritePng(const std::string& path, const RgbImage& image, std::string* error)
-{
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    const png_int_32 rowStride = image.width * kRgbBytes;
-    if (png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), rowStride, nullptr) == 0) {
-        *error = "cannot write " + path + ": " + png.message;
-        png_image_free(&png);
-        return false;
-    }
-    return true;
-}
 
 // An encoder with default key-frame spacing, looping forever.
 bool BeginAnimation(Animation& animation, int width, int height, const AnimationSettings& settings,

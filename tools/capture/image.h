@@ -1,13 +1,10 @@
-// Writing captured frames: a still as a PNG (libpng) and a run of frames as an animated WebP
-// (libwebp's animation encoder), pixel for pixel as read back.
+// A run of captured frames as an animated WebP (libwebp's animation encoder), pixel for pixel as
+// read back. Stills go through the project's one PNG writer (formats/picture_file.h).
 #pragma once
 
 #include <string>
 
-#include "tools/capture/session.h"
-
-// Writes the picture as an 8-bit RGB PNG; false, with the reason in error, when it cannot.
-bool WritePng(const std::string& path, const RgbImage& image, std::string* error);
+#include "gorsk/gorsk.h"
 
 // How an animation is encoded.
 struct AnimationSettings {

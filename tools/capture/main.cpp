@@ -1,12 +1,9 @@
 // capture: renders chosen frames of voxelscape's, paintscape's or flyscape's flight over the maps of
 // a folder, off screen with no display needed, and writes a still as a PNG or a run of frames as an
-// animated WebP, pixel for pixel what the program's window shows in those frames.
-#include <unistd.h>
-
+// animated WebP, pixel for pixel what the program's window shows in those frames. This file holds
+// the command line; the frames are drawn and written in frames.cpp.
 #include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,23 +11,18 @@
 #include <system_error>
 #include <vector>
 
+#include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
-#include "tools/capture/image.h"
-#include "tools/capture/session.h"
-#include "gorsk/help_answer.h"
+#include "tools/capture/frames.h"
+#include "tools/programs/program_run.h"
 
 namespace {
 
-// Exit codes: written, failed while working, the command line was not understood.
+// Exit codes: written, failed while working (a command line not understood: kUsageExitCode).
 constexpr int kExitWritten = 0;
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-// The flight repeats every lap of this many frames.
-constexpr int kFramesPerLap = 360;
 // The highest frame number accepted: about 2,800 laps, a few seconds of flight steps.
 constexpr int kLastFrameAccepted = 1000000;
-// voxelscape's horizon comes from the mouse row: -1 off the window, else the row (at most 86).
-constexpr int kLowestMouseRow = -1;
 // Lossy quality and effort bounds of the WebP encoder.
 constexpr float kLowestQuality = 0.0f;
 constexpr float kHighestQuality = 100.0f;
@@ -47,7 +39,7 @@ constexpr const char* kUsage =
     "       gorsk-capture PROGRAM MAPS OUTPUT.webp --lap [--first N] [--last N] [--step N]\n"
     "                                        [--delay MS] [--quality Q | --lossless] [--horizon ROW]\n"
     "       gorsk-capture flyscape MAPS OUTPUT.png|OUTPUT.webp [--look voxel|watercolour]\n"
-    "                                        [--path FILE [--size WxH]] [the options above]\n"
+    "                                        [--replay FILE [--size WxH]] [the options above]\n"
     "\n"
     "Renders frames of PROGRAM's flight (voxelscape, paintscape or flyscape) over the maps of\n"
     "the folder MAPS, off screen, exactly as the program's window shows them. Frame N has\n"
@@ -66,46 +58,14 @@ constexpr const char* kUsage =
     "\n"
     "flyscape draws the programs' own view by default: voxelscape's frames, 640 x 480.\n"
     "  --look LOOK    voxel (the default) or watercolour: paintscape's frames, 800 x 600\n"
-    "  --path FILE    the free view flying a recorded flight instead (flyscape's F9 writes one):\n"
+    "  --replay FILE  the free view flying a recorded flight instead (flyscape's F9 writes one):\n"
     "                 frame N is the file's Nth frame, its last frame held past the end; each\n"
-    "                 frame sets the look\n"
-    "  --size WxH     with --path: the picture's size (default 640x480)\n"
+    "                 frame sets the look (--path FILE: the same)\n"
+    "  --size WxH     with --replay: the picture's size (default 640x480)\n"
     "\n"
     "The output name says the format: .png for a still, .webp with --lap. On a terminal --lap\n"
     "shows its progress: frames done of the total and the time left.\n"
     "Exit status: 0 written, 1 failed while rendering or writing, 2 wrong command line.\n";
-
-// What the command line asks for.
-struct Request {
-    ProgramDescription program;             // the named program, as its own options configured it
-    std::vector<std::string> programOptions; // options the tool leaves to the program, with their values
-    std::string mapsFolder;
-    std::string output;
-    int frame = 1;
-    FrameInput input; // the mouse row each frame is given (--horizon)
-    bool horizonGiven = false;
-    bool lap = false;
-    int first = 1;
-    int last = kFramesPerLap;
-    int step = 1;
-    AnimationSettings animation;
-};
-
-// The whole text as a decimal integer; false for anything else.
-bool ParseInteger(const std::string& text, int* value)
-{
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, *value);
-    return failure == std::errc() && stop == end && !text.empty();
-}
-
-// The whole text as a decimal number; false for anything else.
-bool ParseNumber(const std::string& text, float* value)
-{
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, *value);
-    return failure == std::errc() && stop == end && !text.empty();
-}
 
 // True when the name ends in the given ending, letters in any case.
 bool EndsWith(const std::string& name, const std::string& ending)
@@ -120,8 +80,10 @@ bool EndsWith(const std::string& name, const std::string& ending)
 }
 
 // Fills request from argv; false, with the reason in error, when anything is missing or wrong.
-bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
+bool ParseRequest(int argc, char** argv, CaptureRequest* request, std::string* error)
 {
+    std::vector<std::string> programOptions; // options the tool leaves to the program, with their values
+    bool horizonGiven = false;
     std::string positional[kPositionalCount];
     int positionalCount = 0;
     bool lossySettingGiven = false;
@@ -153,32 +115,32 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
             return false;
         }
         if (argument == "--frame") {
-            valid = ParseInteger(value, &request->frame) && request->frame >= 1 && request->frame <= kLastFrameAccepted;
+            valid = ParseWhole(value, &request->frame) && request->frame >= 1 && request->frame <= kLastFrameAccepted;
         } else if (argument == "--horizon") {
-            valid = ParseInteger(value, &request->input.mouseRow) && request->input.mouseRow >= kLowestMouseRow;
-            request->horizonGiven = true;
+            valid = ParseWhole(value, &request->input.mouseRow) && request->input.mouseRow >= kNoMouseRow;
+            horizonGiven = true;
         } else if (argument == "--first") {
-            valid = ParseInteger(value, &request->first) && request->first >= 1 && request->first <= kLastFrameAccepted;
+            valid = ParseWhole(value, &request->first) && request->first >= 1 && request->first <= kLastFrameAccepted;
             lapSettingGiven = true;
         } else if (argument == "--last") {
-            valid = ParseInteger(value, &request->last) && request->last >= 1 && request->last <= kLastFrameAccepted;
+            valid = ParseWhole(value, &request->last) && request->last >= 1 && request->last <= kLastFrameAccepted;
             lapSettingGiven = true;
         } else if (argument == "--step") {
-            valid = ParseInteger(value, &request->step) && request->step >= 1;
+            valid = ParseWhole(value, &request->step) && request->step >= 1;
             lapSettingGiven = true;
         } else if (argument == "--delay") {
-            valid = ParseInteger(value, &request->animation.frameDelayMs) && request->animation.frameDelayMs >= 1 &&
+            valid = ParseWhole(value, &request->animation.frameDelayMs) && request->animation.frameDelayMs >= 1 &&
                     request->animation.frameDelayMs <= kLongestDelayMs;
             lapSettingGiven = true;
         } else if (argument == "--quality") {
-            valid = ParseNumber(value, &request->animation.quality) && request->animation.quality >= kLowestQuality &&
+            valid = ParseWhole(value, &request->animation.quality) && request->animation.quality >= kLowestQuality &&
                     request->animation.quality <= kHighestQuality;
             lossySettingGiven = true;
             lapSettingGiven = true;
         } else {
-            // Not the tool's: the program may take it (flyscape's --path FILE, say).
-            request->programOptions.push_back(argument);
-            request->programOptions.push_back(value);
+            // Not the tool's: the program may take it (flyscape's --replay FILE, say).
+            programOptions.push_back(argument);
+            programOptions.push_back(value);
         }
         if (!valid) {
             *error = "bad value for " + argument + ": " + value;
@@ -196,16 +158,16 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         return false;
     }
     request->program = *named;
-    if (!request->programOptions.empty()) {
+    if (!programOptions.empty()) {
         if (named->configure == nullptr) {
-            *error = "unknown option: " + request->programOptions.front();
+            *error = "unknown option: " + programOptions.front();
             return false;
         }
-        if (!named->configure(request->program, request->programOptions, error)) {
+        if (!named->configure(request->program, programOptions, error)) {
             return false;
         }
     }
-    if (request->horizonGiven && !request->program.mouseRowSteers) {
+    if (horizonGiven && !request->program.mouseRowSteers) {
         *error = std::string("--horizon sets the mouse row, which ") + request->program.name + " does not read here";
         return false;
     }
@@ -232,7 +194,7 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
                      : "a still is written as PNG: name the output *" + std::string(kStillEnding) + ", not " + outputName;
         return false;
     }
-    if (!request->horizonGiven) {
+    if (!horizonGiven) {
         request->input.mouseRow = kDefaultMouseRow;
     }
     request->mapsFolder = positional[1];
@@ -245,93 +207,6 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
     return true;
 }
 
-// Flight steps of frames before the given one, without drawing them.
-void SkipTo(const Request& request, int frame, int* nextFrame)
-{
-    for (; *nextFrame < frame; ++*nextFrame) {
-        request.program.step(request.input);
-    }
-}
-
-// The requested frame, drawn, read back, presented, written as a PNG.
-bool WriteStill(const Request& request, std::string* error)
-{
-    int nextFrame = 1;
-    SkipTo(request, request.frame, &nextFrame);
-    DrawProgramFrame(request.program, request.input);
-    const RgbImage image = ReadBackFrame(request.program);
-    FinishFrame();
-    return WritePng(request.output, image, error);
-}
-
-// Shows, on a terminal only, how far a lap has got: one line rewritten in place after each frame.
-struct LapProgress {
-    bool shown = false;                            // standard error is a terminal
-    int total = 0;                                 // frames the lap draws
-    int done = 0;                                  // frames drawn so far
-    std::chrono::steady_clock::time_point started; // when the first frame began
-};
-
-// Progress for a lap of total frames; silent unless standard error is a terminal.
-LapProgress BeginLapProgress(int total)
-{
-    LapProgress progress;
-    progress.shown = isatty(STDERR_FILENO) != 0;
-    progress.total = total;
-    progress.started = std::chrono::steady_clock::now();
-    return progress;
-}
-
-// One more frame done: "frame K of N, about S s left", the time left from the mean so far.
-void StepLapProgress(LapProgress& progress)
-{
-    ++progress.done;
-    if (!progress.shown) {
-        return;
-    }
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - progress.started).count();
-    const double left = elapsed / progress.done * (progress.total - progress.done);
-    std::fprintf(stderr, "\rcapture: frame %d of %d, about %.0f s left   ", progress.done, progress.total, left);
-    if (progress.done == progress.total) {
-        std::fputs("\n", stderr);
-    }
-    std::fflush(stderr);
-}
-
-// Ends the progress line early (a failure follows on a line of its own).
-void AbandonLapProgress(const LapProgress& progress)
-{
-    if (progress.shown && progress.done > 0 && progress.done < progress.total) {
-        std::fputs("\n", stderr);
-    }
-}
-
-// Frames first..last, every step-th drawn and added, the others flown past; then the file.
-bool WriteLap(const Request& request, std::string* error)
-{
-    Animation animation;
-    if (!BeginAnimation(animation, request.program.width, request.program.height, request.animation,
-                        error)) {
-        return false;
-    }
-    LapProgress progress = BeginLapProgress((request.last - request.first) / request.step + 1);
-    int nextFrame = 1;
-    for (int frame = request.first; frame <= request.last; frame += request.step) {
-        SkipTo(request, frame, &nextFrame);
-        DrawProgramFrame(request.program, request.input);
-        ++nextFrame;
-        const RgbImage image = ReadBackFrame(request.program);
-        FinishFrame();
-        if (!AddAnimationFrame(animation, image, error)) {
-            AbandonLapProgress(progress);
-            AbandonAnimation(animation);
-            return false;
-        }
-        StepLapProgress(progress);
-    }
-    return FinishAnimation(animation, request.output, error);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -339,11 +214,11 @@ int main(int argc, char** argv)
     if (AnswerToolHelpOrVersion(argc, argv, "gorsk-capture", kUsage)) {
         return 0;
     }
-    Request request;
+    CaptureRequest request;
     std::string error;
     if (!ParseRequest(argc, argv, &request, &error)) {
         std::fprintf(stderr, "gorsk-capture: %s; see --help\n", error.c_str());
-        return kExitUsage;
+        return kUsageExitCode;
     }
     UseOffscreenVideo();
     if (!StartProgramWithoutQuestion(request.program, "gorsk-capture", request.mapsFolder, &error)) {
@@ -351,7 +226,7 @@ int main(int argc, char** argv)
         RunEndSequence();
         return kExitFailed;
     }
-    const bool written = request.lap ? WriteLap(request, &error) : WriteStill(request, &error);
+    const bool written = request.lap ? CaptureLap(request, &error) : CaptureStill(request, &error);
     RunEndSequence();
     if (!written) {
         std::fprintf(stderr, "gorsk-capture: %s\n", error.c_str());

@@ -1,7 +1,6 @@
 // gorsk-import: the command line of the elevation importer; the import itself lives beside it.
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,14 +8,13 @@
 #include <string_view>
 #include <system_error>
 
-#include "gorsk_version.h"
+#include "gorsk/command_line.h"
 #include "tools/import/elevation_import.h"
 
 namespace {
 
 constexpr int kExitWritten = 0;
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 // The share of progress between two updates of the terminal's progress line.
 constexpr double kProgressStep = 0.01;
 constexpr double kPercent = 100.0;
@@ -47,22 +45,13 @@ const char kHelp[] =
     "Exit status: 0 when the maps were written, 1 when the file cannot be imported, 2\n"
     "when the command line is wrong.\n";
 
-// The whole text as a number of the value's type; false for anything else.
-template <class Number>
-bool Whole(std::string_view text, Number* value)
-{
-    const char* end = text.data() + text.size();
-    const auto [stop, failure] = std::from_chars(text.data(), end, *value);
-    return !text.empty() && failure == std::errc() && stop == end;
-}
-
 // "X,Y,W,H" as a region of at least one cell.
 bool ParseRegion(std::string_view text, CellRegion* region)
 {
     int* fields[] = {&region->column, &region->row, &region->width, &region->height};
     for (std::size_t i = 0; i < 4; ++i) {
         const std::size_t comma = i < 3 ? text.find(',') : text.size();
-        if (comma == std::string_view::npos || !Whole(text.substr(0, comma), fields[i])) return false;
+        if (comma == std::string_view::npos || !ParseWhole(text.substr(0, comma), fields[i])) return false;
         text.remove_prefix(i < 3 ? comma + 1 : comma);
     }
     return region->column >= 0 && region->row >= 0 && region->width >= 1 && region->height >= 1;
@@ -72,7 +61,7 @@ bool ParseRegion(std::string_view text, CellRegion* region)
 int Usage(const std::string& problem)
 {
     std::fprintf(stderr, "gorsk-import: %s (see gorsk-import --help)\n", problem.c_str());
-    return kExitUsage;
+    return kUsageExitCode;
 }
 
 // A progress line rewritten in place on a terminal; nothing elsewhere.
@@ -118,13 +107,13 @@ int main(int argc, char** argv)
         } else if (argument == "--region") {
             if (!ParseRegion(argv[++i], &request.region)) return Usage("--region wants X,Y,W,H: four whole numbers, W and H at least 1");
         } else if (argument == "--size") {
-            if (!Whole(argv[++i], &request.longestSide) || request.longestSide < kLeastImportSide ||
+            if (!ParseWhole(argv[++i], &request.longestSide) || request.longestSide < kLeastImportSide ||
                 request.longestSide > kMostImportSide) {
                 return Usage("--size wants a whole number from " + std::to_string(kLeastImportSide) + " to " +
                              std::to_string(kMostImportSide));
             }
         } else if (argument == "--cell") {
-            if (!Whole(argv[++i], &request.cellMetres) || !std::isfinite(request.cellMetres) ||
+            if (!ParseWhole(argv[++i], &request.cellMetres) || !std::isfinite(request.cellMetres) ||
                 request.cellMetres < kLeastCellMetres || request.cellMetres > kMostCellMetres) {
                 return Usage("--cell wants a length in metres from 0.001 to 1000000");
             }

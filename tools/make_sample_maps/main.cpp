@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "gorsk_version.h"
+#include "gorsk/command_line.h"
 
 namespace {
 
@@ -39,10 +39,10 @@ constexpr double kLightZ = 1.2;
 constexpr double kAmbient = 0.45;
 // Vertical exaggeration of the normals, so small hills still catch the light.
 constexpr double kNormalScale = 1.5;
-// Exit codes: written, a file or the folder could not be written, the command line was wrong.
+// Exit codes: written, a file or the folder could not be written (a wrong command line:
+// kUsageExitCode).
 constexpr int kExitWritten = 0;
 constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
 constexpr const char* kHelp =
     "Usage: gorsk-make-sample-maps [FOLDER]\n"
@@ -249,12 +249,12 @@ bool ReadFolder(int argc, char** argv, std::string* folder, int* exitCode)
         if (argument.size() > 1 && argument[0] == '-') {
             std::fprintf(stderr, "gorsk-make-sample-maps: unknown option '%s'\nRun 'gorsk-make-sample-maps --help' to see how to use it.\n",
                          argument.c_str());
-            *exitCode = kExitUsage;
+            *exitCode = kUsageExitCode;
             return false;
         }
         if (++positional > 1) {
             std::fprintf(stderr, "gorsk-make-sample-maps: give one folder, not '%s' as well\n", argument.c_str());
-            *exitCode = kExitUsage;
+            *exitCode = kUsageExitCode;
             return false;
         }
         *folder = argument;

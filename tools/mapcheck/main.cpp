@@ -1,6 +1,7 @@
 // mapcheck: tells a user what voxelscape and paintscape will make of their height.bmp and
 // color.bmp, reading them through the programs' own loading code, and can write the resulting
-// grids as PNG images with the flight path on them. The command line and its messages live here; the findings elsewhere.
+// grids as PNG images with the flight path on them. The command line and its messages live here;
+// the findings in report.*, the pictures in grid_pictures.*.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,13 +9,12 @@
 #include <system_error>
 #include <vector>
 
-#include "gorsk_version.h"
-#include "tools/mapcheck/png.h"
+#include "gorsk/command_line.h"
+#include "tools/mapcheck/grid_pictures.h"
 #include "tools/mapcheck/report.h"
 
 namespace {
 
-constexpr int kExitUsage = 2; // a wrong command line or a PNG that cannot be written
 constexpr std::string_view kPngPrefix = "--png="; // the option with its folder in the same word
 
 const char kHelp[] =
@@ -122,38 +122,11 @@ bool MapPaths(const Request& request, std::string* heightPath, std::string* colo
     return true;
 }
 
-// Writes both grid pictures into the folder, making it when needed; false with a sentence.
-bool WritePictures(const MapCheck& check, const std::string& folder, std::string* error)
-{
-    std::error_code failure;
-    std::filesystem::create_directories(folder, failure);
-    if (failure) {
-        *error = "cannot make the folder '" + folder + "' for the pictures: " + failure.message() +
-                 ". Choose a folder you can write to with --png.";
-        return false;
-    }
-    const std::string heightPicture = (std::filesystem::path(folder) / "height-grid.png").string();
-    const std::string colorPicture = (std::filesystem::path(folder) / "color-grid.png").string();
-    std::vector<GridCell> route;
-    for (const FlightFrame& frame : check.flight.frames) {
-        route.push_back(GridCell{frame.cellX, frame.cellY});
-    }
-    if (!WriteHeightGridPng(check.maps.HeightMap, heightPicture, error, route) ||
-        !WriteColorGridPng(check.maps.ColorMap, colorPicture, error, route)) {
-        *error += ". Choose a folder you can write to with --png.";
-        return false;
-    }
-    std::printf("pictures: %s (heights, white is high), %s (ground colours), the flight path drawn on both in "
-                "magenta\n",
-                heightPicture.c_str(), colorPicture.c_str());
-    return true;
-}
-
 // Prints a command-line error with the way to the help.
 int UsageError(const std::string& sentence)
 {
     std::fprintf(stderr, "gorsk-mapcheck: %s\nRun 'gorsk-mapcheck --help' to see how to use it.\n", sentence.c_str());
-    return kExitUsage;
+    return kUsageExitCode;
 }
 
 } // namespace
@@ -182,9 +155,16 @@ int main(int argc, char** argv)
     MapCheck check;
     CheckMaps(heightPath, colorPath, check);
     std::fputs(FormatMapCheck(check).c_str(), stdout);
-    if (!request.pngFolder.empty() && !WritePictures(check, request.pngFolder, &error)) {
-        std::fprintf(stderr, "gorsk-mapcheck: %s\n", error.c_str());
-        return kExitUsage;
+    if (!request.pngFolder.empty()) {
+        std::string heightPicture;
+        std::string colorPicture;
+        if (!WriteGridPictures(check, request.pngFolder, &heightPicture, &colorPicture, &error)) {
+            std::fprintf(stderr, "gorsk-mapcheck: %s. Choose a folder you can write to with --png.\n", error.c_str());
+            return kUsageExitCode;
+        }
+        std::printf("pictures: %s (heights, white is high), %s (ground colours), the flight path drawn on both in "
+                    "magenta\n",
+                    heightPicture.c_str(), colorPicture.c_str());
     }
     return MapCheckExitStatus(check);
 }

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "paintscape/paintscape.h"
 #include "platform/platform.h"
 #include "terrain/column_ray.h"
 #include "terrain/flight.h"
+#include "voxelscape/voxelscape.h"
 
 namespace {
 
@@ -32,8 +34,6 @@ constexpr double kMostDroppedShare = 0.5;
 // paintscape paints each captured frame once opaque, then kPaintExtraLayers more times added with
 // alpha kPaintLayerAlpha (copy i enlarged and shifted by i units, which this per-colour estimate
 // leaves out): a channel c of 0..255 ends as about c x (1 + 5 x 0.25) = 2.25 c, cut at 255.
-constexpr int kPaintExtraLayers = 5;
-constexpr float kPaintLayerAlpha = 0.25f;
 constexpr float kLayeredGain = 1.0f + static_cast<float>(kPaintExtraLayers) * kPaintLayerAlpha;
 constexpr float kFullIntensity = 255.0f;
 // A cell is washed out when all three of its channels saturate: it shows as plain white and keeps
@@ -42,14 +42,8 @@ constexpr float kFullIntensity = 255.0f;
 // ground paler still: the estimate errs toward too few washed-out cells, never too many.
 constexpr double kWashedOutWarnShare = 0.5;
 
-// One lap of the camera's path: one degree of heading per frame.
-constexpr int kLapFrames = 360;
 // Ground of this height is the top of the range; the flight warns when it passes over it.
 constexpr float kTopHeight = 255.0f;
-// voxelscape's horizon follows the mouse row up to this row, and stays there below it.
-constexpr int kVoxelscapeTopHorizon = 86;
-// paintscape flies every frame at this horizon.
-constexpr float kPaintscapeHorizon = 30.0f;
 // How many stretches of the path over height 255 the warning names; the rest are counted.
 constexpr std::size_t kNamedStretches = 4;
 
@@ -234,7 +228,7 @@ void FlyLap(const TerrainMaps& maps, FlightCheck& flight)
         return;
     }
     Flight camera;
-    for (int frame = 1; frame <= kLapFrames; ++frame) {
+    for (int frame = 1; frame <= kFramesPerLap; ++frame) {
         AdvanceFlight(camera);
         FlightFrame at;
         at.frame = frame;
@@ -421,7 +415,7 @@ bool EyeBelowTopHeight(float horizon)
 // -1 when none is.
 int LowestHorizonBelowTopHeight()
 {
-    for (int horizon = 0; horizon <= kVoxelscapeTopHorizon; ++horizon) {
+    for (int horizon = 0; horizon <= kLowestSteeringRow; ++horizon) {
         if (EyeBelowTopHeight(static_cast<float>(horizon))) {
             return horizon;
         }
@@ -511,7 +505,7 @@ std::string FlightWarning(const FlightCheck& flight, const BmpForm& form)
                         "blocks the view, leaving little but sky.",
                         horizon, kTopHeight);
     }
-    if (!EyeBelowTopHeight(kPaintscapeHorizon)) {
+    if (!EyeBelowTopHeight(kPaintHorizon)) {
         effect += " paintscape's eye stays above it.";
     }
     const std::string remedy =
@@ -520,7 +514,7 @@ std::string FlightWarning(const FlightCheck& flight, const BmpForm& form)
     return Format("the flight path passes over ground at height %.0f, the top of the range, in %d of the %d frames of "
                   "each lap (frame n of a lap flies at heading n): %s.%s Keep the cells under the path (%s and %s) "
                   "below %.0f%s.",
-                  kTopHeight, flight.framesAtTop, kLapFrames, named.c_str(), effect.c_str(),
+                  kTopHeight, flight.framesAtTop, kFramesPerLap, named.c_str(), effect.c_str(),
                   IndexRange("column", "columns", flight.lowColumn, flight.highColumn).c_str(),
                   IndexRange("row", "rows", flight.lowRow, flight.highRow).c_str(), kTopHeight, remedy.c_str());
 }
@@ -649,11 +643,11 @@ std::string FormatFlight(const FlightCheck& flight)
     if (flight.frames.empty()) {
         return std::string();
     }
-    std::string text = Format("flight: one lap of %d frames, the same in both programs, over %s and %s\n", kLapFrames,
+    std::string text = Format("flight: one lap of %d frames, the same in both programs, over %s and %s\n", kFramesPerLap,
                               IndexRange("column", "columns", flight.lowColumn, flight.highColumn).c_str(),
                               IndexRange("row", "rows", flight.lowRow, flight.highRow).c_str());
     text += Format("  heights under the path: min %.0f, max %.0f; %d of %d frames over height %.0f\n", flight.lowest,
-                   flight.highest, flight.framesAtTop, kLapFrames, kTopHeight);
+                   flight.highest, flight.framesAtTop, kFramesPerLap, kTopHeight);
     for (const std::string& warning : flight.warnings) {
         text += "  warning: " + warning + "\n";
     }

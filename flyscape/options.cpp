@@ -1,0 +1,156 @@
+// flyscape's options, read the same way from its own command line and from what a companion tool
+// leaves to it.
+#include "flyscape/options.h"
+
+#include <string_view>
+
+#include "gorsk/command_line.h"
+#include "gorsk/gorsk.h"
+#include "voxelscape/voxelscape.h"
+
+namespace {
+
+// The frames --frame takes: the programs' path repeats every lap, so a few laps are plenty.
+constexpr int kMostHeldFrame = 100000;
+// The largest window side --size takes.
+constexpr int kMostWindowSide = 8192;
+// The names of the looks.
+constexpr const char* kVoxelLookName = "voxel";
+constexpr const char* kWatercolourLookName = "watercolour";
+// A recorded flight to fly: the name, and the name the capture tool knew it by first.
+constexpr const char* kReplayOption = "--replay";
+constexpr const char* kReplayOldOption = "--path";
+
+constexpr const char* kUsage =
+    "Usage: flyscape [FOLDER | HEIGHT COLOR] [--size WxH] [--fullscreen] [--classic]\n"
+    "                [--look voxel|watercolour] [--frame N] [--horizon ROW] [--shots DIR]\n"
+    "                [--replay FILE] [-h | --help] [-v | --version]\n"
+    "\n"
+    "Flies over a height map (red channel = height) and a colour map by hand, in\n"
+    "voxelscape's look or paintscape's watercolour look. Maps are Windows bitmaps or PNG\n"
+    "pictures from 64 x 64 to 8192 x 8192 pixels: FOLDER holds height.bmp (or .png) and\n"
+    "color.bmp (or .png); without either, the current folder's maps are flown, else the\n"
+    "installed sample maps. Drop a folder or a pair of files on the window to fly them.\n"
+    "\n"
+    "  --size WxH     the window's size (default 1024x640)\n"
+    "  --fullscreen   full screen on the desktop's own mode (F11 switches)\n"
+    "  --classic      start in the two programs' own view, in a window of their size\n"
+    "  --look LOOK    voxel (the default) or watercolour: the look the flight starts in\n"
+    "  --frame N      with --classic: stop at frame N of the programs' path and hold it\n"
+    "                 (the still gorsk-capture makes of frame N)\n"
+    "  --horizon ROW  the voxel look's horizon from mouse row ROW (-1 or 0..86) instead of\n"
+    "                 the mouse\n"
+    "  --shots DIR    where screenshots (F12) and recorded flights (F9) go (default: here)\n"
+    "  --replay FILE  fly a recorded flight, then hand the controls back (--path FILE: the same)\n"
+    "\n"
+    "Keys (H or F1 shows them over the picture):\n"
+    "  W/S, Up/Down forward and back     A/D, Left/Right turn     Q/E sideways\n"
+    "  R/F, PageUp/PageDown climb and sink   drag the mouse: look   wheel: speed\n"
+    "  +/- draw distance   Tab look   L level of detail   C clamped or wrapped edge\n"
+    "  P the programs' own view   Space autopilot   F3 status   F5 read the maps again\n"
+    "  F9 record   F11 full screen   F12 screenshot   Escape quit\n";
+
+// True for the name of the replay option, old or new.
+bool IsReplayOption(const std::string& name)
+{
+    return name == kReplayOption || name == kReplayOldOption;
+}
+
+} // namespace
+
+// The usage text.
+const char* FlyscapeUsage()
+{
+    return kUsage;
+}
+
+// Options anywhere; at most two other words (a folder, or two map files).
+bool ReadFlyscapeOptions(const std::vector<std::string>& words, FlyscapeOptions* options, std::string* error)
+{
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const bool hasValue = i + 1 < words.size();
+        if (word == "--fullscreen") {
+            options->fullScreen = true;
+        } else if (word == "--classic") {
+            options->classic = true;
+        } else if (word == "--frame" || word == "--horizon") {
+            int value = 0;
+            const std::string text = hasValue ? words[++i] : "";
+            const bool frame = word == "--frame";
+            const bool parsed = ParseWhole(text, &value);
+            const bool inRange = frame ? value >= 1 && value <= kMostHeldFrame
+                                       : value >= kNoMouseRow && value <= kLowestSteeringRow;
+            if (!parsed || !inRange) {
+                *error = "bad value for " + word + ": " + text +
+                         (frame ? " (a frame from 1 to " + std::to_string(kMostHeldFrame) + ")"
+                                : " (a mouse row, -1 or 0 to " + std::to_string(kLowestSteeringRow) + ")");
+                return false;
+            }
+            (frame ? options->holdFrame : options->horizonRow) = value;
+            options->horizonGiven = options->horizonGiven || !frame;
+        } else if (word == "--size" || word == "--shots" || word == "--look" || IsReplayOption(word)) {
+            if (!hasValue) {
+                *error = word + " needs a value";
+                return false;
+            }
+            const std::string& value = words[++i];
+            if (word == "--size" && !ParseWindowSize(value, &options->width, &options->height)) {
+                *error = "bad value for --size: " + value + " (WIDTHxHEIGHT, e.g. 1280x720)";
+                return false;
+            }
+            if (word == "--look" && value != kVoxelLookName && value != kWatercolourLookName) {
+                *error = "bad value for --look: " + value + " (voxel or watercolour)";
+                return false;
+            }
+            options->sizeGiven = options->sizeGiven || word == "--size";
+            if (word == "--shots") {
+                options->shotsFolder = value;
+            } else if (word == "--look") {
+                options->look = value == kVoxelLookName ? Look::kVoxel : Look::kWatercolour;
+            } else if (IsReplayOption(word)) {
+                options->replayPath = value;
+            }
+        } else if (word.size() > 1 && word[0] == '-') {
+            *error = "unknown option: " + word;
+            return false;
+        } else {
+            positional.push_back(word);
+        }
+    }
+    if (options->holdFrame != 0 && !options->classic) {
+        *error = "--frame goes with --classic: it holds a frame of the programs' own path";
+        return false;
+    }
+    if (positional.size() > 2) {
+        *error = "give a folder of maps or a height and a colour picture, not " + std::to_string(positional.size()) +
+                 " names";
+        return false;
+    }
+    if (positional.size() == 1) {
+        options->folder = positional[0];
+    } else if (positional.size() == 2) {
+        options->heightPath = positional[0];
+        options->colorPath = positional[1];
+    }
+    return true;
+}
+
+// The look, the replay and the window size.
+bool IsToolOption(const std::string& name)
+{
+    return name == "--look" || name == "--size" || IsReplayOption(name);
+}
+
+// "WxH" with both sides 1..kMostWindowSide.
+bool ParseWindowSize(const std::string& text, int* width, int* height)
+{
+    const std::size_t cross = text.find('x');
+    if (cross == std::string::npos) {
+        return false;
+    }
+    const std::string_view whole = text;
+    return ParseWhole(whole.substr(0, cross), width) && ParseWhole(whole.substr(cross + 1), height) && *width >= 1 &&
+           *height >= 1 && *width <= kMostWindowSide && *height <= kMostWindowSide;
+}
