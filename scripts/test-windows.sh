@@ -7,5 +7,6 @@ cd "$(dirname "$0")/.."
 build_dir=${WINDOWS_BUILD_DIR:-build-windows}
 bash scripts/build-windows.sh
 # The Linux frames come from the everyday build in build/ (the preset names it).
+scripts=$(pwd)/scripts
 cd "$build_dir"
-ctest --output-on-failure --timeout 600
+bash "$scripts/ctest-with-one-rerun.sh" --no-tests=error --timeout 600

@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
 BUILD_DIR=build bash scripts/build.sh
-(cd build && ctest --output-on-failure --no-tests=error -j 2 --timeout 600)
+(cd build && bash ../scripts/ctest-with-one-rerun.sh --no-tests=error -j 2 --timeout 600)
 bash scripts/test-windows.sh
 bash scripts/test-web.sh

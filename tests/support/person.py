@@ -63,17 +63,25 @@ class ProgramTestCase(unittest.TestCase):
         self.answer_box(run, box, key)
 
     def wait_window(self, run):
-        """The program's window as it stands once it is shown (it may exist, unmapped, a little
-        earlier, while it still gets its title and place)."""
+        """The program's window as it stands once it is shown and holds its place and size in two
+        looks in a row (it may exist, unmapped, a little earlier, while it still gets its title and
+        place, and Wine may map a window, unmap it and map it again as it takes its style)."""
+        previous = []
 
-        def shown():
-            return [w for w in run.windows() if run.desktop.viewable(w.window_id)] or not run.running()
+        def settled():
+            if not run.running():
+                return True
+            windows = [w for w in run.windows() if run.desktop.viewable(w.window_id)]
+            listing = [(w.window_id, w.x, w.y, w.width, w.height) for w in windows]
+            held = bool(listing) and listing == previous
+            previous[:] = listing
+            return windows if held else None
 
-        if not isinstance(xdesk.wait_until(shown, timeout=run.timeout), list):
+        windows = xdesk.wait_until(settled, timeout=run.timeout)
+        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
+        if not isinstance(windows, list):
             self.fail("the program's window was never shown; on screen: %r, boxes %r; output:\n%s" % (
                 run.desktop.windows(), run.boxes(), run.output()))
-        self.assertTrue(run.running(), "the program ended early:\n" + run.output())
-        windows = run.windows()
         self.assertEqual(len(windows), 1, windows)
         return windows[0]
 
