@@ -301,7 +301,7 @@ TEST(ElevationImport, WhatCannotBeImportedIsRefusedInOneLine)
     const Case cases[] = {
         {"not a raster", folder.File("notes.txt"), folder.File("out"), {}, "cannot be read"},
         {"no such file", folder.File("missing.tif"), folder.File("out"), {}, "no such elevation file"},
-        {"a pipe", folder.File("pipe.hgt"), folder.File("out"), {}, "not a regular file"},
+        {"a pipe", folder.File("pipe.hgt"), folder.File("out"), {}, "the elevation file is a named pipe, not a file"},
         {"outside", folder.File("cone.tif"), folder.File("out"), {150, 150, 100, 100}, "outside the file's 200 x 200"},
         {"too small", folder.File("cone.tif"), folder.File("out"), {0, 0, 40, 200}, "fewer than the 64"},
         {"bitmaps first", folder.File("cone.tif"), folder.File("old"), {}, "holds height.bmp"},

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "formats/picture_file.h"
+#include "formats/regular_file.h"
 
 namespace {
 
@@ -347,12 +348,16 @@ bool ImportElevation(const ImportRequest& request, ImportResult* result, std::st
     namespace fs = std::filesystem;
     *result = ImportResult();
     std::error_code problem;
-    // GDAL's virtual paths (/vsizip/ and the like) are GDAL's to open; anything else must be a
+    // GDAL's virtual paths (/vsizip/ and the like) are GDAL's to open; anything else must open as a
     // regular file, so a pipe or a device is never waited on.
-    if (request.elevationPath.rfind("/vsi", 0) != 0 && !fs::is_regular_file(request.elevationPath, problem)) {
-        *error = fs::exists(request.elevationPath, problem) ? "the elevation file is not a regular file"
-                                                             : "there is no such elevation file";
-        return false;
+    if (request.elevationPath.rfind("/vsi", 0) != 0) {
+        OpenedFile file;
+        FileProblem fileProblem;
+        if (!OpenRegularFile(request.elevationPath, &file, &fileProblem)) {
+            *error = fileProblem.refusal == FileRefusal::kMissing ? "there is no such elevation file"
+                                                                   : "the elevation file " + FileProblemText(fileProblem);
+            return false;
+        }
     }
     for (const char* name : kBitmapNames) {
         if (fs::exists(fs::path(request.outputFolder) / name, problem)) {
