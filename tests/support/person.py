@@ -100,8 +100,9 @@ class ProgramTestCase(unittest.TestCase):
 
         if not xdesk.wait_until(check, timeout=run.timeout):
             seen = "no picture" if not last or last[0] is None else "%d colours" % len(last[0].colours())
-            self.fail("%s (the last look at %r: %s; the program's windows now %r; running: %s)" % (
-                message, window, seen, run.windows(), run.running()))
+            running = run.running()
+            self.fail("%s (the last look at %r: %s; the program's windows now %r; running: %s)%s" % (
+                message, window, seen, run.windows(), running, "" if running else "; output:\n" + run.output()))
         return found[0]
 
     def wait_drawn(self, run, window):
