@@ -547,11 +547,7 @@ class MapsTest(ProgramTest):
         self.assertEqual(alone.errors(), "")
         self.quit_with_escape(alone)
         # The program beside the sample maps, as unpacked from its archive, started in the folder
-        # of the flat maps: most frames of the flight over flat ground look alike. The platform
-        # starts afresh first: Windows' key state outlives a program, and may still count the
-        # Escape that ended the first run as pressed since the last look, ending the next at once.
-        LAUNCHER.end(desktop)
-        LAUNCHER.begin(desktop)
+        # of the flat maps: most frames of the flight over flat ground look alike.
         unpacked = self.temporary_folder()
         shutil.copy(BINARY, unpacked)
         sample = programs.sample_maps(LAUNCHER, MAKE_MAPS, desktop)

@@ -138,6 +138,9 @@ class Launcher:
     def end(self, desktop):
         """Ends whatever the platform keeps running for its programs on the desktop."""
 
+    def after_escape(self, desktop):
+        """What the platform needs after Escape ended a program, before the next starts."""
+
 
 class LinuxLauncher(Launcher):
     """The Linux build as it is. SDL's message boxes carry a name and no WM_CLASS; the window's
@@ -221,15 +224,32 @@ class WineLauncher(Launcher):
     def begin(self, desktop):
         """A Wine server that stays and Wine's own services, as a Windows session has them before any
         program starts: the programs' runs start in about a second instead of three."""
-        for command in (["wineserver", "-p"], ["wine", "wineboot"]):
-            subprocess.run(command, env=self.environment(desktop), timeout=WINE_SECONDS, start_new_session=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        subprocess.run(["wineserver", "-p"], env=self.environment(desktop), timeout=WINE_SECONDS,
+                       start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        # wineboot can fail while a server of the prefix that was just told to end is still going;
+        # once that server is gone it is tried again.
+        for attempt in range(2):
+            done = subprocess.run(["wine", "wineboot"], env=self.environment(desktop), timeout=WINE_SECONDS,
+                                  start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if done.returncode == 0:
+                return
+            if attempt == 0:
+                self.end(desktop)
+                subprocess.run(["wineserver", "-p"], env=self.environment(desktop), timeout=WINE_SECONDS,
+                               start_new_session=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        done.check_returncode()
 
     def end(self, desktop):
         """Ends every Wine process of the prefix and its server, so the next desktop starts afresh."""
         for option in ("-k", "-w"):
             subprocess.run(["wineserver", option], env=self.environment(desktop), timeout=WINE_SECONDS,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def after_escape(self, desktop):
+        """The Wine server starts afresh: Windows' key state outlives a program, and may still count
+        the Escape that ended it as pressed since the last look, ending the next program at once."""
+        self.end(desktop)
+        self.begin(desktop)
 
 
 LAUNCHERS = {"linux": LinuxLauncher(), "wine": WineLauncher()}

@@ -125,6 +125,7 @@ class ProgramTestCase(unittest.TestCase):
         run.desktop.key("Escape")
         self.assertEqual(run.wait_exit(), 0, run.output())
         self.assertEqual(run.windows(), [])
+        run.launcher.after_escape(run.desktop)
 
 
 class LaunchedTestCase(ProgramTestCase):
