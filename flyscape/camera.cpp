@@ -20,7 +20,7 @@ constexpr float kLeastClimbRate = 20.0f;
 
 // Forward and sideways along the heading, turn, climb, look; then the ground and the pitch limit.
 void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed, float seconds, const FlyMaps& maps,
-                bool wrapEdges)
+                const FreeViewSettings& settings)
 {
     const float root = std::sqrt(std::max(speed, 0.0f));
     const float turnRate = std::max(kLeastTurnRate, kTurnRate * root);
@@ -35,18 +35,19 @@ void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed,
     camera.altitude = std::min(camera.altitude + controls.climb * climbRate * seconds, kMostAltitude);
     camera.pitch = std::clamp(camera.pitch + controls.lookUp, -kMostPitch, kMostPitch);
     camera.heading = static_cast<float>(HeadingInOneTurn(camera.heading));
-    if (wrapEdges && !maps.levels.empty()) {
+    if (settings.wrapEdges && !maps.levels.empty()) {
         // The same place on the repeating maps, over the maps themselves.
         camera.x -= std::floor(camera.x / maps.levels.front().width) * maps.levels.front().width;
         camera.y -= std::floor(camera.y / maps.levels.front().height) * maps.levels.front().height;
     }
     camera.x = std::clamp(camera.x, -kMostPosition, kMostPosition);
     camera.y = std::clamp(camera.y, -kMostPosition, kMostPosition);
-    KeepAboveGround(camera, maps, wrapEdges);
+    KeepAboveGround(camera, maps, settings);
 }
 
 // Middle of the maps plus the flight's offset; the view angle as the heading.
-FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightAboveGround, bool wrapEdges)
+FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightAboveGround,
+                        const FreeViewSettings& settings)
 {
     FreeCamera camera;
     if (!maps.levels.empty()) {
@@ -54,8 +55,8 @@ FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightA
         camera.y = maps.levels.front().height / 2.0 + static_cast<double>(flight.cameraY);
     }
     camera.heading = flight.viewAngle;
-    camera.altitude = GroundHeight(maps, camera.x, camera.y, wrapEdges) + heightAboveGround;
-    KeepAboveGround(camera, maps, wrapEdges);
+    camera.altitude = GroundHeight(maps, camera.x, camera.y, settings) + heightAboveGround;
+    KeepAboveGround(camera, maps, settings);
     return camera;
 }
 
@@ -74,7 +75,7 @@ double HeadingInOneTurn(double heading)
 }
 
 // Never below the ground plus the clearance.
-void KeepAboveGround(FreeCamera& camera, const FlyMaps& maps, bool wrapEdges)
+void KeepAboveGround(FreeCamera& camera, const FlyMaps& maps, const FreeViewSettings& settings)
 {
-    camera.altitude = std::max(camera.altitude, GroundHeight(maps, camera.x, camera.y, wrapEdges) + kGroundClearance);
+    camera.altitude = std::max(camera.altitude, GroundHeight(maps, camera.x, camera.y, settings) + kGroundClearance);
 }

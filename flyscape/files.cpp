@@ -62,18 +62,27 @@ void FreeMapsFromGrids(const TerrainMaps& grids, FlyMaps& maps)
                 channel(0) | (channel(1) << 8) | (channel(2) << 16) | (static_cast<uint32_t>(grids.HeightMap(x, y)) << 24);
         }
     }
-    MakeFlyMaps(side, side, std::move(cells), "the classic grids", maps);
+    MakeFlyMaps(side, side, cells, "the classic grids", maps);
 }
 
 // New maps taken: the camera lifted above their ground, their files kept for F5.
 void TakeNewMaps(FlyscapeState& fly, const std::string& heightPath, const std::string& colorPath)
 {
+    TellReliefNote(fly.maps);
     ApplyFrame(fly, FrameOf(fly));
     fly.heightPath = heightPath;
     fly.colorPath = colorPath;
 }
 
 } // namespace
+
+// The note, in the program's name.
+void TellReliefNote(const FlyMaps& maps)
+{
+    if (!maps.reliefNote.empty()) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName(), maps.reliefNote.c_str());
+    }
+}
 
 // Read back before presenting, written, offered.
 void WriteScreenshot(const FlyscapeState& fly)
@@ -157,6 +166,7 @@ void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder)
     fly.mapsRefusal.clear();
     if (FindMapsInFolder(mapsFolder, &heightPath, &colorPath, &fly.mapsRefusal) &&
         LoadFlyMaps(heightPath, colorPath, fly.maps, &fly.mapsRefusal)) {
+        TellReliefNote(fly.maps);
         fly.heightPath = heightPath;
         fly.colorPath = colorPath;
         return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flyscape/flight_path.h"
+#include "flyscape/fly_maps.h"
 #include "flyscape/options.h"
 
 struct FlyscapeState;
@@ -42,6 +43,9 @@ void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder);
 // (the one whose name holds "height" is the height map, else the first dropped). A refusal says
 // why and keeps the maps flown so far.
 void LoadDroppedMaps(FlyscapeState& fly);
+
+// The line on stderr that tells of the maps' assumed relief, when they have one.
+void TellReliefNote(const FlyMaps& maps);
 
 // The maps flown read again from their files (after editing them, say); a refusal says why and
 // keeps the maps flown so far.

@@ -58,6 +58,7 @@ int TakeOptions(ProgramDescription& program, const FlyscapeOptions& options, boo
             !LoadFlyMaps(state.heightPath, state.colorPath, state.maps, error)) {
             return kCannotReadExitCode;
         }
+        TellReliefNote(state.maps);
         // The classic view reads the same folder's maps as the programs read them.
         state.classicFolder = std::filesystem::path(state.heightPath).parent_path().string();
     }
@@ -116,7 +117,8 @@ void SetUpScene(const char* mapsFolder)
     state.settings.threads = std::max(1, ProcessorCount());
     PathFrame start;
     start.settings.distance = kStartDistance;
-    start.camera = CameraOnPath(state.flight, state.maps, kAutopilotHeight, start.settings.wrapEdges);
+    start.settings.exaggeration = state.options.exaggeration;
+    start.camera = CameraOnPath(state.flight, state.maps, kAutopilotHeight, start.settings);
     start.watercolour = state.options.look == Look::kWatercolour;
     ApplyFrame(state, start);
     state.replayNext = 0;
@@ -224,15 +226,16 @@ PathFrame FrameOf(const FlyscapeState& fly)
     return frame;
 }
 
-// The frame's camera, distance, detail, edges and look; the camera above the ground.
+// The frame's camera, distance, detail, edges, exaggeration and look; the camera above the ground.
 void ApplyFrame(FlyscapeState& fly, const PathFrame& frame)
 {
     fly.camera = frame.camera;
     fly.settings.distance = frame.settings.distance;
     fly.settings.levelOfDetail = frame.settings.levelOfDetail;
     fly.settings.wrapEdges = frame.settings.wrapEdges;
+    fly.settings.exaggeration = frame.settings.exaggeration;
     fly.look = frame.watercolour ? Look::kWatercolour : Look::kVoxel;
-    KeepAboveGround(fly.camera, fly.maps, fly.settings.wrapEdges);
+    KeepAboveGround(fly.camera, fly.maps, fly.settings);
 }
 
 // Fill, then show.

@@ -89,7 +89,7 @@ const ProgramDescription& FlyscapeProgram();
 // The state's camera, view settings and look as one recorded frame.
 PathFrame FrameOf(const FlyscapeState& fly);
 
-// The one writer of camera, view settings (distance, level of detail, edges) and look: the frame's,
+// The one writer of camera, view settings (distance, level of detail, edges, exaggeration) and look: the frame's,
 // the camera then lifted above the ground of the maps flown (a path written by hand may put it
 // underground; a flight never goes there).
 void ApplyFrame(FlyscapeState& fly, const PathFrame& frame);

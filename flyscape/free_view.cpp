@@ -1,7 +1,7 @@
 // The free view's column caster. Every column takes the same steps (their depths, strides, map
 // copies and haze depend on the settings only), so they are worked out once per frame; a column
-// then walks its ray, keeps its y-buffer and fills each newly seen span of rows in one run of
-// consecutive words.
+// then walks its ray, reads the height plane at every step and the colour plane only where it
+// draws, keeps its y-buffer and fills each newly seen span of rows in one run of consecutive words.
 #include "flyscape/free_view.h"
 
 #include <algorithm>
@@ -19,52 +19,84 @@ constexpr float kStrideGrowth = 1.0f / 128.0f;
 constexpr int kHazeSteps = 256;
 constexpr int kHazeShift = 8;
 constexpr uint32_t kByte = 0xFFu;
+constexpr uint32_t kOpaqueAlpha = 0xFF000000u;
 // The smallest float past every int: 2^31.
 constexpr float kFirstBeyondInt = 2147483648.0f;
 // The farthest a ray starts from the maps' origin, in cells: far past any map, well within a float.
 constexpr double kFarthestStart = 1.0e12;
+// Bilinear colour weights run 0..256 along each axis.
+constexpr float kWeightSteps = 256.0f;
+constexpr int kWeightShift = 16; // two weights multiplied
+// A smooth span's colour runs in 16.16 fixed point from the step before to this one.
+constexpr int kFixedShift = 16;
+// Spans of at most this many rows are filled in one colour: a gradient shows only on longer ones.
+constexpr int kLongestFlatSpan = 2;
+// The level of detail reads the copy whose cells are about a step's footprint wide: its base-2
+// logarithm, rounded down past this share of the way to the next.
+constexpr float kLevelRounding = 0.5f;
+
+// One copy of the maps as the caster reads it.
+struct LevelView {
+    const uint16_t* heights;
+    const uint32_t* colors;
+    int width;
+    int height;
+    float toLevel; // the copy's cells per full-size cell: 2^-level
+};
 
 // One step of every ray, worked out for the frame: the stride to the next step, the map copy it
 // reads (with level of detail: cells about as wide as the step covers), the row a height stands
-// at (rowOfGround - height x rowsPerUnit, counted from the top), how hazy it is, and the row above
-// which nothing from this step on can stand (the column ends once its y-buffer reaches it).
+// at (rowOfGround - stored height x rowsPerStep, counted from the top), how hazy it is, and the
+// row above which nothing from this step on can stand (the column ends once its y-buffer reaches
+// it).
 struct RayStep {
     float stride;
     float rowOfGround;
-    float rowsPerUnit;
+    float rowsPerStep;
     float lastVisibleRow;
-    const uint32_t* cells;
-    int width;
-    int height;
-    int level;
+    LevelView level;
+    int levelIndex;
     int haze;
 };
 
+// The copies of the maps as the caster reads them.
+std::vector<LevelView> LevelViewsOf(const FlyMaps& maps)
+{
+    std::vector<LevelView> views;
+    float toLevel = 1.0f;
+    for (const MapLevel& level : maps.levels) {
+        views.push_back({level.heights.data(), level.colors.data(), level.width, level.height, toLevel});
+        toLevel *= 0.5f;
+    }
+    return views;
+}
+
 // The steps for the settings, the camera and the frame's focal length (rows per cell at depth 1).
-std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings,
-                                 float focal, float horizonRow)
+std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelView>& levels, const FreeCamera& camera,
+                                 const FreeViewSettings& settings, float focal, float horizonRow)
 {
     std::vector<RayStep> steps;
-    const int levelCount = static_cast<int>(maps.levels.size());
+    const int levelCount = static_cast<int>(levels.size());
     const float distance = std::clamp(settings.distance, kLeastDrawDistance, kMostDrawDistance);
     const float hazeFrom = distance * std::min(settings.hazeFrom, 1.0f);
-    const float tallest = static_cast<float>(maps.tallest);
+    const float unitsPerStep = UnitsPerStep(maps, settings.exaggeration);
+    const float tallest = static_cast<float>(maps.tallest) * unitsPerStep;
     for (float depth = kNearestDepth; depth < distance;) {
         RayStep step;
         step.stride = settings.levelOfDetail ? std::max(1.0f, depth * kStrideGrowth) : 1.0f;
         // The stride along the ray or one pixel column across it, whichever is wider.
         const float footprint = std::max(step.stride, depth / focal);
-        step.level = settings.levelOfDetail ? std::min(levelCount - 1, static_cast<int>(std::log2(footprint))) : 0;
-        const MapLevel& level = maps.levels[static_cast<std::size_t>(step.level)];
-        step.cells = level.cells.data();
-        step.width = level.width;
-        step.height = level.height;
-        step.rowsPerUnit = kHeightUnitInCells * focal / depth;
-        step.rowOfGround = horizonRow + camera.altitude * step.rowsPerUnit;
+        step.levelIndex = settings.levelOfDetail
+                              ? std::clamp(static_cast<int>(std::log2(footprint) + kLevelRounding), 0, levelCount - 1)
+                              : 0;
+        step.level = levels[static_cast<std::size_t>(step.levelIndex)];
+        const float rowsPerUnit = kHeightUnitInCells * focal / depth;
+        step.rowsPerStep = rowsPerUnit * unitsPerStep;
+        step.rowOfGround = horizonRow + camera.altitude * rowsPerUnit;
         // The tallest ground's row sinks toward the horizon with depth when the eye is below it
         // (nothing later stands higher); when the eye is above it, it rises toward the horizon,
         // so only a y-buffer above the horizon rules the later steps out.
-        const float tallestRow = step.rowOfGround - tallest * step.rowsPerUnit;
+        const float tallestRow = step.rowOfGround - tallest * rowsPerUnit;
         step.lastVisibleRow = camera.altitude < tallest ? tallestRow : std::min(tallestRow, horizonRow);
         const float hazeShare = depth <= hazeFrom || hazeFrom >= distance ? 0.0f : (depth - hazeFrom) / (distance - hazeFrom);
         step.haze = static_cast<int>(hazeShare * hazeShare * kHazeSteps);
@@ -74,12 +106,12 @@ std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const FreeCamera& camera, 
     return steps;
 }
 
-// The colour of a cell word faded toward the haze by weight (0..256), as a pixel word.
-uint32_t Hazed(uint32_t cell, uint32_t haze, int weight)
+// The colour of a colour word faded toward the haze by weight (0..256), as a pixel word.
+uint32_t Hazed(uint32_t color, uint32_t haze, int weight)
 {
-    uint32_t word = 0xFF000000u;
+    uint32_t word = kOpaqueAlpha;
     for (int shift = 0; shift < 24; shift += 8) {
-        const int near = static_cast<int>((cell >> shift) & kByte);
+        const int near = static_cast<int>((color >> shift) & kByte);
         const int far = static_cast<int>((haze >> shift) & kByte);
         word |= static_cast<uint32_t>(near + (((far - near) * weight) >> kHazeShift)) << shift;
     }
@@ -112,17 +144,154 @@ inline int TopRowOf(float row, int height)
     return static_cast<float>(whole) < row ? whole + 1 : whole;
 }
 
-// The cell of a level that a coordinate falls in: its whole part shifted down by the level, held in
-// 0..last (0 for a coordinate that is no number), so no position reads outside the maps.
-inline int CellOf(float value, int level, int last)
+// The four cells a point is read between (all four the same cell for blocky ground) and its
+// shares of the way from the first to the second along each axis.
+struct Corners {
+    std::size_t at00;
+    std::size_t at10;
+    std::size_t at01;
+    std::size_t at11;
+    float shareX;
+    float shareY;
+};
+
+// Along one axis of a copy side cells long: the two cells a full-size coordinate lies between and
+// its share of the way (0 for blocky ground, both cells then the one it falls in). Wrapped, the
+// coordinate lies in 0..full side and the cell after the last is the first; clamped, any
+// coordinate (no number included) is held on the edge cells.
+template <bool kWrap, bool kSmooth>
+inline void AxisCells(float value, float toLevel, int side, int* first, int* second, float* share)
 {
-    if (!(value >= 1.0f)) {
-        return 0;
+    if constexpr (kSmooth) {
+        float at = value * toLevel - 0.5f;
+        if constexpr (kWrap) {
+            // Held in -0.5..side - 0.5 (a ray of no number reads the first cell), its floor as an int.
+            at = at >= -0.5f ? std::min(at, static_cast<float>(side) - 0.5f) : -0.5f;
+            int whole = static_cast<int>(at + 1.0f) - 1;
+            whole = std::min(whole, side - 1);
+            *share = std::clamp(at - static_cast<float>(whole), 0.0f, 1.0f);
+            *first = whole < 0 ? whole + side : whole;
+            *second = whole + 1 >= side ? whole + 1 - side : whole + 1;
+        } else {
+            const auto last = static_cast<float>(side - 1);
+            at = at > 0.0f ? std::min(at, last) : 0.0f;
+            const int whole = static_cast<int>(at);
+            *share = at - static_cast<float>(whole);
+            *first = whole;
+            *second = std::min(whole + 1, side - 1);
+        }
+    } else {
+        const float at = value * toLevel;
+        int whole = 0;
+        if (at >= 1.0f) {
+            whole = at >= kFirstBeyondInt ? side - 1 : std::min(static_cast<int>(at), side - 1);
+        }
+        *first = whole;
+        *second = whole;
+        *share = 0.0f;
     }
-    if (value >= kFirstBeyondInt) {
-        return last;
+}
+
+// The corners of (x, y) on a copy.
+template <bool kWrap, bool kSmooth>
+inline Corners CornersOf(const LevelView& level, float x, float y)
+{
+    int x0 = 0;
+    int x1 = 0;
+    int y0 = 0;
+    int y1 = 0;
+    Corners corners;
+    AxisCells<kWrap, kSmooth>(x, level.toLevel, level.width, &x0, &x1, &corners.shareX);
+    AxisCells<kWrap, kSmooth>(y, level.toLevel, level.height, &y0, &y1, &corners.shareY);
+    const auto row0 = static_cast<std::size_t>(y0) * static_cast<std::size_t>(level.width);
+    const auto row1 = static_cast<std::size_t>(y1) * static_cast<std::size_t>(level.width);
+    corners.at00 = row0 + static_cast<std::size_t>(x0);
+    corners.at10 = row0 + static_cast<std::size_t>(x1);
+    corners.at01 = row1 + static_cast<std::size_t>(x0);
+    corners.at11 = row1 + static_cast<std::size_t>(x1);
+    return corners;
+}
+
+// The stored height between the corners.
+inline float HeightAt(const LevelView& level, const Corners& c)
+{
+    const auto h00 = static_cast<float>(level.heights[c.at00]);
+    const auto h10 = static_cast<float>(level.heights[c.at10]);
+    const auto h01 = static_cast<float>(level.heights[c.at01]);
+    const auto h11 = static_cast<float>(level.heights[c.at11]);
+    const float top = h00 + (h10 - h00) * c.shareX;
+    const float bottom = h01 + (h11 - h01) * c.shareX;
+    return top + (bottom - top) * c.shareY;
+}
+
+// The colour between the corners, each channel weighed in 256ths.
+inline uint32_t ColorAt(const LevelView& level, const Corners& c)
+{
+    const auto wx = static_cast<uint32_t>(c.shareX * kWeightSteps);
+    const auto wy = static_cast<uint32_t>(c.shareY * kWeightSteps);
+    const uint32_t w00 = (256 - wx) * (256 - wy);
+    const uint32_t w10 = wx * (256 - wy);
+    const uint32_t w01 = (256 - wx) * wy;
+    const uint32_t w11 = wx * wy;
+    const uint32_t c00 = level.colors[c.at00];
+    const uint32_t c10 = level.colors[c.at10];
+    const uint32_t c01 = level.colors[c.at01];
+    const uint32_t c11 = level.colors[c.at11];
+    uint32_t color = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t mixed = ((c00 >> shift) & kByte) * w00 + ((c10 >> shift) & kByte) * w10 +
+                               ((c01 >> shift) & kByte) * w01 + ((c11 >> shift) & kByte) * w11;
+        color |= (mixed >> kWeightShift) << shift;
     }
-    return std::min(static_cast<int>(value) >> level, last);
+    return color;
+}
+
+// Two colour words mixed, share (0..1) of the way from a to b.
+inline uint32_t MixedColor(uint32_t a, uint32_t b, float share)
+{
+    const auto weight = static_cast<int>(share * kWeightSteps);
+    uint32_t color = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int from = static_cast<int>((a >> shift) & kByte);
+        const int to = static_cast<int>((b >> shift) & kByte);
+        color |= static_cast<uint32_t>(from + (((to - from) * weight) >> kHazeShift)) << shift;
+    }
+    return color;
+}
+
+// The ground at a point, read from the step's copy; clamped past an edge, from copies the coarser
+// the farther past it (a share of the way between two), so the edge melts into the maps' mean
+// instead of stretching on in streaks. Its stored height, and its colour when asked for.
+template <bool kWrap, bool kSmooth>
+inline float GroundAt(const std::vector<LevelView>& levels, int levelIndex, float x, float y, uint32_t* color)
+{
+    const LevelView& level = levels[static_cast<std::size_t>(levelIndex)];
+    if constexpr (!kWrap) {
+        const auto sideX = static_cast<float>(levels.front().width);
+        const auto sideY = static_cast<float>(levels.front().height);
+        const float outside = std::max(std::max(-x, x - sideX), std::max(-y, y - sideY));
+        if (outside > 0.0f) {
+            const int last = static_cast<int>(levels.size()) - 1;
+            const float coarser = std::min(static_cast<float>(levelIndex) + std::log2(1.0f + outside), static_cast<float>(last));
+            const int first = static_cast<int>(coarser);
+            const int second = std::min(first + 1, last);
+            const float share = coarser - static_cast<float>(first);
+            const LevelView& a = levels[static_cast<std::size_t>(first)];
+            const LevelView& b = levels[static_cast<std::size_t>(second)];
+            const Corners ca = CornersOf<false, kSmooth>(a, x, y);
+            const Corners cb = CornersOf<false, kSmooth>(b, x, y);
+            if (color != nullptr) {
+                *color = MixedColor(ColorAt(a, ca), ColorAt(b, cb), share);
+            }
+            const float ha = HeightAt(a, ca);
+            return ha + (HeightAt(b, cb) - ha) * share;
+        }
+    }
+    const Corners corners = CornersOf<kWrap, kSmooth>(level, x, y);
+    if (color != nullptr) {
+        *color = ColorAt(level, corners);
+    }
+    return HeightAt(level, corners);
 }
 
 // A position as the rays start from it, in cells: far positions (clamped edges only) held where a
@@ -132,9 +301,33 @@ inline float StartCoordinate(double value)
     return static_cast<float>(std::clamp(value, -kFarthestStart, kFarthestStart));
 }
 
+// Fills words first..last - 1 of a column (bottom up) running from the colour just below the first
+// (from) to the colour at the last (to), in 16.16 fixed point per channel.
+inline void FillGradient(uint32_t* first, uint32_t* last, uint32_t from, uint32_t to)
+{
+    const auto count = static_cast<int32_t>(last - first);
+    int32_t channel[3];
+    int32_t change[3];
+    for (int c = 0; c < 3; ++c) {
+        const auto a = static_cast<int32_t>((from >> (8 * c)) & kByte);
+        const auto b = static_cast<int32_t>((to >> (8 * c)) & kByte);
+        change[c] = ((b - a) * (1 << kFixedShift)) / count;
+        channel[c] = a * (1 << kFixedShift);
+    }
+    for (uint32_t* word = first; word != last; ++word) {
+        uint32_t pixel = kOpaqueAlpha;
+        for (int c = 0; c < 3; ++c) {
+            channel[c] += change[c];
+            pixel |= static_cast<uint32_t>(channel[c] >> kFixedShift) << (8 * c);
+        }
+        *word = pixel;
+    }
+}
+
 // What every column of one frame shares.
 struct ColumnJob {
     const std::vector<RayStep>* steps;
+    const std::vector<LevelView>* levels;
     const FreeViewSettings* settings;
     float startX;
     float startY;
@@ -148,12 +341,14 @@ struct ColumnJob {
 
 // Columns first..last - 1: each ray's steps front to back, spans below the y-buffer, then the
 // sky above it. Wrapped: positions stay in 0..side, one step being shorter than a side; clamped:
-// positions run on and the cell index is held on the edge.
-template <bool kWrap>
+// positions run on and the cells read are held on the edge. Smooth ground runs a span's colour
+// from the step before when that step drew the span below (the same stretch of ground).
+template <bool kWrap, bool kSmooth>
 void RenderColumns(const ColumnJob& job, int first, int last)
 {
     const int width = job.frame->width;
     const int height = job.frame->height;
+    const std::vector<LevelView>& levels = *job.levels;
     // Screen right turns the view toward smaller angles: (-cos, sin) of the heading.
     const float rightX = -job.forwardY;
     const float rightY = job.forwardX;
@@ -166,6 +361,9 @@ void RenderColumns(const ColumnJob& job, int first, int last)
         int filledFrom = height;
         float x = job.startX + rayX * kNearestDepth;
         float y = job.startY + rayY * kNearestDepth;
+        // The colour the step before drew, while it drew.
+        bool drewLast = false;
+        uint32_t lastColor = 0;
         for (const RayStep& step : *job.steps) {
             if (step.lastVisibleRow >= static_cast<float>(filledFrom)) {
                 break;
@@ -174,21 +372,29 @@ void RenderColumns(const ColumnJob& job, int first, int last)
                 x = Wrapped(x, job.sideX);
                 y = Wrapped(y, job.sideY);
             }
-            // Clamped, a position below 0 reads column or row 0, as its floor would once held.
-            const int cellX = CellOf(x, step.level, step.width - 1);
-            const int cellY = CellOf(y, step.level, step.height - 1);
-            const uint32_t cell = step.cells[static_cast<std::size_t>(cellY) * static_cast<std::size_t>(step.width) +
-                                             static_cast<std::size_t>(cellX)];
-            const float row = step.rowOfGround - static_cast<float>(CellHeight(cell)) * step.rowsPerUnit;
+            const float ground = GroundAt<kWrap, kSmooth>(levels, step.levelIndex, x, y, nullptr);
+            const float row = step.rowOfGround - ground * step.rowsPerStep;
             const int top = TopRowOf(row, height);
             if (top < filledFrom) {
-                const uint32_t color = Hazed(cell, job.settings->haze, step.haze);
+                uint32_t color = 0;
+                GroundAt<kWrap, kSmooth>(levels, step.levelIndex, x, y, &color);
+                color = Hazed(color, job.settings->haze, step.haze);
                 // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
-                std::fill(pixels + (height - filledFrom), pixels + (height - top), color);
+                uint32_t* spanFirst = pixels + (height - filledFrom);
+                uint32_t* spanLast = pixels + (height - top);
+                if (kSmooth && drewLast && filledFrom - top > kLongestFlatSpan) {
+                    FillGradient(spanFirst, spanLast, lastColor, color);
+                } else {
+                    std::fill(spanFirst, spanLast, color);
+                }
                 filledFrom = top;
+                drewLast = true;
+                lastColor = color;
                 if (filledFrom == 0) {
                     break;
                 }
+            } else {
+                drewLast = false;
             }
             x += rayX * step.stride;
             y += rayY * step.stride;
@@ -197,13 +403,14 @@ void RenderColumns(const ColumnJob& job, int first, int last)
     }
 }
 
-// The columns of the job for one edge rule.
+// The columns of the job for its edge rule and ground.
 void RenderColumnRange(const ColumnJob& job, int first, int last)
 {
+    const bool smooth = job.settings->smoothGround;
     if (job.settings->wrapEdges) {
-        RenderColumns<true>(job, first, last);
+        smooth ? RenderColumns<true, true>(job, first, last) : RenderColumns<true, false>(job, first, last);
     } else {
-        RenderColumns<false>(job, first, last);
+        smooth ? RenderColumns<false, true>(job, first, last) : RenderColumns<false, false>(job, first, last);
     }
 }
 
@@ -226,8 +433,10 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
     ColumnJob job;
     job.focal = static_cast<float>(frame.width) / 2.0f / std::tan(settings.fieldOfView / 2.0f);
     const float horizonRow = static_cast<float>(frame.height) * (0.5f + camera.pitch);
-    const std::vector<RayStep> steps = RayStepsFor(maps, camera, settings, job.focal, horizonRow);
+    const std::vector<LevelView> levels = LevelViewsOf(maps);
+    const std::vector<RayStep> steps = RayStepsFor(maps, levels, camera, settings, job.focal, horizonRow);
     job.steps = &steps;
+    job.levels = &levels;
     job.settings = &settings;
     job.frame = &frame;
     job.forwardX = std::sin(camera.heading);
@@ -251,23 +460,32 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
     }
 }
 
-// Level 0's cell under the point.
-float GroundHeight(const FlyMaps& maps, double x, double y, bool wrapEdges)
+// The full-size ground under the point as the caster reads it. Wrapped, the point is brought onto
+// the maps in double precision first; clamped, it is held where a float holds it.
+float GroundHeight(const FlyMaps& maps, double x, double y, const FreeViewSettings& settings)
 {
     if (maps.levels.empty()) {
         return 0.0f;
     }
-    const MapLevel& level = maps.levels.front();
-    // Wrapped: the exact remainder of the floor; clamped: the floor held on the edge. Either is in
-    // 0..side - 1 before it becomes an int; a coordinate that is no number reads cell 0.
-    const auto index = [wrapEdges](double value, int side) {
-        const double floored = std::floor(value);
-        double within = wrapEdges ? std::fmod(floored, side) : floored;
-        within += within < 0.0 && wrapEdges ? side : 0.0;
-        within = std::clamp(within, 0.0, side - 1.0);
-        return within == within ? static_cast<int>(within) : 0;
+    const std::vector<LevelView> levels = LevelViewsOf(maps);
+    const MapLevel& full = maps.levels.front();
+    // A coordinate that is no number reads cell 0.
+    const auto onMaps = [](double value, int side) {
+        double within = std::fmod(value, static_cast<double>(side));
+        within += within < 0.0 ? side : 0.0;
+        return within == within ? static_cast<float>(std::min(within, std::nextafter(static_cast<double>(side), 0.0))) : 0.0f;
     };
-    const uint32_t cell = level.cells[static_cast<std::size_t>(index(y, level.height)) * static_cast<std::size_t>(level.width) +
-                                      static_cast<std::size_t>(index(x, level.width))];
-    return static_cast<float>(CellHeight(cell));
+    float stored = 0.0f;
+    if (settings.wrapEdges) {
+        const float wx = Wrapped(onMaps(x, full.width), static_cast<float>(full.width));
+        const float wy = Wrapped(onMaps(y, full.height), static_cast<float>(full.height));
+        stored = settings.smoothGround ? GroundAt<true, true>(levels, 0, wx, wy, nullptr)
+                                       : GroundAt<true, false>(levels, 0, wx, wy, nullptr);
+    } else {
+        const float cx = x == x ? StartCoordinate(x) : 0.0f;
+        const float cy = y == y ? StartCoordinate(y) : 0.0f;
+        stored = settings.smoothGround ? GroundAt<false, true>(levels, 0, cx, cy, nullptr)
+                                       : GroundAt<false, false>(levels, 0, cx, cy, nullptr);
+    }
+    return stored * UnitsPerStep(maps, settings.exaggeration);
 }

@@ -2,7 +2,10 @@
 // leaves to it.
 #include "flyscape/options.h"
 
+#include <cstdlib>
 #include <string_view>
+
+#include "flyscape/fly_maps.h"
 
 #include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
@@ -24,7 +27,7 @@ constexpr const char* kReplayOldOption = "--path";
 constexpr const char* kUsage =
     "Usage: flyscape [FOLDER | HEIGHT COLOR] [--size WxH] [--fullscreen] [--classic]\n"
     "                [--look voxel|watercolour] [--frame N] [--horizon ROW] [--shots DIR]\n"
-    "                [--replay FILE] [-h | --help] [-v | --version]\n"
+    "                [--replay FILE] [--exaggeration N] [-h | --help] [-v | --version]\n"
     "\n"
     "Flies over a height map (red channel = height) and a colour map by hand, in\n"
     "voxelscape's look or paintscape's watercolour look. Maps are Windows bitmaps or PNG\n"
@@ -42,11 +45,14 @@ constexpr const char* kUsage =
     "                 the mouse\n"
     "  --shots DIR    where screenshots (F12) and recorded flights (F9) go (default: here)\n"
     "  --replay FILE  fly a recorded flight, then hand the controls back (--path FILE: the same)\n"
+    "  --exaggeration N  heights stand N times as tall as the maps' proportions (0.1 to 20,\n"
+    "                 default 1; Z and X change it in flight)\n"
     "\n"
     "Keys (H or F1 shows them over the picture):\n"
     "  W/S, Up/Down forward and back     A/D, Left/Right turn     Q/E sideways\n"
     "  R/F, PageUp/PageDown climb and sink   drag the mouse: look   wheel: speed\n"
     "  +/- draw distance   Tab look   L level of detail   C clamped or wrapped edge\n"
+    "  B smooth or blocky ground   Z/X less or more relief\n"
     "  P the programs' own view   Space autopilot   F3 status   F5 read the maps again\n"
     "  F9 record   F11 full screen   F12 screenshot   Escape quit\n";
 
@@ -90,6 +96,16 @@ bool ReadFlyscapeOptions(const std::vector<std::string>& words, FlyscapeOptions*
             }
             (frame ? options->holdFrame : options->horizonRow) = value;
             options->horizonGiven = options->horizonGiven || !frame;
+        } else if (word == "--exaggeration") {
+            const std::string text = hasValue ? words[++i] : "";
+            char* end = nullptr;
+            const auto value = text.empty() ? 0.0f : static_cast<float>(std::strtod(text.c_str(), &end));
+            if (text.empty() || end != text.c_str() + text.size() || !(value >= kLeastExaggeration) ||
+                !(value <= kMostExaggeration)) {
+                *error = "bad value for --exaggeration: " + text + " (a number from 0.1 to 20)";
+                return false;
+            }
+            options->exaggeration = value;
         } else if (word == "--size" || word == "--shots" || word == "--look" || IsReplayOption(word)) {
             if (!hasValue) {
                 *error = word + " needs a value";

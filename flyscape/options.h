@@ -27,6 +27,7 @@ struct FlyscapeOptions {
     int holdFrame = 0;             // with classic: the programs' path stops at this frame (0: it flies on)
     int horizonRow = 0;            // the voxel look's mouse row while horizonGiven
     bool horizonGiven = false;
+    float exaggeration = 1.0f;     // the free view's vertical exaggeration a flight starts with (--exaggeration)
 };
 
 // The text --help prints.

@@ -33,6 +33,8 @@ constexpr const char* kHelpText =
     "Tab                voxel or watercolour look\n"
     "L                  level of detail\n"
     "C                  clamped or wrapped edge\n"
+    "B                  smooth or blocky ground\n"
+    "Z / X              less or more relief\n"
     "P                  the programs' own view\n"
     "Space              autopilot\n"
     "F3                 status line\n"
@@ -42,6 +44,19 @@ constexpr const char* kHelpText =
     "F12                screenshot\n"
     "H or F1            this help\n"
     "Escape             quit";
+
+// How the status line says where the maps' proportions come from.
+const char* ReliefWords(const FlyMaps& maps)
+{
+    switch (maps.relief) {
+    case Relief::kProportions:
+        return " (true proportions)";
+    case Relief::kAssumed:
+        return " (assumed: no proportions.txt)";
+    default:
+        return "";
+    }
+}
 
 // The status line's text.
 std::string StatusText(const FlyscapeState& fly)
@@ -53,13 +68,14 @@ std::string StatusText(const FlyscapeState& fly)
     char text[512];
     std::snprintf(text, sizeof(text),
                   "%.1f fps  %.1f ms  x %.1f  y %.1f  altitude %.0f  heading %.0f\n"
-                  "distance %.0f  speed %.0f  %s%s%s%s  %s",
+                  "distance %.0f  speed %.0f  %s%s%s%s%s  relief x%.2f%s  %s",
                   milliseconds > 0.0 ? kMsPerSecond / milliseconds : 0.0, milliseconds, fly.camera.x, fly.camera.y,
                   static_cast<double>(fly.camera.altitude), heading, static_cast<double>(fly.settings.distance),
                   static_cast<double>(fly.hand.speed), fly.look == Look::kVoxel ? "voxel" : "watercolour",
                   fly.settings.levelOfDetail ? ", detail" : "", fly.settings.wrapEdges ? ", wrapped" : ", clamped",
+                  fly.settings.smoothGround ? "" : ", blocky",
                   fly.classicView ? ", the programs' view" : fly.hand.autopilot ? ", autopilot" : "",
-                  fly.maps.name.c_str());
+                  static_cast<double>(fly.settings.exaggeration), ReliefWords(fly.maps), fly.maps.name.c_str());
     return text;
 }
 

@@ -75,10 +75,11 @@ uint32_t PlainCastPixel(const FlyMaps& maps, const FreeCamera& camera, const Fre
         const double y = camera.y + rayY * depth;
         const int cellX = ((static_cast<int>(std::floor(x)) % level.width) + level.width) % level.width;
         const int cellY = ((static_cast<int>(std::floor(y)) % level.height) + level.height) % level.height;
-        const uint32_t cell = level.cells[static_cast<std::size_t>(cellY * level.width + cellX)];
-        const double row = horizon + (camera.altitude - CellHeight(cell)) * kHeightUnitInCells * focal / depth;
+        const auto at = static_cast<std::size_t>(cellY * level.width + cellX);
+        const double ground = level.heights[at] / static_cast<double>(kStepsPerByteLevel);
+        const double row = horizon + (camera.altitude - ground) * kHeightUnitInCells * focal / depth;
         if (std::ceil(row) <= rowFromTop) {
-            return (cell & 0x00FFFFFFu) | 0xFF000000u;
+            return level.colors[at] | 0xFF000000u;
         }
     }
     return settings.sky;
@@ -105,13 +106,14 @@ const CastCase kCastCases[] = {
     {"low, looking down", {128.0, 128.0, 70.0f, -1.1f, -0.3f}},
 };
 
-// With level of detail off, the column caster shows what the plain cast shows. Both walk the same
-// depths but in different precision, so a pixel on a knife edge between two cells may differ:
-// at most one in a thousand does.
+// With level of detail off and blocky ground, the column caster shows what the plain cast shows.
+// Both walk the same depths but in different precision, so a pixel on a knife edge between two
+// cells may differ: at most one in a thousand does.
 TEST(FreeView, WithoutLevelOfDetailItShowsThePlainCast)
 {
     const FlyMaps maps = Hills(256);
-    const FreeViewSettings settings = PlainSettings(100.0f, false);
+    FreeViewSettings settings = PlainSettings(100.0f, false);
+    settings.smoothGround = false;
     const int width = 96;
     const int height = 64;
     for (const CastCase& c : kCastCases) {
@@ -187,7 +189,7 @@ TEST(FreeView, LevelOfDetailKeepsFarTerrainSteady)
 
 // Looking out past the right edge over flat ground: the left half of the maps is red, the right
 // half blue. Wrapped, the far ground past the edge is the left half again (red); clamped, the edge
-// column stretches on (blue).
+// column stretches on and melts into the maps' mean (half red, half blue) far past it.
 TEST(FreeView, EdgesWrapOrClamp)
 {
     constexpr int kSide = 128;
@@ -196,7 +198,7 @@ TEST(FreeView, EdgesWrapOrClamp)
         bool wrap;
         uint32_t farColor;
     };
-    const EdgeCase cases[] = {{true, 0xFF0000FFu}, {false, 0xFFFF0000u}};
+    const EdgeCase cases[] = {{true, 0xFF0000FFu}, {false, 0xFF7F007Fu}};
     for (const EdgeCase& c : cases) {
         FreeViewSettings settings = PlainSettings(400.0f, false);
         settings.wrapEdges = c.wrap;
@@ -265,8 +267,8 @@ TEST(FreeView, AnyCameraDrawsWithinTheFrameAndTheMaps)
                     EXPECT_EQ(sky, size[0] * size[1]) << name;
                 }
                 FreeCamera lifted = c.camera;
-                KeepAboveGround(lifted, maps, wrap);
-                const float ground = GroundHeight(maps, c.camera.x, c.camera.y, wrap);
+                KeepAboveGround(lifted, maps, settings);
+                const float ground = GroundHeight(maps, c.camera.x, c.camera.y, settings);
                 EXPECT_TRUE(ground >= 0.0f && ground <= 255.0f) << name;
             }
         }
@@ -292,17 +294,18 @@ TEST(FreeCamera, NeverBelowTheGroundPlusTheClearance)
         {"sinking onto the spike", {32.5, 32.5, 300.0f, 0.0f, 0.0f}, {0, 0, 0, -1.0f, 0, 0}, 50.0f, 30.0f},
         {"sideways past the edge", {1.5, 5.5, 10.0f, 0.0f, 0.0f}, {0, -1.0f, 0, -1.0f, 0, 0}, 3.0f, 1.0f},
     };
+    const FreeViewSettings settings;
     for (const MoveCase& c : cases) {
         FreeCamera camera = c.start;
         for (int frame = 0; frame < 10; ++frame) {
-            MoveCamera(camera, c.controls, c.speed, c.seconds / 10.0f, maps, true);
-            EXPECT_GE(camera.altitude, GroundHeight(maps, camera.x, camera.y, true) + kGroundClearance)
+            MoveCamera(camera, c.controls, c.speed, c.seconds / 10.0f, maps, settings);
+            EXPECT_GE(camera.altitude, GroundHeight(maps, camera.x, camera.y, settings) + kGroundClearance)
                 << c.name << ", frame " << frame;
         }
     }
     // Right over the spike, the clearance is over the spike's top.
     FreeCamera over{32.5, 32.5, 0.0f, 0.0f, 0.0f};
-    KeepAboveGround(over, maps, true);
+    KeepAboveGround(over, maps, settings);
     EXPECT_EQ(over.altitude, 250.0f + kGroundClearance);
 }
 
