@@ -13,7 +13,7 @@ namespace {
 
 // The first step's depth, in cells: nothing nearer is drawn.
 constexpr float kNearestDepth = 1.0f;
-// With level of detail, a stride grows with depth: depth / 128 cells, at least one.
+// With level of detail, a stride grows with depth: about depth / 128 cells, at least one.
 constexpr float kStrideGrowth = 1.0f / 128.0f;
 // Haze weights run 0..256 (256: only haze).
 constexpr int kHazeSteps = 256;
@@ -22,18 +22,18 @@ constexpr uint32_t kByte = 0xFFu;
 constexpr uint32_t kOpaqueAlpha = 0xFF000000u;
 // The smallest float past every int: 2^31.
 constexpr float kFirstBeyondInt = 2147483648.0f;
+// The camera's forward coordinate is taken within this many cells, a whole number of every stride.
+constexpr double kAnchorPeriod = 65536.0;
 // The farthest a ray starts from the maps' origin, in cells: far past any map, well within a float.
 constexpr double kFarthestStart = 1.0e12;
 // Bilinear colour weights run 0..256 along each axis.
 constexpr float kWeightSteps = 256.0f;
 constexpr int kWeightShift = 16; // two weights multiplied
-// A smooth span's colour runs in 16.16 fixed point from the step before to this one.
+// A smooth span's colour runs in 16.16 fixed point from the step before to this one, its shares
+// taken to 8 bits when mixing.
 constexpr int kFixedShift = 16;
-// Spans of at most this many rows are filled in one colour: a gradient shows only on longer ones.
-constexpr int kLongestFlatSpan = 2;
-// The level of detail reads the copy whose cells are about a step's footprint wide: its base-2
-// logarithm, rounded down past this share of the way to the next.
-constexpr float kLevelRounding = 0.5f;
+constexpr int kShareShift = 8;
+constexpr float kFixedOne = 65536.0f;
 
 // One copy of the maps as the caster reads it.
 struct LevelView {
@@ -71,7 +71,22 @@ std::vector<LevelView> LevelViewsOf(const FlyMaps& maps)
     return views;
 }
 
+// With level of detail, the stride at a depth: a power of two near depth / 128 (its base-2
+// logarithm rounded to the nearest), at least one cell.
+float StrideAt(float depth)
+{
+    const float share = depth * kStrideGrowth;
+    if (share < std::sqrt(2.0f)) {
+        return 1.0f;
+    }
+    return std::exp2(std::round(std::log2(share)));
+}
+
 // The steps for the settings, the camera and the frame's focal length (rows per cell at depth 1).
+// With level of detail, each step after the first lies where the camera's forward coordinate plus
+// its depth is a whole number of its strides: the steps stand still on the ground while the camera
+// flies forward instead of sliding over it with the camera, which is what makes far terrain
+// shimmer.
 std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelView>& levels, const FreeCamera& camera,
                                  const FreeViewSettings& settings, float focal, float horizonRow)
 {
@@ -81,13 +96,26 @@ std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelVie
     const float hazeFrom = distance * std::min(settings.hazeFrom, 1.0f);
     const float unitsPerStep = UnitsPerStep(maps, settings.exaggeration);
     const float tallest = static_cast<float>(maps.tallest) * unitsPerStep;
+    // The camera's coordinate along its heading, within a whole number of the longest stride.
+    const double along = camera.x * std::sin(static_cast<double>(camera.heading)) +
+                         camera.y * std::cos(static_cast<double>(camera.heading));
+    const auto anchor = static_cast<float>(std::isfinite(along) ? std::fmod(along, kAnchorPeriod) : 0.0);
     for (float depth = kNearestDepth; depth < distance;) {
         RayStep step;
-        step.stride = settings.levelOfDetail ? std::max(1.0f, depth * kStrideGrowth) : 1.0f;
-        // The stride along the ray or one pixel column across it, whichever is wider.
-        const float footprint = std::max(step.stride, depth / focal);
+        const float nominal = settings.levelOfDetail ? StrideAt(depth) : 1.0f;
+        // The next step: the first whole number of strides past this one.
+        float next = depth + nominal;
+        if (settings.levelOfDetail) {
+            next = (std::floor((anchor + depth) / nominal) + 1.0f) * nominal - anchor;
+            next = next > depth ? next : depth + nominal;
+        }
+        step.stride = next - depth;
+        // The stride along the ray or one pixel column across it, whichever is wider: the copy read
+        // has cells at least that wide, each the mean of the cells it stands for, so a step never
+        // skips over ground it does not see.
+        const float footprint = std::max(nominal, depth / focal);
         step.levelIndex = settings.levelOfDetail
-                              ? std::clamp(static_cast<int>(std::log2(footprint) + kLevelRounding), 0, levelCount - 1)
+                              ? std::clamp(static_cast<int>(std::ceil(std::log2(footprint))), 0, levelCount - 1)
                               : 0;
         step.level = levels[static_cast<std::size_t>(step.levelIndex)];
         const float rowsPerUnit = kHeightUnitInCells * focal / depth;
@@ -101,7 +129,7 @@ std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelVie
         const float hazeShare = depth <= hazeFrom || hazeFrom >= distance ? 0.0f : (depth - hazeFrom) / (distance - hazeFrom);
         step.haze = static_cast<int>(hazeShare * hazeShare * kHazeSteps);
         steps.push_back(step);
-        depth += step.stride;
+        depth = next;
     }
     return steps;
 }
@@ -301,26 +329,29 @@ inline float StartCoordinate(double value)
     return static_cast<float>(std::clamp(value, -kFarthestStart, kFarthestStart));
 }
 
-// Fills words first..last - 1 of a column (bottom up) running from the colour just below the first
-// (from) to the colour at the last (to), in 16.16 fixed point per channel.
-inline void FillGradient(uint32_t* first, uint32_t* last, uint32_t from, uint32_t to)
+// Fills words first..last - 1 of a column (bottom up) with the colours between two steps: the
+// word of the pixel at share t of the way from the nearer step's row down to the farther step's
+// row (the farther step's colour at 0, the nearer one's at 1) mixes them by t. bottomShare is the
+// share of the first word, falling by shareStep a word upward; both in 16.16 fixed point.
+inline void FillBetween(uint32_t* first, uint32_t* last, uint32_t farther, uint32_t nearer, int32_t bottomShare,
+                        int32_t shareStep)
 {
-    const auto count = static_cast<int32_t>(last - first);
-    int32_t channel[3];
+    int32_t base[3];
     int32_t change[3];
     for (int c = 0; c < 3; ++c) {
-        const auto a = static_cast<int32_t>((from >> (8 * c)) & kByte);
-        const auto b = static_cast<int32_t>((to >> (8 * c)) & kByte);
-        change[c] = ((b - a) * (1 << kFixedShift)) / count;
-        channel[c] = a * (1 << kFixedShift);
+        base[c] = static_cast<int32_t>((farther >> (8 * c)) & kByte);
+        change[c] = static_cast<int32_t>((nearer >> (8 * c)) & kByte) - base[c];
     }
+    int32_t share = bottomShare;
     for (uint32_t* word = first; word != last; ++word) {
+        const int32_t held = std::clamp(share, 0, 1 << kFixedShift);
         uint32_t pixel = kOpaqueAlpha;
         for (int c = 0; c < 3; ++c) {
-            channel[c] += change[c];
-            pixel |= static_cast<uint32_t>(channel[c] >> kFixedShift) << (8 * c);
+            pixel |= static_cast<uint32_t>(base[c] + ((change[c] * (held >> kShareShift)) >> (kFixedShift - kShareShift)))
+                     << (8 * c);
         }
         *word = pixel;
+        share -= shareStep;
     }
 }
 
@@ -361,8 +392,14 @@ void RenderColumns(const ColumnJob& job, int first, int last)
         int filledFrom = height;
         float x = job.startX + rayX * kNearestDepth;
         float y = job.startY + rayY * kNearestDepth;
-        // The colour the step before drew, while it drew.
-        bool drewLast = false;
+        // The step before: the row its ground reached, where it was read and, once known, its
+        // colour. Smooth ground mixes a span's colours between it and this step when it stood on
+        // the y-buffer (the same stretch of ground runs on from it), not behind it.
+        float lastRow = static_cast<float>(height) + 1.0f;
+        float lastX = x;
+        float lastY = y;
+        const RayStep* lastStep = nullptr;
+        bool lastColorKnown = false;
         uint32_t lastColor = 0;
         for (const RayStep& step : *job.steps) {
             if (step.lastVisibleRow >= static_cast<float>(filledFrom)) {
@@ -375,27 +412,39 @@ void RenderColumns(const ColumnJob& job, int first, int last)
             const float ground = GroundAt<kWrap, kSmooth>(levels, step.levelIndex, x, y, nullptr);
             const float row = step.rowOfGround - ground * step.rowsPerStep;
             const int top = TopRowOf(row, height);
-            if (top < filledFrom) {
+            const bool draws = top < filledFrom;
+            if (draws) {
                 uint32_t color = 0;
                 GroundAt<kWrap, kSmooth>(levels, step.levelIndex, x, y, &color);
                 color = Hazed(color, job.settings->haze, step.haze);
                 // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
                 uint32_t* spanFirst = pixels + (height - filledFrom);
                 uint32_t* spanLast = pixels + (height - top);
-                if (kSmooth && drewLast && filledFrom - top > kLongestFlatSpan) {
-                    FillGradient(spanFirst, spanLast, lastColor, color);
+                const bool onTheBuffer = lastStep != nullptr && lastRow <= static_cast<float>(filledFrom) + 1.0f;
+                if (kSmooth && onTheBuffer && lastRow - row > 0.0f) {
+                    if (!lastColorKnown) {
+                        GroundAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX, lastY, &lastColor);
+                        lastColor = Hazed(lastColor, job.settings->haze, lastStep->haze);
+                    }
+                    // A pixel's share of the way from this step's row to the last one's.
+                    const float span = lastRow - row;
+                    const float bottom = (static_cast<float>(filledFrom - 1) - row) / span;
+                    FillBetween(spanFirst, spanLast, color, lastColor, static_cast<int32_t>(bottom * kFixedOne),
+                                static_cast<int32_t>(kFixedOne / span));
                 } else {
                     std::fill(spanFirst, spanLast, color);
                 }
                 filledFrom = top;
-                drewLast = true;
                 lastColor = color;
                 if (filledFrom == 0) {
                     break;
                 }
-            } else {
-                drewLast = false;
             }
+            lastColorKnown = draws;
+            lastRow = row;
+            lastX = x;
+            lastY = y;
+            lastStep = &step;
             x += rayX * step.stride;
             y += rayY * step.stride;
         }
