@@ -287,13 +287,24 @@ inline uint32_t MixedColor(uint32_t a, uint32_t b, float share)
     return color;
 }
 
-// The ground at a point, read from the step's copy; clamped past an edge, from copies the coarser
-// the farther past it (a share of the way between two), so the edge melts into the maps' mean
-// instead of stretching on in streaks. Its stored height, and its colour when asked for.
+// Where the ground at a point is read: the step's copy and the point's corners on it; clamped
+// past an edge, two copies the coarser the farther past it (a share of the way between them), so
+// the edge melts into the maps' mean instead of stretching on in streaks.
+struct GroundPoint {
+    const LevelView* level;
+    Corners corners;
+    const LevelView* coarser; // past a clamped edge, else null
+    Corners coarserCorners;
+    float coarserShare;
+};
+
+// The point's reading on the copy levelIndex.
 template <bool kWrap, bool kSmooth>
-inline float GroundAt(const std::vector<LevelView>& levels, int levelIndex, float x, float y, uint32_t* color)
+inline GroundPoint GroundPointAt(const std::vector<LevelView>& levels, int levelIndex, float x, float y)
 {
-    const LevelView& level = levels[static_cast<std::size_t>(levelIndex)];
+    GroundPoint point;
+    point.level = &levels[static_cast<std::size_t>(levelIndex)];
+    point.coarser = nullptr;
     if constexpr (!kWrap) {
         const auto sideX = static_cast<float>(levels.front().width);
         const auto sideY = static_cast<float>(levels.front().height);
@@ -302,24 +313,34 @@ inline float GroundAt(const std::vector<LevelView>& levels, int levelIndex, floa
             const int last = static_cast<int>(levels.size()) - 1;
             const float coarser = std::min(static_cast<float>(levelIndex) + std::log2(1.0f + outside), static_cast<float>(last));
             const int first = static_cast<int>(coarser);
-            const int second = std::min(first + 1, last);
-            const float share = coarser - static_cast<float>(first);
-            const LevelView& a = levels[static_cast<std::size_t>(first)];
-            const LevelView& b = levels[static_cast<std::size_t>(second)];
-            const Corners ca = CornersOf<false, kSmooth>(a, x, y);
-            const Corners cb = CornersOf<false, kSmooth>(b, x, y);
-            if (color != nullptr) {
-                *color = MixedColor(ColorAt(a, ca), ColorAt(b, cb), share);
-            }
-            const float ha = HeightAt(a, ca);
-            return ha + (HeightAt(b, cb) - ha) * share;
+            point.level = &levels[static_cast<std::size_t>(first)];
+            point.coarser = &levels[static_cast<std::size_t>(std::min(first + 1, last))];
+            point.coarserShare = coarser - static_cast<float>(first);
+            point.coarserCorners = CornersOf<false, kSmooth>(*point.coarser, x, y);
         }
     }
-    const Corners corners = CornersOf<kWrap, kSmooth>(level, x, y);
-    if (color != nullptr) {
-        *color = ColorAt(level, corners);
+    point.corners = CornersOf<kWrap, kSmooth>(*point.level, x, y);
+    return point;
+}
+
+// The stored height at the point.
+inline float HeightOf(const GroundPoint& point)
+{
+    const float height = HeightAt(*point.level, point.corners);
+    if (point.coarser == nullptr) {
+        return height;
     }
-    return HeightAt(level, corners);
+    return height + (HeightAt(*point.coarser, point.coarserCorners) - height) * point.coarserShare;
+}
+
+// The colour at the point.
+inline uint32_t ColorOf(const GroundPoint& point)
+{
+    const uint32_t color = ColorAt(*point.level, point.corners);
+    if (point.coarser == nullptr) {
+        return color;
+    }
+    return MixedColor(color, ColorAt(*point.coarser, point.coarserCorners), point.coarserShare);
 }
 
 // A position as the rays start from it, in cells: far positions (clamped edges only) held where a
@@ -409,22 +430,21 @@ void RenderColumns(const ColumnJob& job, int first, int last)
                 x = Wrapped(x, job.sideX);
                 y = Wrapped(y, job.sideY);
             }
-            const float ground = GroundAt<kWrap, kSmooth>(levels, step.levelIndex, x, y, nullptr);
+            const GroundPoint point = GroundPointAt<kWrap, kSmooth>(levels, step.levelIndex, x, y);
+            const float ground = HeightOf(point);
             const float row = step.rowOfGround - ground * step.rowsPerStep;
             const int top = TopRowOf(row, height);
             const bool draws = top < filledFrom;
             if (draws) {
-                uint32_t color = 0;
-                GroundAt<kWrap, kSmooth>(levels, step.levelIndex, x, y, &color);
-                color = Hazed(color, job.settings->haze, step.haze);
+                const uint32_t color = Hazed(ColorOf(point), job.settings->haze, step.haze);
                 // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
                 uint32_t* spanFirst = pixels + (height - filledFrom);
                 uint32_t* spanLast = pixels + (height - top);
                 const bool onTheBuffer = lastStep != nullptr && lastRow <= static_cast<float>(filledFrom) + 1.0f;
                 if (kSmooth && onTheBuffer && lastRow - row > 0.0f) {
                     if (!lastColorKnown) {
-                        GroundAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX, lastY, &lastColor);
-                        lastColor = Hazed(lastColor, job.settings->haze, lastStep->haze);
+                        const GroundPoint last = GroundPointAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX, lastY);
+                        lastColor = Hazed(ColorOf(last), job.settings->haze, lastStep->haze);
                     }
                     // A pixel's share of the way from this step's row to the last one's.
                     const float span = lastRow - row;
@@ -528,13 +548,13 @@ float GroundHeight(const FlyMaps& maps, double x, double y, const FreeViewSettin
     if (settings.wrapEdges) {
         const float wx = Wrapped(onMaps(x, full.width), static_cast<float>(full.width));
         const float wy = Wrapped(onMaps(y, full.height), static_cast<float>(full.height));
-        stored = settings.smoothGround ? GroundAt<true, true>(levels, 0, wx, wy, nullptr)
-                                       : GroundAt<true, false>(levels, 0, wx, wy, nullptr);
+        stored = settings.smoothGround ? HeightOf(GroundPointAt<true, true>(levels, 0, wx, wy))
+                                       : HeightOf(GroundPointAt<true, false>(levels, 0, wx, wy));
     } else {
         const float cx = x == x ? StartCoordinate(x) : 0.0f;
         const float cy = y == y ? StartCoordinate(y) : 0.0f;
-        stored = settings.smoothGround ? GroundAt<false, true>(levels, 0, cx, cy, nullptr)
-                                       : GroundAt<false, false>(levels, 0, cx, cy, nullptr);
+        stored = settings.smoothGround ? HeightOf(GroundPointAt<false, true>(levels, 0, cx, cy))
+                                       : HeightOf(GroundPointAt<false, false>(levels, 0, cx, cy));
     }
     return stored * UnitsPerStep(maps, settings.exaggeration);
 }
