@@ -47,7 +47,7 @@ VARIED_GROUND_COLOURS = 8
 # The bands of the picture the overlays are drawn in: the status line along the bottom, the help
 # (shown at the start) from the top.
 STATUS_ROWS = range(PROGRAM.height - 64, PROGRAM.height)
-HELP_ROWS = range(0, 370)
+HELP_ROWS = range(0, 400)
 # A screenshot's name: flyscape-YYYYMMDD-HHMMSS.png, with -2, -3, ... when the name is taken.
 SHOT_NAME = r"flyscape-\d{8}-\d{6}(-\d+)?\.png"
 # What no folder to write into gives for each key, {folder} as given with --shots.
