@@ -45,7 +45,7 @@ struct LevelView {
 };
 
 // One step of every ray, worked out for the frame: the stride to the next step, the map copy it
-// reads (with level of detail: cells about as wide as the step covers), the row a height stands
+// reads (with level of detail: cells at least as wide as the step covers), the row a height stands
 // at (rowOfGround - stored height x rowsPerStep, counted from the top), how hazy it is, and the
 // row above which nothing from this step on can stand (the column ends once its y-buffer reaches
 // it).
@@ -54,7 +54,6 @@ struct RayStep {
     float rowOfGround;
     float rowsPerStep;
     float lastVisibleRow;
-    LevelView level;
     int levelIndex;
     int haze;
 };
@@ -117,7 +116,6 @@ std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelVie
         step.levelIndex = settings.levelOfDetail
                               ? std::clamp(static_cast<int>(std::ceil(std::log2(footprint))), 0, levelCount - 1)
                               : 0;
-        step.level = levels[static_cast<std::size_t>(step.levelIndex)];
         const float rowsPerUnit = kHeightUnitInCells * focal / depth;
         step.rowsPerStep = rowsPerUnit * unitsPerStep;
         step.rowOfGround = horizonRow + camera.altitude * rowsPerUnit;
