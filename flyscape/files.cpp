@@ -25,8 +25,6 @@ namespace {
 
 // Bytes per pixel of a screenshot: red, green, blue.
 constexpr int kRgbChannels = 3;
-// The exit code of a start whose first maps cannot be read.
-constexpr int kCannotReadExitCode = 1;
 // The file made and removed again in a shots folder to learn whether it takes files.
 constexpr const char* kWriteCheckName = ".flyscape-write-check";
 

@@ -11,6 +11,9 @@
 
 struct FlyscapeState;
 
+// The exit code of a start whose maps, replay or shots folder cannot be used.
+constexpr int kCannotReadExitCode = 1;
+
 // A flight being recorded.
 struct Recording {
     std::ofstream file; // open while recording

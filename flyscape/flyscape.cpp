@@ -17,8 +17,6 @@
 namespace {
 
 constexpr const char* kTitle = "flyscape";
-// The exit code of a start whose maps or replay cannot be read.
-constexpr int kCannotReadExitCode = 1;
 // The window of a replay under a tool when no size is given.
 constexpr int32_t kToolReplayWidth = 640;
 constexpr int32_t kToolReplayHeight = 480;
