@@ -122,7 +122,7 @@ void StartMapsLoad(FlyscapeState& fly, LoadPurpose purpose, const std::string& h
 // Read back before the overlay is drawn, written, offered.
 void WriteScreenshot(FlyscapeState& fly)
 {
-    if (fly.maps.levels.empty()) {
+    if (AwaitingFirstMaps(fly)) {
         Tell(fly, "no screenshot yet: the maps are still being read");
         return;
     }
@@ -285,7 +285,10 @@ void TakeLoadedMaps(FlyscapeState& fly)
     }
     fly.maps = std::move(job->maps);
     if (purpose == LoadPurpose::kStart) {
-        ApplyFrame(fly, StartingFrame(fly));
+        // The settings and the look as they stand (the programs' own view may have switched them).
+        PathFrame start = FrameOf(fly);
+        start.camera = StartingFrame(fly).camera;
+        ApplyFrame(fly, start);
         return;
     }
     TakeNewMaps(fly, job->heightPath, job->colorPath);

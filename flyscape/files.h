@@ -52,8 +52,8 @@ bool CheckMapFiles(const std::string& heightPath, const std::string& colorPath, 
 // frame loop; TakeLoadedMaps flies them once read.
 void StartFirstMaps(FlyscapeState& fly);
 
-// Once a load is through: maps read are flown (the first with the flight's starting frame, later
-// ones with the camera lifted above their ground) and told; a refusal is told and keeps the maps
+// Once a load is through: maps read are flown (the first with the camera at the flight's start,
+// later ones with the camera lifted above their ground) and told; a refusal is told and keeps the maps
 // flown so far, except for the first maps, whose refusal ends the program (its one line, exit 1).
 // Nothing while the load is under way.
 void TakeLoadedMaps(FlyscapeState& fly);

@@ -162,8 +162,9 @@ void StepFlight(const FrameInput& input)
     if (state.byHand) {
         TakeLoadedMaps(state);
     }
-    // Nothing flies before the first maps are read; what the controls asked meanwhile is let go.
-    if (state.maps.levels.empty()) {
+    // Nothing flies over the free maps before they are read (what the controls asked meanwhile is
+    // let go); the programs' own view flies on over its grids.
+    if (state.maps.levels.empty() && (!state.classicView || state.replayNext < state.replay.size())) {
         return;
     }
     if (state.replayNext < state.replay.size()) {
@@ -182,11 +183,11 @@ void StepFlight(const FrameInput& input)
     RecordFrame(state, FrameOf(state));
 }
 
-// The current view, over the whole window (black before the first maps are read). flyscape
+// The current view, over the whole window (black while the free view awaits its maps). flyscape
 // draws into its own frame: no sink is used.
 void DrawTerrain(const PointSink* /*sink*/)
 {
-    if (state.maps.levels.empty()) {
+    if (AwaitingFirstMaps(state)) {
         SetOrtho2D(Screen().width, Screen().height);
         DrawPanel(0.0f, 0.0f, static_cast<float>(Screen().width), static_cast<float>(Screen().height), 0.0f, 0.0f, 0.0f,
                   kOpaque);
@@ -236,6 +237,12 @@ PathFrame FrameOf(const FlyscapeState& fly)
     frame.settings = fly.settings;
     frame.watercolour = fly.look == Look::kWatercolour;
     return frame;
+}
+
+// No maps, and the free view asked for.
+bool AwaitingFirstMaps(const FlyscapeState& fly)
+{
+    return fly.maps.levels.empty() && !fly.classicView;
 }
 
 // The path's start over the maps, at the start's distance, in the look of the options.

@@ -93,6 +93,10 @@ const ProgramDescription& FlyscapeProgram();
 // The state's camera, view settings and look as one recorded frame.
 PathFrame FrameOf(const FlyscapeState& fly);
 
+// True while the free view has no maps to show: flown by hand, before the first maps are read,
+// unless the programs' own view is shown (it flies over grids of its own).
+bool AwaitingFirstMaps(const FlyscapeState& fly);
+
 // The frame a flight starts with over the maps flown: the programs' path's start, kAutopilotHeight
 // above the ground, at the start's draw distance, in the look asked for.
 PathFrame StartingFrame(const FlyscapeState& fly);

@@ -194,7 +194,7 @@ void DrawFirstLoad(const FlyscapeState& fly)
                     kTextScale, 1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-// The notices on show and a load under way beside the maps flown, stacked upward from bottom (the
+// The notices on show and a load under way beside a flight, stacked upward from bottom (the
 // newest lowest), each cut to the window's width.
 void DrawNotices(FlyscapeState& fly, float bottom)
 {
@@ -204,7 +204,7 @@ void DrawNotices(FlyscapeState& fly, float bottom)
                       fly.notices.end());
     const float room = static_cast<float>(Screen().width) - 2.0f * (kMargin + kPadding);
     float y = bottom;
-    if (LoadUnderWay(fly.load) && !fly.maps.levels.empty()) {
+    if (LoadUnderWay(fly.load) && !AwaitingFirstMaps(fly)) {
         const std::string words = FitText(LoadWords(fly.load), room - BarWidth() - kPadding);
         float width = 0.0f;
         float height = 0.0f;
@@ -261,7 +261,7 @@ void Tell(FlyscapeState& fly, const std::string& text)
 void DrawOverlay(FlyscapeState& fly)
 {
     SetOrtho2D(Screen().width, Screen().height);
-    if (fly.maps.levels.empty() && LoadUnderWay(fly.load)) {
+    if (AwaitingFirstMaps(fly) && LoadUnderWay(fly.load)) {
         DrawFirstLoad(fly);
     } else if (fly.helpShown) {
         DrawHelp();

@@ -514,13 +514,17 @@ class ReloadTest(FlyscapeTest):
 
 class LoadingTest(FlyscapeTest):
 
-    def test_the_window_shows_at_once_with_the_progress_of_the_largest_maps_until_they_are_flown(self):
+    def start_on_large_maps(self):
+        """flyscape started on the largest maps, and its window as soon as it is shown, in front."""
         maps = self.folder()
         write_large_maps(maps)
-        desktop = self.desktop()
-        run = self.start(desktop, maps)
+        run = self.start(self.desktop(), maps)
         window = self.wait_window(run)
         run.desktop.focus(window.window_id)
+        return run, window
+
+    def test_the_window_shows_at_once_with_the_progress_of_the_largest_maps_until_they_are_flown(self):
+        run, window = self.start_on_large_maps()
         # Pictures until the ground shows: the screen of the maps being read comes first.
         seen = []
 
@@ -534,12 +538,7 @@ class LoadingTest(FlyscapeTest):
         self.quit_with_escape(run)
 
     def test_escape_ends_the_program_while_the_largest_maps_are_read(self):
-        maps = self.folder()
-        write_large_maps(maps)
-        desktop = self.desktop()
-        run = self.start(desktop, maps)
-        window = self.wait_window(run)
-        run.desktop.focus(window.window_id)
+        run, window = self.start_on_large_maps()
         self.wait_picture(run, window, shows_first_load, "no picture showed the maps being read")
         self.quit_with_escape(run)
         self.assertEqual(run.errors(), "")
