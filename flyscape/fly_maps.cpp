@@ -161,14 +161,22 @@ void MakeFlyMaps(int width, int height, const std::vector<uint32_t>& cells, cons
 }
 
 // Both pictures and the proportions read and checked before anything of maps changes.
-bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error)
+bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error,
+                 std::atomic<int>* step)
 {
+    const auto begin = [step](LoadStep next) {
+        if (step != nullptr) {
+            step->store(next);
+        }
+    };
+    begin(kReadingHeights);
     Picture heightPicture;
     std::string why;
     if (!ReadPictureFile(heightPath, kSmallestMapSide, kLargestMapSide, &heightPicture, &why)) {
         *error = PrintableText(heightPath, kMostNameBytes) + ": " + why;
         return false;
     }
+    begin(kReadingColours);
     Picture colors;
     if (!ReadPictureFile(colorPath, kSmallestMapSide, kLargestMapSide, &colors, &why)) {
         *error = PrintableText(colorPath, kMostNameBytes) + ": " + why;
@@ -179,6 +187,7 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
     if (!ReadFolderProportions(heightPath, &proportions, &proportionsFound, error) && proportionsFound) {
         return false;
     }
+    begin(kMakingCopies);
     const bool deep = !heightPicture.deepFirst.empty();
     const std::size_t count = heightPicture.pixels.size();
     // Heights in steps: a 16-bit sample as it is, an 8-bit level times 256.
@@ -193,8 +202,8 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
     }
     const Relief relief = proportionsFound ? Relief::kProportions : deep ? Relief::kAssumed : Relief::kClassic;
     if (relief != Relief::kClassic) {
-        for (uint16_t& step : heights) {
-            step = static_cast<uint16_t>(step - lowest);
+        for (uint16_t& stored : heights) {
+            stored = static_cast<uint16_t>(stored - lowest);
         }
     }
     const int width = heightPicture.width;
@@ -230,6 +239,7 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
                         std::filesystem::path(heightPath).filename().string(), maps);
     maps.deepHeights = deep;
     maps.reliefNote = note;
+    begin(kLoadDone);
     return true;
 }
 

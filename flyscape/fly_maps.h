@@ -4,6 +4,7 @@
 // their own).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,13 +65,23 @@ struct FlyMaps {
 // view takes and to kTallestGround for the tallest cell).
 float UnitsPerStep(const FlyMaps& maps, float exaggeration);
 
+// The steps of LoadFlyMaps, in order, as it counts them for a reader on another thread.
+enum LoadStep : int {
+    kReadingHeights = 0,
+    kReadingColours = 1,
+    kMakingCopies = 2, // the planes made and the coarser copies
+    kLoadDone = 3,
+};
+
 // Reads the two pictures (each a Windows bitmap or a PNG; the height is the red channel, at 16
 // bits where the PNG has them) into maps, with the proportions file of the height picture's folder
 // when there is one. A colour picture of another size than the height picture is stretched over it
 // (nearest pixel). False, with one line saying which file and why in error, when either picture or
 // the proportions file cannot be read or a picture lies outside the sizes above; maps is then left
-// as it was.
-bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error);
+// as it was. Where step is given, the step under way is stored in it as each begins (another
+// thread may read it meanwhile).
+bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error,
+                 std::atomic<int>* step = nullptr);
 
 // Where a folder's maps are: height.bmp or height.png, color.bmp or color.png (the bitmap first).
 // False, with the reason in error, when either is missing.
