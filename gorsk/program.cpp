@@ -54,7 +54,8 @@ ScreenForm ReadProgramOptions(const ProgramDescription& program)
     return std::strcmp(first, kFullScreenOption) == 0 ? ScreenForm::kFullScreen : ScreenForm::kAsk;
 }
 
-// The whole command line, help and version first; a refusal ends the process with its line.
+// The whole command line, help and version first; a refusal ends the process with its line (and
+// its box, where nobody reads standard error).
 // Returns the description as the command line configured it (its window size).
 ProgramDescription ReadWholeCommandLine(const ProgramDescription& program)
 {
@@ -71,7 +72,7 @@ ProgramDescription ReadWholeCommandLine(const ProgramDescription& program)
     std::string error;
     const int exitCode = program.readCommandLine(configured, parameters, &error);
     if (exitCode != EXIT_SUCCESS) {
-        std::fprintf(stderr, "%s: %s%s\n", ProgramName(), error.c_str(), exitCode == kUsageExitCode ? "; see --help" : "");
+        TellPerson(error + (exitCode == kUsageExitCode ? "; see --help" : ""));
         std::exit(exitCode);
     }
     return configured;

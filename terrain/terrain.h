@@ -72,7 +72,8 @@ std::string MapPathIn(const char* folder, const char* fileName);
 void LoadTerrainMapsIn(TerrainMaps& maps, const char* folder);
 
 // For each of height.bmp and color.bmp of folder that the last LoadTerrainMapsIn could not read,
-// one line on standard error: the file, its folder, why ("is missing", "permission denied", "is a
-// folder", "not a Windows bitmap: it is a PNG picture", ...), what the ground becomes, and to run
-// gorsk-mapcheck on the folder. Says nothing when both were read. Changes nothing.
+// one line told to the person (TellPerson: standard error, and a box where nobody reads it): the
+// file, its folder, why ("is missing", "permission denied", "is a folder", "not a Windows bitmap:
+// it is a PNG picture", ...), what the ground becomes, and to run gorsk-mapcheck on the folder
+// where the person has it (CompanionToolCommand). Says nothing when both were read. Changes nothing.
 void TellUnreadableMaps(const TerrainMaps& maps, const char* folder);
