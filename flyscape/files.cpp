@@ -118,7 +118,8 @@ void RecordFrame(FlyscapeState& fly, const PathFrame& frame)
     }
 }
 
-// Named maps first, then the current folder, then the sample maps' places in order.
+// Named maps first, then the current folder (one map of two there is an error), then the sample
+// maps' places in order.
 bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, std::string* colorPath,
                       std::string* error)
 {
@@ -130,8 +131,14 @@ bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, s
     if (!options.folder.empty()) {
         return FindMapsInFolder(options.folder, heightPath, colorPath, error);
     }
-    if (MapsOf(".", heightPath, colorPath)) {
+    // A current folder that holds one map and not the other says so: the sample maps would hide it.
+    std::error_code failure;
+    const std::filesystem::path here = std::filesystem::current_path(failure);
+    if (FindMapsInFolder(failure ? "." : here.string(), heightPath, colorPath, error)) {
         return true;
+    }
+    if (!heightPath->empty() || !colorPath->empty()) {
+        return false;
     }
     const std::filesystem::path program = ProgramFolder();
     const std::string places[] = {
@@ -145,7 +152,7 @@ bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, s
             return true;
         }
     }
-    *error = "no height.bmp and color.bmp (or .png) here and no sample maps installed: name a folder of maps";
+    *error = "no height and colour maps here and no sample maps installed: name a folder of maps";
     return false;
 }
 
@@ -175,11 +182,8 @@ void LoadDroppedMaps(FlyscapeState& fly)
                         " things";
     bool found = false;
     if (paths.size() == 1) {
-        std::error_code failure;
-        const std::filesystem::path dropped(paths.front());
-        const std::string folder = std::filesystem::is_directory(dropped, failure) ? dropped.string()
-                                                                                    : dropped.parent_path().string();
-        found = FindMapsInFolder(folder, &heightPath, &colorPath, &error);
+        // A folder, or a file standing for its folder's maps.
+        found = FindMapsInFolder(paths.front(), &heightPath, &colorPath, &error);
     } else if (paths.size() == 2) {
         const bool secondIsHeight = std::filesystem::path(paths[1]).filename().string().find("height") != std::string::npos;
         heightPath = paths[secondIsHeight ? 1 : 0];

@@ -27,9 +27,10 @@ void SwitchRecording(FlyscapeState& fly);
 // One recorded line for the frame, while recording.
 void RecordFrame(FlyscapeState& fly, const PathFrame& frame);
 
-// The maps a flight starts with: the named folder or files; without them, the current folder's
-// maps, else the installed sample maps (beside the program, in its share folder, or where the
-// package puts them). False, with the reason in error, when there are none.
+// The maps a flight starts with: the named folder (or file) or files; without them, the current
+// folder's maps, else the installed sample maps (beside the program, in its share folder, or where
+// the package puts them). False, with the reason in error, when there are none, or when the current
+// folder holds one map but not the other (what is missing is named).
 bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, std::string* colorPath,
                       std::string* error);
 
@@ -38,7 +39,7 @@ bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, s
 // would fly), with why the pictures were not used in fly.mapsRefusal (one line, naming the file).
 void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder);
 
-// The maps of the drop under way: one folder (or one file, whose folder is taken), or two files
+// The maps of the drop under way: one folder (or one file, as FindMapsInFolder takes it), or two files
 // (the one whose name holds "height" is the height map, else the first dropped). A refusal says
 // why and keeps the maps flown so far.
 void LoadDroppedMaps(FlyscapeState& fly);

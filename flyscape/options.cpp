@@ -97,7 +97,8 @@ bool ReadFlyscapeOptions(const std::vector<std::string>& words, FlyscapeOptions*
             }
             const std::string& value = words[++i];
             if (word == "--size" && !ParseWindowSize(value, &options->width, &options->height)) {
-                *error = "bad value for --size: " + value + " (WIDTHxHEIGHT, e.g. 1280x720)";
+                *error = "bad value for --size: " + value + " (WIDTHxHEIGHT, each side 1 to " +
+                         std::to_string(kMostWindowSide) + ", e.g. 1280x720)";
                 return false;
             }
             if (word == "--look" && value != kVoxelLookName && value != kWatercolourLookName) {
