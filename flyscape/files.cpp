@@ -9,8 +9,10 @@
 
 #include "flyscape/flyscape.h"
 #include "formats/picture_file.h"
+#include "formats/printable_text.h"
 #include "gorsk/gorsk.h"
 #include "platform/platform.h"
+#include "terrain/map_pictures.h"
 
 #ifndef GORSK_INSTALLED_MAPS
 #define GORSK_INSTALLED_MAPS ""
@@ -65,12 +67,19 @@ void FreeMapsFromGrids(const TerrainMaps& grids, FlyMaps& maps)
     MakeFlyMaps(side, side, std::move(cells), "the classic grids", maps);
 }
 
-// New maps taken: the camera lifted above their ground, their files kept for F5.
+// New maps taken: the camera lifted above their ground, their files kept for F5, the classic
+// grids read from them again when the classic view shows (else when it is next asked for); grids
+// that cannot be read leave the free view.
 void TakeNewMaps(FlyscapeState& fly, const std::string& heightPath, const std::string& colorPath)
 {
     ApplyFrame(fly, FrameOf(fly));
     fly.heightPath = heightPath;
     fly.colorPath = colorPath;
+    fly.classicRead = false;
+    if (fly.classicView && !ReadClassicGrids(fly)) {
+        fly.classicView = false;
+        std::fprintf(stderr, "%s: %s\n", ProgramName(), fly.classicRefusal.c_str());
+    }
 }
 
 } // namespace
@@ -156,19 +165,43 @@ bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, s
     return false;
 }
 
-// The folder's pictures, else its classic grids.
+// The folder's pictures, else the grids of its bitmaps.
 void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder)
 {
     std::string heightPath;
     std::string colorPath;
     fly.mapsRefusal.clear();
+    fly.classicRead = false;
     if (FindMapsInFolder(mapsFolder, &heightPath, &colorPath, &fly.mapsRefusal) &&
         LoadFlyMaps(heightPath, colorPath, fly.maps, &fly.mapsRefusal)) {
         fly.heightPath = heightPath;
         fly.colorPath = colorPath;
         return;
     }
+    LoadTerrainMapsIn(fly.classicMaps, mapsFolder);
     FreeMapsFromGrids(fly.classicMaps, fly.maps);
+}
+
+// Read once for the maps flown; a file the grids cannot take is named with why.
+bool ReadClassicGrids(FlyscapeState& fly)
+{
+    if (fly.classicRead) {
+        return true;
+    }
+    MapPictureRead height;
+    MapPictureRead color;
+    fly.classicMaps = TerrainMaps{};
+    LoadTerrainMapsFromPictures(fly.classicMaps, fly.heightPath, fly.colorPath, kLargestMapSide, &height, &color);
+    const bool heightFailed = !height.failure.empty();
+    if (heightFailed || !color.failure.empty()) {
+        const std::string& path = heightFailed ? fly.heightPath : fly.colorPath;
+        fly.classicRefusal = "the programs' own view cannot read " + PrintableText(path, kMostNameBytes) + ": " +
+                             (heightFailed ? height.failure : color.failure);
+        return false;
+    }
+    fly.classicRead = true;
+    fly.classicRefusal.clear();
+    return true;
 }
 
 // One folder or file, or two files; then the maps read, or the refusal said.

@@ -35,9 +35,15 @@ bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, s
                       std::string* error);
 
 // The maps of a folder for the free view: its height and colour pictures at any size, or, when
-// they cannot be read, the classic grids already read from the same folder (what the two programs
-// would fly), with why the pictures were not used in fly.mapsRefusal (one line, naming the file).
+// they cannot be read, the grids of its height.bmp and color.bmp (what the two programs would fly),
+// with why the pictures were not used in fly.mapsRefusal (one line, naming the file).
 void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder);
+
+// The classic view's 513 x 513 grids from the maps flown (fly.heightPath, fly.colorPath), PNG
+// pictures too, by the rules the two programs read their bitmaps with (terrain/map_pictures.h).
+// True once they hold the grids of the maps flown now (they are read only once for them); false,
+// with why in fly.classicRefusal (one line naming the file), when either cannot be read.
+bool ReadClassicGrids(FlyscapeState& fly);
 
 // The maps of the drop under way: one folder (or one file, as FindMapsInFolder takes it), or two files
 // (the one whose name holds "height" is the height map, else the first dropped). A refusal says

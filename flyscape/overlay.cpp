@@ -3,10 +3,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "flyscape/flyscape.h"
+#include "formats/printable_text.h"
 #include "gorsk/gorsk.h"
+#include "paintscape/paintscape.h"
+#include "voxelscape/voxelscape.h"
 
 namespace {
 
@@ -43,22 +47,56 @@ constexpr const char* kHelpText =
     "H or F1            this help\n"
     "Escape             quit";
 
-// The status line's text.
-std::string StatusText(const FlyscapeState& fly)
+// The frame rate and frame time the status line begins with.
+std::string FrameRateText(const FlyscapeState& fly)
 {
     const double milliseconds = fly.frameTime * kMsPerSecond;
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.1f fps  %.1f ms", milliseconds > 0.0 ? kMsPerSecond / milliseconds : 0.0,
+                  milliseconds);
+    return text;
+}
+
+// The status line of the programs' own view: whose picture, the frame of their path, its heading
+// and camera, the horizon, the picture's size as shown, the maps its grids come from.
+std::string ClassicStatusText(const FlyscapeState& fly)
+{
+    const bool voxel = fly.look == Look::kVoxel;
+    const int32_t width = voxel ? kVoxelWidth : kPaintWidth;
+    const int32_t height = voxel ? kVoxelHeight : kPaintHeight;
+    const ViewArea shown = ClassicViewArea(width, height);
+    const std::string heightName = std::filesystem::path(fly.heightPath).filename().string();
+    const std::string colourName = std::filesystem::path(fly.colorPath).filename().string();
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "%s  %s's view  frame %d  heading %.0f  x %.1f  y %.1f  horizon %.0f\n"
+                  "%d x %d shown at %d x %d  grids of %s and %s",
+                  FrameRateText(fly).c_str(), voxel ? "voxelscape" : "paintscape", fly.classicFrames,
+                  static_cast<double>(fly.flight.heading), static_cast<double>(fly.flight.cameraX),
+                  static_cast<double>(fly.flight.cameraY), static_cast<double>(fly.horizon), width, height,
+                  shown.width, shown.height, PrintableText(heightName, kMostNameBytes).c_str(),
+                  PrintableText(colourName, kMostNameBytes).c_str());
+    return text;
+}
+
+// The status line's text: the free camera's, or the programs' own view's.
+std::string StatusText(const FlyscapeState& fly)
+{
+    if (fly.classicView) {
+        return ClassicStatusText(fly);
+    }
     const double heading =
         std::fmod(std::fmod(-static_cast<double>(fly.camera.heading) * kRadiansToDegrees, kDegreesInTurn) + kDegreesInTurn,
                   kDegreesInTurn);
     char text[512];
     std::snprintf(text, sizeof(text),
-                  "%.1f fps  %.1f ms  x %.1f  y %.1f  altitude %.0f  heading %.0f\n"
+                  "%s  x %.1f  y %.1f  altitude %.0f  heading %.0f\n"
                   "distance %.0f  speed %.0f  %s%s%s%s  %s",
-                  milliseconds > 0.0 ? kMsPerSecond / milliseconds : 0.0, milliseconds, fly.camera.x, fly.camera.y,
+                  FrameRateText(fly).c_str(), fly.camera.x, fly.camera.y,
                   static_cast<double>(fly.camera.altitude), heading, static_cast<double>(fly.settings.distance),
                   static_cast<double>(fly.hand.speed), fly.look == Look::kVoxel ? "voxel" : "watercolour",
                   fly.settings.levelOfDetail ? ", detail" : "", fly.settings.wrapEdges ? ", wrapped" : ", clamped",
-                  fly.classicView ? ", the programs' view" : fly.hand.autopilot ? ", autopilot" : "",
+                  fly.hand.autopilot ? ", autopilot" : "",
                   fly.maps.name.c_str());
     return text;
 }

@@ -95,15 +95,11 @@ void CreateFloatGrid(FloatGrid& grid, int bound0, int bound1, int bound2)
     grid.extent2 = static_cast<int>(extent2);
 }
 
-// Steps in their fixed order; an unreadable picture leaves 255 in every cell of its grid, and
-// loading color.bmp releases the height picture whatever becomes of color.bmp.
-void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* colorPath)
+// Steps 2 to 6: the grid, the picture into slot 0, its red channel read.
+void ReadHeightGridThroughStore(TerrainMaps& maps, const char* path)
 {
-    maps.halfExtentX = kMapHalfExtent;
-    maps.halfExtentY = kMapHalfExtent;
-
     CreateFloatGrid(maps.HeightMap, kMapBound, kMapBound);
-    LoadPicture(kMapSlot, heightPath);
+    LoadPicture(kMapSlot, path);
     LastPictureLoad(kMapSlot, &maps.heightLoad);
     BeginPixelAccess(kMapSlot);
     if (HoldsMapBlock(maps.HeightMap, 1)) {
@@ -114,9 +110,13 @@ void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* 
         }
     }
     EndPixelAccess();
+}
 
+// Steps 7 to 11: the grid, the picture into slot 0 (releasing the one before), each pixel read once.
+void ReadColorGridThroughStore(TerrainMaps& maps, const char* path)
+{
     CreateFloatGrid(maps.ColorMap, kMapBound, kMapBound, kColorChannelBound);
-    LoadPicture(kMapSlot, colorPath);
+    LoadPicture(kMapSlot, path);
     LastPictureLoad(kMapSlot, &maps.colorLoad);
     BeginPixelAccess(kMapSlot);
     if (HoldsMapBlock(maps.ColorMap, kColorChannelBound + 1)) {
@@ -130,6 +130,22 @@ void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* 
         }
     }
     EndPixelAccess();
+}
+
+// The channel's byte of the pixel word.
+float PixelChannel(PixelColor pixel, int channel)
+{
+    return channel == kRedChannel ? RedOf(pixel) : channel == kGreenChannel ? GreenOf(pixel) : BlueOf(pixel);
+}
+
+// Steps in their fixed order; an unreadable picture leaves 255 in every cell of its grid, and
+// loading color.bmp releases the height picture whatever becomes of color.bmp.
+void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* colorPath)
+{
+    maps.halfExtentX = kMapHalfExtent;
+    maps.halfExtentY = kMapHalfExtent;
+    ReadHeightGridThroughStore(maps, heightPath);
+    ReadColorGridThroughStore(maps, colorPath);
 }
 
 // The folder and the name joined by the system's separator; the name alone for "".
