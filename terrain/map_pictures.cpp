@@ -17,19 +17,29 @@ constexpr int kColorChannels = 3;
 // The smallest side a picture may have: one pixel, the rest of the grid reads 255.
 constexpr int kLeastSide = 1;
 
+// What the first bytes of a file tell before it is read.
+struct FileHead {
+    uint64_t size = 0;                 // the file's size
+    const char* lookalike = nullptr;   // the format they announce, when it is one the signatures know
+};
+
 // True when the file is to go through the image store: it begins with "BM", or it cannot be
 // opened or read at all, which the store's record then says in its own words.
-bool ReadThroughStore(const std::string& path, uint64_t* fileSize)
+bool ReadThroughStore(const std::string& path, FileHead* head)
 {
     OpenedFile file;
     FileProblem problem;
     if (!OpenRegularFile(path, &file, &problem)) {
         return true;
     }
-    *fileSize = file.Size();
-    uint8_t head[kSignatureBytes] = {};
+    head->size = file.Size();
+    uint8_t bytes[kSignatureBytes] = {};
     const std::size_t count = static_cast<std::size_t>(std::min<uint64_t>(file.Size(), kSignatureBytes));
-    return !ReadFileAt(file, 0, head, count) || BeginsWithBitmapSignature(head, count);
+    if (!ReadFileAt(file, 0, bytes, count) || BeginsWithBitmapSignature(bytes, count)) {
+        return true;
+    }
+    head->lookalike = FormatFromSignature(bytes, count);
+    return false;
 }
 
 // The pixel the grid cell (x, y) reads: the picture's own inside it, kInvalidPixel past its edges.
@@ -44,7 +54,7 @@ PixelColor PixelAt(const Picture& picture, int x, int y)
 
 // The picture reader's reading of path into grid (channels 1: red alone; 3: red, green, blue), the
 // grid made first, as the store's half would make it. The record says how the file was read.
-void ReadGridThroughReader(FloatGrid& grid, int channels, const std::string& path, int mostSide, uint64_t fileSize,
+void ReadGridThroughReader(FloatGrid& grid, int channels, const std::string& path, int mostSide, const FileHead& head,
                            PictureLoadReport& report, MapPictureRead& read)
 {
     if (channels == 1) {
@@ -54,7 +64,8 @@ void ReadGridThroughReader(FloatGrid& grid, int channels, const std::string& pat
     }
     report = PictureLoadReport{};
     report.opened = true;
-    report.fileSize = fileSize;
+    report.fileSize = head.size;
+    report.lookalike = head.lookalike;
     Picture picture;
     if (!ReadPictureFile(path, kLeastSide, mostSide, &picture, &read.failure)) {
         report.failure = PictureFailure::kRefused;
@@ -97,21 +108,21 @@ void LoadTerrainMapsFromPictures(TerrainMaps& maps, const std::string& heightPat
     maps.halfExtentY = kHalfExtent;
     *heightRead = MapPictureRead{};
     *colorRead = MapPictureRead{};
-    uint64_t size = 0;
-    heightRead->throughStore = ReadThroughStore(heightPath, &size);
+    FileHead head;
+    heightRead->throughStore = ReadThroughStore(heightPath, &head);
     if (heightRead->throughStore) {
         ReadHeightGridThroughStore(maps, heightPath.c_str());
         TakeStoreRecord(maps.heightLoad, *heightRead);
     } else {
-        ReadGridThroughReader(maps.HeightMap, 1, heightPath, mostSide, size, maps.heightLoad, *heightRead);
+        ReadGridThroughReader(maps.HeightMap, 1, heightPath, mostSide, head, maps.heightLoad, *heightRead);
     }
-    size = 0;
-    colorRead->throughStore = ReadThroughStore(colorPath, &size);
+    head = FileHead{};
+    colorRead->throughStore = ReadThroughStore(colorPath, &head);
     if (colorRead->throughStore) {
         ReadColorGridThroughStore(maps, colorPath.c_str());
         TakeStoreRecord(maps.colorLoad, *colorRead);
     } else {
         FreePicture(kMapSlot);
-        ReadGridThroughReader(maps.ColorMap, kColorChannels, colorPath, mostSide, size, maps.colorLoad, *colorRead);
+        ReadGridThroughReader(maps.ColorMap, kColorChannels, colorPath, mostSide, head, maps.colorLoad, *colorRead);
     }
 }

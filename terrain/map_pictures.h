@@ -23,7 +23,8 @@ struct MapPictureRead {
 // channel of heightPath and ColorMap from colorPath, in that order, a picture that cannot be read
 // giving 255 in every cell of its grid. A picture read by the picture reader may have sides up to
 // mostSide. How each file was read in heightRead and colorRead; the maps' load reports hold the
-// image store's records of the files it read (for the others, the file's size, and kNone or kRefused).
+// image store's records of the files it read (for the others: opened, the file's size, what its
+// first bytes announce, and kNone or kRefused).
 // Slot 0 is empty or holds the colour bitmap afterwards.
 void LoadTerrainMapsFromPictures(TerrainMaps& maps, const std::string& heightPath, const std::string& colorPath,
                                  int mostSide, MapPictureRead* heightRead, MapPictureRead* colorRead);
