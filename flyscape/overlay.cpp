@@ -58,13 +58,13 @@ std::string FrameRateText(const FlyscapeState& fly)
 }
 
 // The status line of the programs' own view: whose picture, the frame of their path, its heading
-// and camera, the horizon, the picture's size as shown, the maps its grids come from.
-std::string ClassicStatusText(const FlyscapeState& fly)
+// and camera, the horizon, the picture's size as shown in the window, the maps its grids come from.
+std::string ClassicStatusText(const FlyscapeState& fly, int32_t windowWidth, int32_t windowHeight)
 {
     const bool voxel = fly.look == Look::kVoxel;
     const int32_t width = voxel ? kVoxelWidth : kPaintWidth;
     const int32_t height = voxel ? kVoxelHeight : kPaintHeight;
-    const ViewArea shown = ClassicViewArea(width, height);
+    const ViewArea shown = LetterboxArea(windowWidth, windowHeight, width, height);
     const std::string heightName = std::filesystem::path(fly.heightPath).filename().string();
     const std::string colourName = std::filesystem::path(fly.colorPath).filename().string();
     char text[512];
@@ -79,11 +79,13 @@ std::string ClassicStatusText(const FlyscapeState& fly)
     return text;
 }
 
-// The status line's text: the free camera's, or the programs' own view's.
-std::string StatusText(const FlyscapeState& fly)
+} // namespace
+
+// The free camera's, or the programs' own view's.
+std::string StatusText(const FlyscapeState& fly, int32_t windowWidth, int32_t windowHeight)
 {
     if (fly.classicView) {
-        return ClassicStatusText(fly);
+        return ClassicStatusText(fly, windowWidth, windowHeight);
     }
     const double heading =
         std::fmod(std::fmod(-static_cast<double>(fly.camera.heading) * kRadiansToDegrees, kDegreesInTurn) + kDegreesInTurn,
@@ -100,6 +102,8 @@ std::string StatusText(const FlyscapeState& fly)
                   fly.maps.name.c_str());
     return text;
 }
+
+namespace {
 
 // Text over a dark panel at (x, y) of the window.
 void DrawPanelText(const std::string& text, float x, float y)
@@ -122,7 +126,7 @@ void DrawOverlay(const FlyscapeState& fly)
         DrawPanelText(kHelpText, kMargin, kMargin);
     }
     if (fly.statusShown) {
-        const std::string status = StatusText(fly);
+        const std::string status = StatusText(fly, Screen().width, Screen().height);
         float width = 0.0f;
         float height = 0.0f;
         MeasureText(status.c_str(), &width, &height);
