@@ -50,8 +50,9 @@ PE_SUBSYSTEM_WINDOWS_GUI = 2
 PE_SUBSYSTEM_WINDOWS_CUI = 3
 # The depths Wine lists for a display of one size, deepest first.
 WINE_LISTED_DEPTHS = (32, 16, 8)
-# A message box's text as Wine's msgbox channel writes it: L"..." with C escapes.
-_WINE_BOX_LINE = re.compile(r'^[0-9a-f]+:trace:msgbox:\w+ L"(.*)"$')
+# A message box's text as Wine's msgbox channel writes it: L"..." with C escapes, followed by "..."
+# where the channel cut a long text short.
+_WINE_BOX_LINE = re.compile(r'^[0-9a-f]+:trace:msgbox:\w+ L"(.*)"(\.\.\.)?$')
 _WINE_ESCAPE = re.compile(r'\\(x[0-9a-fA-F]{1,4}|.)')
 _WINE_ESCAPED = {"n": "\n", "r": "\r", "t": "\t"}
 
@@ -269,9 +270,13 @@ class WineLauncher(Launcher):
 
     def box_shows(self, desktop, box, errors, text):
         # Wine's msgbox channel names each box's text as the box is made: the whole text, or one of
-        # its lines.
-        shown = [_wine_unescaped(found.group(1)) for found in map(_WINE_BOX_LINE.match, errors.splitlines()) if found]
-        return any(text == whole or text in whole.split("\n") for whole in shown)
+        # its lines. Where the channel cut the text short, its last line is there as far as it goes.
+        for found in filter(None, map(_WINE_BOX_LINE.match, errors.splitlines())):
+            whole = _wine_unescaped(found.group(1))
+            lines = whole.split("\n")
+            if text == whole or text in lines or (found.group(2) and lines[-1] and text.startswith(lines[-1])):
+                return True
+        return False
 
     def folder_name(self, path):
         # Wine's drive Z: is the root folder.
