@@ -137,6 +137,41 @@ class FlyscapeTest(person.LaunchedTestCase):
     def sample_maps(self, desktop):
         return programs.sample_maps(LAUNCHER, MAKE_MAPS, desktop)
 
+    def flat_maps(self):
+        folder = self.folder()
+        write_flat_maps(folder)
+        return folder
+
+    def flat_png_maps(self):
+        folder = self.folder()
+        write_flat_png_maps(folder)
+        return folder
+
+    def captured(self, arguments):
+        """The capture tool's still of a program (its arguments after the tool's name, the output
+        file left out), rendered off screen, read back."""
+        still = os.path.join(self.folder(), "still.png")
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        done = subprocess.run([CAPTURE, arguments[0], arguments[1], still] + list(arguments[2:]), env=env,
+                              capture_output=True, text=True, timeout=LAUNCHER.wait_seconds)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return pictures.read_png(still)
+
+    def wait_captured(self, run, window, captured, what):
+        """Waits until the window shows the captured still pixel for pixel; fails naming the rows
+        that differ from what (the still's words) in the last look."""
+        last = []
+
+        def same():
+            last[:] = [run.picture(window)]
+            return last[0] is not None and last[0].rows == captured.rows
+
+        xdesk.wait_until(same, timeout=run.timeout)
+        self.assertTrue(last and last[0] is not None and last[0].rows == captured.rows,
+                        "the window differs from %s in rows %s" % (
+                            what, changed_rows(last[0], captured)[:10] if last and last[0] else "(no picture)"))
+
     def start(self, desktop, maps, arguments=(), runner=()):
         """flyscape on the desktop over the maps folder, named on its command line and started in a
         folder of its own that holds no maps."""
@@ -251,15 +286,6 @@ class StartAndEndTest(FlyscapeTest):
         self.assertEqual(run.wait_exit(), 1)
         self.assertEqual((consoles, windows), ([], []))
 
-    def flat_maps(self):
-        folder = self.folder()
-        write_flat_maps(folder)
-        return folder
-
-    def flat_png_maps(self):
-        folder = self.folder()
-        write_flat_png_maps(folder)
-        return folder
 
 
 class ClassicViewTest(FlyscapeTest):
@@ -275,29 +301,15 @@ class ClassicViewTest(FlyscapeTest):
         bitmaps = self.folder()
         pictures.write_bmp(os.path.join(bitmaps, "height.bmp"), heights)
         pictures.write_bmp(os.path.join(bitmaps, "color.bmp"), colours)
-        still = os.path.join(self.folder(), "voxelscape.png")
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
         held = ["--frame", str(CLASSIC_FRAME), "--horizon", str(CLASSIC_HORIZON)]
-        done = subprocess.run([CAPTURE, "voxelscape", bitmaps, still] + held, env=env, capture_output=True, text=True,
-                              timeout=LAUNCHER.wait_seconds)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        captured = pictures.read_png(still)
+        captured = self.captured(["voxelscape", bitmaps] + held)
         desktop = self.desktop()
         run = self.start(desktop, png, ["--classic"] + held)
         window = self.wait_window(run)
         self.assertEqual((window.width, window.height), (captured.width, captured.height))
         desktop.focus(window.window_id)
         desktop.key("h")
-        last = []
-
-        def same(picture):
-            last[:] = [picture]
-            return picture.rows == captured.rows
-
-        xdesk.wait_until(lambda: same(run.picture(window)), timeout=run.timeout)
-        self.assertTrue(last and last[0].rows == captured.rows, "the window differs from voxelscape's frame in rows %s" % (
-            changed_rows(last[0], captured)[:10] if last and last[0] else "(no picture)"))
+        self.wait_captured(run, window, captured, "voxelscape's frame %d" % CLASSIC_FRAME)
         self.assertEqual(run.errors(), "")
         self.quit_with_escape(run)
 
@@ -326,11 +338,6 @@ class ClassicViewTest(FlyscapeTest):
                           "the free view never came back")
         self.assertEqual(run.errors(), "")
         self.quit_with_escape(run)
-
-    def flat_png_maps(self):
-        folder = self.folder()
-        write_flat_png_maps(folder)
-        return folder
 
 
 class FlightKeysTest(FlyscapeTest):
@@ -566,27 +573,13 @@ class ReplayTest(FlyscapeTest):
         shutil.copy(FLIGHT, flight)
         desktop = self.desktop()
         maps = self.sample_maps(desktop)
-        still = os.path.join(folder, "still.png")
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        done = subprocess.run([CAPTURE, "flyscape", maps, still, "--replay", flight, "--frame", str(frames),
-                               "--size", "%dx%d" % (PROGRAM.width, PROGRAM.height)],
-                              env=env, capture_output=True, text=True, timeout=LAUNCHER.wait_seconds)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        captured = pictures.read_png(still)
+        captured = self.captured(["flyscape", maps, "--replay", flight, "--frame", str(frames),
+                                  "--size", "%dx%d" % (PROGRAM.width, PROGRAM.height)])
         run = self.start(desktop, maps, ["--replay", LAUNCHER.folder_name(flight)])
         window = self.open_window(run)
         self.wait_line(run, re.escape("flyscape: the replay has ended; the controls are yours"))
         desktop.key("h")
-        last = []
-
-        def replayed(picture):
-            last[:] = [picture]
-            return picture.rows == captured.rows
-
-        xdesk.wait_until(lambda: replayed(run.picture(window)), timeout=run.timeout)
-        self.assertTrue(last and last[0].rows == captured.rows, "the window differs from the tool's frame %d in rows %s" % (
-            frames, changed_rows(last[0], captured)[:10] if last else "(no picture)"))
+        self.wait_captured(run, window, captured, "the tool's frame %d" % frames)
         self.quit_with_escape(run)
 
 
