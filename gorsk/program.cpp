@@ -31,8 +31,9 @@ constexpr const char* kHelpOptions =
     "  -v, --version show the version\n"
     "\n"
     "Only the first parameter is read; every other one is ignored. A map that is missing or\n"
-    "cannot be read gives flat or white ground, with one line saying why; gorsk-mapcheck tells\n"
-    "what the programs make of a folder's maps.\n";
+    "cannot be read gives flat or white ground, with one line saying why (in a box too where\n"
+    "nobody reads standard error); gorsk-mapcheck tells what the programs make of a folder's\n"
+    "maps.\n";
 
 // How the question is answered.
 enum class ScreenForm { kAsk, kWindowed, kFullScreen };
