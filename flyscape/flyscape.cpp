@@ -16,8 +16,6 @@
 namespace {
 
 constexpr const char* kTitle = "flyscape";
-// The exit code of a start whose maps or replay cannot be read.
-constexpr int kCannotReadExitCode = 1;
 // The window of a replay under a tool when no size is given.
 constexpr int32_t kToolReplayWidth = 640;
 constexpr int32_t kToolReplayHeight = 480;
@@ -53,9 +51,14 @@ int TakeOptions(ProgramDescription& program, const FlyscapeOptions& options, boo
     }
     program.mouseRowSteers = state.classicView && voxel;
     if (byHand) {
+        // What can be refused before the window opens is: the maps are read once it is open (the
+        // classic grids of a flight that starts in the programs' own view, now).
+        int width = 0;
+        int height = 0;
         state.classicRead = false;
         if (!FindStartingMaps(options, &state.heightPath, &state.colorPath, error) ||
-            !LoadFlyMaps(state.heightPath, state.colorPath, state.maps, error)) {
+            !CheckMapFiles(state.heightPath, state.colorPath, &width, &height, error) ||
+            !CheckShotsFolder(options.shotsFolder, error)) {
             return kCannotReadExitCode;
         }
         // A flight that starts in the classic view needs its grids of the same maps now.
@@ -96,8 +99,8 @@ bool Configure(ProgramDescription& program, const std::vector<std::string>& opti
 // The scene, written once for the program and the tools: under a tool the maps of the folder named
 // (the free view's, and the classic grids of the same files when the classic view is drawn; what
 // cannot be read is the tool's refusal), the classic view's textures, the view settings and the
-// camera as a flight starts, full screen when asked for. The program read its maps with its
-// command line.
+// camera as a flight starts, full screen when asked for. Flown by hand, the maps were found with
+// the command line and the free maps start being read off the frame loop.
 void SetUpScene(const char* mapsFolder)
 {
     state.flight = Flight{};
@@ -111,11 +114,11 @@ void SetUpScene(const char* mapsFolder)
     SetUpClassicView(state.classic);
     state.settings = FreeViewSettings{};
     state.settings.threads = std::max(1, ProcessorCount());
-    PathFrame start;
-    start.settings.distance = kStartDistance;
-    start.camera = CameraOnPath(state.flight, state.maps, kAutopilotHeight, start.settings.wrapEdges);
-    start.watercolour = state.options.look == Look::kWatercolour;
-    ApplyFrame(state, start);
+    if (state.byHand) {
+        state.settings.visibility = state.options.visibility;
+        StartFirstMaps(state);
+    }
+    ApplyFrame(state, StartingFrame(state));
     state.replayNext = 0;
     if (state.options.fullScreen) {
         state.fullScreen = true;
@@ -156,6 +159,14 @@ void StepFlight(const FrameInput& input)
     const double seconds = std::min(static_cast<double>(input.seconds), kLongestFrame);
     state.frameTime += (seconds - state.frameTime) * kFrameTimeSmoothing;
     const Controls controls = TakeControls(state.hand, static_cast<float>(seconds));
+    if (state.byHand) {
+        TakeLoadedMaps(state);
+    }
+    // Nothing flies over the free maps before they are read (what the controls asked meanwhile is
+    // let go); the programs' own view flies on over its grids.
+    if (state.maps.levels.empty() && (!state.classicView || state.replayNext < state.replay.size())) {
+        return;
+    }
     if (state.replayNext < state.replay.size()) {
         ApplyFrame(state, state.replay[state.replayNext++]);
         if (state.byHand && state.replayNext == state.replay.size()) {
@@ -172,10 +183,15 @@ void StepFlight(const FrameInput& input)
     RecordFrame(state, FrameOf(state));
 }
 
-// The current view, over the whole window. flyscape draws into its own frame: no sink is used.
+// The current view, over the whole window (black while the free view awaits its maps). flyscape
+// draws into its own frame: no sink is used.
 void DrawTerrain(const PointSink* /*sink*/)
 {
-    if (!state.classicView) {
+    if (AwaitingFirstMaps(state)) {
+        SetOrtho2D(Screen().width, Screen().height);
+        DrawPanel(0.0f, 0.0f, static_cast<float>(Screen().width), static_cast<float>(Screen().height), 0.0f, 0.0f, 0.0f,
+                  kOpaque);
+    } else if (!state.classicView) {
         DrawFreeView(state, Screen().width, Screen().height);
     } else if (state.look == Look::kVoxel) {
         DrawClassicVoxels(state.classic, state.classicMaps, state.flight, state.horizon);
@@ -184,17 +200,17 @@ void DrawTerrain(const PointSink* /*sink*/)
     }
 }
 
-// Flown by hand: the overlay over the picture, then the screenshot asked for.
+// Flown by hand: the screenshot asked for, of the picture alone, then the overlay over it.
 void FinishPicture()
 {
     if (!state.byHand) {
         return;
     }
-    DrawOverlay(state);
     if (state.screenshotAsked) {
         state.screenshotAsked = false;
         WriteScreenshot(state);
     }
+    DrawOverlay(state);
 }
 
 // A recording still open is closed and offered.
@@ -223,6 +239,22 @@ PathFrame FrameOf(const FlyscapeState& fly)
     return frame;
 }
 
+// No maps, and the free view asked for.
+bool AwaitingFirstMaps(const FlyscapeState& fly)
+{
+    return fly.maps.levels.empty() && !fly.classicView;
+}
+
+// The path's start over the maps, at the start's distance, in the look of the options.
+PathFrame StartingFrame(const FlyscapeState& fly)
+{
+    PathFrame start;
+    start.settings.distance = kStartDistance;
+    start.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, start.settings.wrapEdges);
+    start.watercolour = fly.options.look == Look::kWatercolour;
+    return start;
+}
+
 // The frame's camera, distance, detail, edges and look; the camera above the ground.
 void ApplyFrame(FlyscapeState& fly, const PathFrame& frame)
 {
@@ -242,7 +274,7 @@ void SwitchClassicView(FlyscapeState& fly)
     } else if (ReadClassicGrids(fly)) {
         fly.classicView = true;
     } else {
-        std::fprintf(stderr, "%s: %s\n", ProgramName(), fly.classicRefusal.c_str());
+        Tell(fly, fly.classicRefusal);
     }
 }
 
