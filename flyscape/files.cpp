@@ -279,7 +279,6 @@ bool ReadClassicGrids(FlyscapeState& fly)
     return true;
 }
 
-
 // Each file opened and its form checked, the height's first.
 bool CheckMapFiles(const std::string& heightPath, const std::string& colorPath, int* width, int* height,
                    std::string* error)
