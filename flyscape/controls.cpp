@@ -56,7 +56,7 @@ bool PressKey(FlyscapeState& fly, int32_t key)
         fly.statusShown = !fly.statusShown;
         break;
     case LetterKey('P'):
-        fly.classicView = !fly.classicView;
+        SwitchClassicView(fly);
         break;
     case kKeySpace:
         fly.hand.autopilot = !fly.hand.autopilot;
