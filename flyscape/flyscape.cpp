@@ -250,20 +250,22 @@ PathFrame StartingFrame(const FlyscapeState& fly)
 {
     PathFrame start;
     start.settings.distance = kStartDistance;
-    start.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, start.settings.wrapEdges);
+    start.settings.exaggeration = fly.options.exaggeration;
+    start.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, start.settings);
     start.watercolour = fly.options.look == Look::kWatercolour;
     return start;
 }
 
-// The frame's camera, distance, detail, edges and look; the camera above the ground.
+// The frame's camera, distance, detail, edges, exaggeration and look; the camera above the ground.
 void ApplyFrame(FlyscapeState& fly, const PathFrame& frame)
 {
     fly.camera = frame.camera;
     fly.settings.distance = frame.settings.distance;
     fly.settings.levelOfDetail = frame.settings.levelOfDetail;
     fly.settings.wrapEdges = frame.settings.wrapEdges;
+    fly.settings.exaggeration = frame.settings.exaggeration;
     fly.look = frame.watercolour ? Look::kWatercolour : Look::kVoxel;
-    KeepAboveGround(fly.camera, fly.maps, fly.settings.wrapEdges);
+    KeepAboveGround(fly.camera, fly.maps, fly.settings);
 }
 
 // Out of the classic view at once; into it once its grids are read.

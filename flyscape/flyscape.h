@@ -102,7 +102,7 @@ bool AwaitingFirstMaps(const FlyscapeState& fly);
 // above the ground, at the start's draw distance, in the look asked for.
 PathFrame StartingFrame(const FlyscapeState& fly);
 
-// The one writer of camera, view settings (distance, level of detail, edges) and look: the frame's,
+// The one writer of camera, view settings (distance, level of detail, edges, exaggeration) and look: the frame's,
 // the camera then lifted above the ground of the maps flown (a path written by hand may put it
 // underground; a flight never goes there).
 void ApplyFrame(FlyscapeState& fly, const PathFrame& frame);

@@ -179,7 +179,7 @@ FastPathFigures MeasureFastPath(const BenchmarkSettings& settings)
         PathFrame frame = FrameOf(fly);
         frame.settings.distance = kFreeDistance;
         frame.settings.levelOfDetail = true;
-        frame.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, frame.settings.wrapEdges);
+        frame.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, frame.settings);
         ApplyFrame(fly, frame);
         for (int turn = 0; turn < kLapWays; ++turn) {
             if (EscapePressed() != 0) {
