@@ -121,6 +121,34 @@ void PrintFastPath(const FastPathFigures& fast)
                 static_cast<double>(fast.peakResidentKib) / kKibPerMib);
 }
 
+// The free view against the reference: per window size and distance, each flyer's frame and its
+// parts, and the paired ratio.
+void PrintVersus(const std::vector<VersusFigures>& all)
+{
+    if (all.empty()) {
+        return;
+    }
+    std::printf("\nflyscape's free view against the reference renderer (one thread, a ray per column, no level of\n"
+                "detail, shown as one streaming-texture quad), %d positions, the two in turn at each distance;\n"
+                "the free view on %d thread%s\n",
+                all.front().frames, all.front().threads, all.front().threads == 1 ? "" : "s");
+    std::printf("%-*s %10s %10s\n", kLabelWidth, "milliseconds unless noted", "median", "p90");
+    for (const VersusFigures& versus : all) {
+        for (int d = 0; d < kVersusDistanceCount; ++d) {
+            std::printf("%d x %d, distance %.0f\n", versus.width, versus.height,
+                        static_cast<double>(kVersusDistances[d]));
+            PrintFastRow("free view, whole frame", versus.freeFrame[d]);
+            PrintFastRow("  its fill", versus.freeFill[d]);
+            PrintFastRow("  its show, finished", versus.freeShow[d]);
+            PrintFastRow("reference, whole frame", versus.referenceFrame[d]);
+            PrintFastRow("  its fill", versus.referenceFill[d]);
+            PrintFastRow("  its show, finished", versus.referenceShow[d]);
+            std::printf("  %-*s %10.3f\n", kLabelWidth - kRowIndent, "free view / reference, whole frame (x)",
+                        versus.freeOverReference[d]);
+        }
+    }
+}
+
 // The programs' table: one column pair (median, p90) per program.
 void PrintProgramTable(const std::vector<const ProgramDescription*>& programs, const std::vector<ProgramFigures>& all)
 {
@@ -225,6 +253,27 @@ std::string JsonFastPath(const FastPathFigures& f)
            ", \"peak_resident_kib\": " + std::to_string(f.peakResidentKib) + "}";
 }
 
+// The free view against the reference as a JSON array, one object per window size.
+std::string JsonVersus(const std::vector<VersusFigures>& all)
+{
+    std::string json = "[";
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const VersusFigures& v = all[i];
+        json += std::string(i == 0 ? "" : ",") + "\n    {\"width\": " + std::to_string(v.width) + ", \"height\": " +
+                std::to_string(v.height) + ", \"threads\": " + std::to_string(v.threads) + ", \"distances\": [";
+        for (int d = 0; d < kVersusDistanceCount; ++d) {
+            json += std::string(d == 0 ? "" : ",") + "\n      {\"distance\": " + JsonNumber(kVersusDistances[d]) +
+                    ", \"free_frame\": " + JsonSpread(v.freeFrame[d]) + ", \"free_fill\": " + JsonSpread(v.freeFill[d]) +
+                    ", \"free_show\": " + JsonSpread(v.freeShow[d]) + ",\n       \"reference_frame\": " +
+                    JsonSpread(v.referenceFrame[d]) + ", \"reference_fill\": " + JsonSpread(v.referenceFill[d]) +
+                    ", \"reference_show\": " + JsonSpread(v.referenceShow[d]) +
+                    ", \"free_over_reference\": " + JsonNumber(v.freeOverReference[d]) + "}";
+        }
+        json += "]}";
+    }
+    return json + "]";
+}
+
 } // namespace
 
 // The machine, the programs' table, the fast path's section.
@@ -251,6 +300,7 @@ void PrintReport(const BenchmarkReport& report)
     if (fast.measured) {
         PrintFastPath(fast);
     }
+    PrintVersus(report.versus);
 }
 
 // The machine, every figure of every program, the fast path's.
@@ -271,6 +321,7 @@ bool WriteJsonReport(const BenchmarkReport& report, const std::string& path)
     json << "  \"frames_per_lap\": " << report.settings.frames << ",\n  \"startup_repeats\": "
          << report.settings.repeats << ",\n";
     json << "  \"fast_path\": " << (fast.measured ? JsonFastPath(fast) : std::string("null")) << ",\n";
+    json << "  \"versus_reference\": " << JsonVersus(report.versus) << ",\n";
     json << "  \"programs\": {\n";
     for (std::size_t i = 0; i < all.size(); ++i) {
         const ProgramFigures& f = all[i];
