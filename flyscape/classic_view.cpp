@@ -1,5 +1,5 @@
 // The classic views: the programs' renderers drawn into a PointFrameSink, whose frame then goes to
-// the window in one upload, or into paintscape's capture texture in place of the frame-buffer copy.
+// the window in one piece (ShowPicture), or into paintscape's capture texture in place of the frame-buffer copy.
 #include "flyscape/classic_view.h"
 
 #include "gorsk/gorsk.h"
@@ -8,17 +8,9 @@
 #include "voxelscape/render_voxels.h"
 #include "voxelscape/voxelscape.h"
 
-namespace {
-
-// Fully opaque pictures.
-constexpr float kOpaque = 1.0f;
-
-} // namespace
-
-// The voxel picture's texture, and paintscape's own capture texture.
+// paintscape's own capture texture.
 void SetUpClassicView(ClassicView& view)
 {
-    view.pictureTexture = CreatePictureTexture(kVoxelWidth, kVoxelHeight);
     view.captureTexture = CreateFrameTexture();
     FreePicture(kWorkImageSlot);
 }
@@ -41,12 +33,10 @@ void FillClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight&
     }
 }
 
-// One upload, one quad.
+// Over the whole window by the toolkit's fastest way.
 void ShowClassicVoxels(ClassicView& view)
 {
-    UploadPicture(view.pictureTexture, view.frame.pixels.data(), kVoxelWidth, kVoxelHeight, kVoxelWidth);
-    SetOrtho2D(kVoxelWidth, kVoxelHeight);
-    DrawPicture(view.pictureTexture, kVoxelWidth, kVoxelHeight, false, 0.0f, 0.0f, kVoxelWidth, kVoxelHeight, kOpaque);
+    ShowPicture(view.frame.pixels.data(), kVoxelWidth, kVoxelHeight, kPictureRows);
 }
 
 // Sky, landscape into the 800 x 600 frame with paintscape's points under its 512 x 512

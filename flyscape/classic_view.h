@@ -1,5 +1,5 @@
 // flyscape's classic views: voxelscape's and paintscape's own renderers, at their own settings,
-// drawn into a frame in memory instead of one OpenGL point per call, then shown with one upload.
+// drawn into a frame in memory instead of one OpenGL point per call, then shown in one piece.
 // The pictures are theirs, pixel for pixel: the same sky, points, sizes and colours, and in the
 // watercolour look paintscape's own six-layer composite.
 #pragma once
@@ -10,14 +10,13 @@
 #include "terrain/flight.h"
 #include "terrain/terrain.h"
 
-// The frame and the textures the classic views draw with.
+// The frame and the texture the classic views draw with.
 struct ClassicView {
     PixelFrame frame;
-    int32_t pictureTexture = 0; // the voxel look's frame, shown 1:1
     int32_t captureTexture = 0; // the watercolour look's capture, made as paintscape makes its own
 };
 
-// Makes the textures; needs the current OpenGL context. The work image slot is used and freed.
+// Makes the capture texture; needs the current OpenGL context. The work image slot is used and freed.
 void SetUpClassicView(ClassicView& view);
 
 // voxelscape's frame for the flight and horizon, over a window of voxelscape's size (640 x 480,
@@ -27,7 +26,7 @@ void DrawClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight&
 // The frame in memory alone: voxelscape's sky and terrain.
 void FillClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight& flight, float horizon);
 
-// The filled frame uploaded and drawn over the window under voxelscape's projection.
+// The filled frame over the whole window (ShowPicture), one to one in voxelscape's window.
 void ShowClassicVoxels(ClassicView& view);
 
 // paintscape's frame for the flight (horizon 30), over a window of paintscape's size (800 x 600):

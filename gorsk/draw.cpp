@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gorsk/gorsk.h"
+#include "gorsk/window_frame.h"
 
 namespace {
 
@@ -117,10 +118,15 @@ void BlendOff()
     glDisable(GL_BLEND);
 }
 
-// Finishes the frame's commands and presents the back buffer.
+// Finishes the frame's commands and presents the back buffer, or the window's frame in memory
+// where a picture was shown into it.
 void FlipScreen()
 {
     FlushPoints();
     glFlush();
+    if (PictureInMemory()) {
+        PresentWindowFrame();
+        return;
+    }
     SwapDeviceBuffers(Screen().deviceContext);
 }

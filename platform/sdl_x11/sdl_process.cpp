@@ -31,6 +31,8 @@ void SetVideoHints()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The full-screen window stays up when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A window's surface is the X server's shared memory, not a texture SDL draws through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 // The desktops SDL may use, in order of preference: an X server where DISPLAY names one, a

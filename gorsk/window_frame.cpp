@@ -1,0 +1,224 @@
+// Pictures in memory shown over the whole window: through a texture and a quad, or, where the
+// platform presents pixels itself and that is cheaper than OpenGL's upload, quad and swap, into a
+// frame of the window's size in memory that the platform puts on the window.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "gorsk/window_frame.h"
+
+namespace {
+
+// Window columns transposed from a frame of columns at a time: 16 words are one cache line of
+// each window row.
+constexpr int kColumnsAtATime = 16;
+// A picture word's channels.
+constexpr int kGreenShift = 8;
+constexpr int kBlueShift = 16;
+constexpr uint32_t kByte = 0xFFu;
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr float kChannelMost = 255.0f;
+
+// What the routes keep between frames.
+struct WindowFrame {
+    int32_t route = kRouteFastest;
+    bool open = false;             // the frame stands for the window (PictureInMemory)
+    int width = 0;                 // the window's size it was filled at
+    int height = 0;
+    std::vector<uint32_t> pixels;  // rows from the top, words 0xAABBGGRR
+    std::vector<int> sourceColumn; // per window column from the left: the picture column it shows
+    std::vector<int> sourceRow;    // per window row from the top: the picture row from the bottom
+    int32_t texture[2] = {0, 0};   // the texture route's texture per layout, made when first needed
+    int32_t textureSides[2][2] = {{0, 0}, {0, 0}};
+} frame;
+
+// The picture pixel window pixel i of side windowSide shows, on a picture side of pictureSide.
+int NearestSource(int i, int windowSide, int pictureSide)
+{
+    return static_cast<int>((2 * static_cast<int64_t>(i) + 1) * pictureSide / (2 * static_cast<int64_t>(windowSide)));
+}
+
+// The picture through the layout's texture (made again when the picture outgrows it) and one quad
+// under the picture's own projection over the full-window viewport.
+void ShowThroughTexture(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout)
+{
+    const bool columns = layout == kPictureColumns;
+    const int32_t rows = columns ? width : height;      // the texture's rows: the picture's columns
+    const int32_t rowLength = columns ? height : width; // and its columns
+    int32_t& texture = frame.texture[columns ? 1 : 0];
+    int32_t* sides = frame.textureSides[columns ? 1 : 0];
+    if (texture == 0 || rowLength > sides[0] || rows > sides[1]) {
+        if (texture != 0) {
+            const auto name = static_cast<GLuint>(texture);
+            glDeleteTextures(1, &name);
+        }
+        texture = CreatePictureTexture(rowLength, rows);
+        sides[0] = PictureTextureSide(rowLength);
+        sides[1] = PictureTextureSide(rows);
+    }
+    UploadPicture(texture, pixels, rowLength, rows, rowLength);
+    SetOrtho2D(width, height);
+    DrawPicture(texture, width, height, columns, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height),
+                1.0f);
+}
+
+// The picture scaled into the window's frame: a frame of columns a band of window columns at a
+// time, so each window row's part of the band is one cache line and each picture column is read
+// in order.
+void ShowIntoMemory(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout)
+{
+    const int windowWidth = Screen().width;
+    const int windowHeight = Screen().height;
+    frame.width = windowWidth;
+    frame.height = windowHeight;
+    frame.open = true;
+    frame.pixels.resize(static_cast<std::size_t>(windowWidth) * static_cast<std::size_t>(windowHeight));
+    frame.sourceColumn.resize(static_cast<std::size_t>(windowWidth));
+    frame.sourceRow.resize(static_cast<std::size_t>(windowHeight));
+    for (int x = 0; x < windowWidth; ++x) {
+        frame.sourceColumn[static_cast<std::size_t>(x)] = NearestSource(x, windowWidth, width);
+    }
+    for (int y = 0; y < windowHeight; ++y) {
+        frame.sourceRow[static_cast<std::size_t>(y)] = NearestSource(windowHeight - 1 - y, windowHeight, height);
+    }
+    uint32_t* out = frame.pixels.data();
+    const int* sourceColumn = frame.sourceColumn.data();
+    const int* sourceRow = frame.sourceRow.data();
+    const auto windowRow = static_cast<std::ptrdiff_t>(windowWidth);
+    if (layout == kPictureColumns) {
+        for (int band = 0; band < windowWidth; band += kColumnsAtATime) {
+            const int bandEnd = std::min(band + kColumnsAtATime, windowWidth);
+            for (int y = 0; y < windowHeight; ++y) {
+                uint32_t* line = out + y * windowRow;
+                const auto row = static_cast<std::ptrdiff_t>(sourceRow[y]);
+                for (int x = band; x < bandEnd; ++x) {
+                    line[x] = pixels[static_cast<std::ptrdiff_t>(sourceColumn[x]) * height + row];
+                }
+            }
+        }
+        return;
+    }
+    for (int y = 0; y < windowHeight; ++y) {
+        const uint32_t* source = pixels + static_cast<std::ptrdiff_t>(sourceRow[y]) * width;
+        uint32_t* line = out + y * windowRow;
+        if (width == windowWidth) {
+            std::copy(source, source + width, line);
+            continue;
+        }
+        for (int x = 0; x < windowWidth; ++x) {
+            line[x] = source[sourceColumn[x]];
+        }
+    }
+}
+
+// The first and one-past-the-last window pixel whose centre lies in [from, to), held in 0..side.
+void CoveredSpan(float from, float to, int side, int* first, int* last)
+{
+    *first = std::clamp(static_cast<int>(std::ceil(from - 0.5f)), 0, side);
+    *last = std::clamp(static_cast<int>(std::ceil(to - 0.5f)), *first, side);
+}
+
+// One channel blended as OpenGL blends an 8-bit one.
+uint32_t BlendChannel(uint32_t under, float over, float alpha)
+{
+    const float mixed = over * alpha * kChannelMost + static_cast<float>(under) * (1.0f - alpha);
+    return static_cast<uint32_t>(std::clamp(std::nearbyint(mixed), 0.0f, kChannelMost));
+}
+
+} // namespace
+
+// Later pictures take the route.
+void ChoosePictureRoute(int32_t route)
+{
+    frame.route = route;
+}
+
+// Memory where the route and the platform allow it, else the texture.
+void ShowPicture(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout)
+{
+    FlushPoints();
+    if (pixels == nullptr || width <= 0 || height <= 0 || Screen().width <= 0 || Screen().height <= 0) {
+        return;
+    }
+    if (frame.route != kRouteTexture && PresentsPixels()) {
+        ShowIntoMemory(pixels, width, height, layout);
+    } else {
+        ShowThroughTexture(pixels, width, height, layout);
+    }
+}
+
+// Until FlipScreen.
+bool PictureInMemory()
+{
+    return frame.open;
+}
+
+// Row by row over the covered pixels.
+void FillWindowFrame(float left, float top, float right, float bottom, uint32_t word)
+{
+    int x0 = 0;
+    int x1 = 0;
+    int y0 = 0;
+    int y1 = 0;
+    CoveredSpan(left, right, frame.width, &x0, &x1);
+    CoveredSpan(top, bottom, frame.height, &y0, &y1);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* line = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width;
+        std::fill(line + x0, line + x1, word);
+    }
+}
+
+// Each covered pixel's channels mixed with the colour.
+void BlendWindowFrame(float left, float top, float right, float bottom, float red, float green, float blue,
+                      float alpha)
+{
+    int x0 = 0;
+    int x1 = 0;
+    int y0 = 0;
+    int y1 = 0;
+    CoveredSpan(left, right, frame.width, &x0, &x1);
+    CoveredSpan(top, bottom, frame.height, &y0, &y1);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* line = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width;
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t under = line[x];
+            line[x] = kOpaque | BlendChannel(under & kByte, red, alpha) |
+                      (BlendChannel((under >> kGreenShift) & kByte, green, alpha) << kGreenShift) |
+                      (BlendChannel((under >> kBlueShift) & kByte, blue, alpha) << kBlueShift);
+        }
+    }
+}
+
+// Each pixel's three low bytes.
+RgbImage ReadWindowFrame(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    RgbImage image;
+    image.width = std::max(width, 0);
+    image.height = std::max(height, 0);
+    image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3, 0);
+    uint8_t* out = image.pixels.data();
+    for (int row = 0; row < image.height; ++row) {
+        for (int column = 0; column < image.width; ++column, out += 3) {
+            const int64_t fx = static_cast<int64_t>(x) + column;
+            const int64_t fy = static_cast<int64_t>(y) + row;
+            if (fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height) {
+                continue;
+            }
+            const uint32_t word = frame.pixels[static_cast<std::size_t>(fy * frame.width + fx)];
+            out[0] = static_cast<uint8_t>(word & kByte);
+            out[1] = static_cast<uint8_t>((word >> kGreenShift) & kByte);
+            out[2] = static_cast<uint8_t>((word >> kBlueShift) & kByte);
+        }
+    }
+    return image;
+}
+
+// The platform shows it; the next frame starts without it.
+void PresentWindowFrame()
+{
+    PresentPixels(Screen().window, frame.pixels.data(), frame.width, frame.height);
+    frame.open = false;
+}

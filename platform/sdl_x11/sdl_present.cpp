@@ -1,0 +1,65 @@
+// Frames in memory on SDL2: copied into the window's surface (an X image in shared memory, SDL's
+// accelerated stand-in turned off before video starts) and put on the window with one update.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/platform.h"
+#include "platform/sdl_x11/sdl_internal.h"
+
+namespace {
+
+// A pixel word's red and blue bytes, and the green and alpha ones that stay where they are.
+constexpr uint32_t kRedByte = 0x000000FFu;
+constexpr uint32_t kBlueByte = 0x00FF0000u;
+constexpr uint32_t kGreenAlpha = 0xFF00FF00u;
+constexpr int kRedToBlue = 16;
+// Bytes of a pixel word.
+constexpr int kWordBytes = 4;
+
+// Words 0xAABBGGRR as 0xAARRGGBB, the order of the surfaces X servers give (red and blue swapped).
+void CopySwappingRedAndBlue(const uint32_t* from, uint32_t* to, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const uint32_t word = from[i];
+        to[i] = (word & kGreenAlpha) | ((word & kRedByte) << kRedToBlue) | ((word & kBlueByte) >> kRedToBlue);
+    }
+}
+
+} // namespace
+
+// Every SDL video driver gives a window a surface.
+bool PresentsPixels()
+{
+    return true;
+}
+
+// Rows into the surface, in its own pixel order, then the one update.
+bool PresentPixels(WindowHandle window, const uint32_t* pixels, int width, int height)
+{
+    SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
+    if (sdlWindow == nullptr || sdlWindow != ToolkitSdlWindow() || pixels == nullptr) {
+        return false;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    if (surface == nullptr || SDL_LockSurface(surface) != 0) {
+        return false;
+    }
+    const int columns = std::min(width, surface->w);
+    const int rows = std::min(height, surface->h);
+    const Uint32 format = surface->format->format;
+    auto* target = static_cast<unsigned char*>(surface->pixels);
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        for (int row = 0; row < rows; ++row) {
+            CopySwappingRedAndBlue(pixels + static_cast<std::ptrdiff_t>(row) * width,
+                                   reinterpret_cast<uint32_t*>(target + static_cast<std::ptrdiff_t>(row) * surface->pitch),
+                                   columns);
+        }
+    } else if (columns > 0 && rows > 0) {
+        SDL_ConvertPixels(columns, rows, SDL_PIXELFORMAT_ABGR8888, pixels, width * kWordBytes, format, target,
+                          surface->pitch);
+    }
+    SDL_UnlockSurface(surface);
+    return SDL_UpdateWindowSurface(sdlWindow) == 0;
+}
