@@ -118,15 +118,16 @@ void BlendOff()
     glDisable(GL_BLEND);
 }
 
-// Finishes the frame's commands and presents the back buffer, or the window's frame in memory
-// where a picture was shown into it.
+// Finishes the frame's commands and presents the back buffer; or presents the window's frame in
+// memory where a picture was shown into it, leaving OpenGL's commands (the clear, which nothing
+// shows) to be done whenever OpenGL's own frame is next presented.
 void FlipScreen()
 {
     FlushPoints();
-    glFlush();
     if (PictureInMemory()) {
         PresentWindowFrame();
         return;
     }
+    glFlush();
     SwapDeviceBuffers(Screen().deviceContext);
 }

@@ -1,6 +1,7 @@
 // Start-up and end of the platform layer on SDL2: the program parameters, starting SDL video
 // with the hints this system relies on, what a display failure says, and the process exit.
 #include <SDL2/SDL.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -182,9 +183,15 @@ std::string DisplayFailurePlace()
     EndWithCode(kNoDisplayExitCode);
 }
 
+// The processors the process's affinity allows (what taskset or a container leaves it), else
 // SDL's count of logical processors.
 int ProcessorCount()
 {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        return CPU_COUNT(&allowed);
+    }
     return SDL_GetCPUCount() > 0 ? SDL_GetCPUCount() : 1;
 }
 

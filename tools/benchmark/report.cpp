@@ -111,12 +111,6 @@ void PrintFastPath(const FastPathFigures& fast)
     PrintFastRow("  its upload and quad, finished", fast.freeShow);
     std::printf("  %-*s %10.2f\n", kLabelWidth - kRowIndent, "voxelscape / classic, whole frame (x)", fast.voxelscapeOverClassic);
     std::printf("  %-*s %10.2f\n", kLabelWidth - kRowIndent, "free / classic, whole frame (x)", fast.freeOverClassic);
-    std::printf("showing a 1280 x 720 frame in memory, each way in turn\n");
-    PrintFastRow("texture sub-image and a quad, rows", fast.showRows);
-    PrintFastRow("the same, columns (transposed)", fast.showColumns);
-    PrintFastRow("glDrawPixels, rows", fast.drawPixels);
-    PrintFastRow("the same, drawn downward (zoom -1)", fast.drawPixelsDownward);
-    PrintFastRow("the same, columns transposed first", fast.drawPixelsTransposed);
     std::printf("  %-*s %10.1f\n", kLabelWidth - kRowIndent, "peak resident memory (MiB)",
                 static_cast<double>(fast.peakResidentKib) / kKibPerMib);
 }
@@ -139,12 +133,21 @@ void PrintVersus(const std::vector<VersusFigures>& all)
                         static_cast<double>(kVersusDistances[d]));
             PrintFastRow("free view, whole frame", versus.freeFrame[d]);
             PrintFastRow("  its fill", versus.freeFill[d]);
-            PrintFastRow("  its show, finished", versus.freeShow[d]);
+            PrintFastRow("  its show", versus.freeShow[d]);
+            PrintFastRow("  its present", versus.freePresent[d]);
             PrintFastRow("reference, whole frame", versus.referenceFrame[d]);
             PrintFastRow("  its fill", versus.referenceFill[d]);
-            PrintFastRow("  its show, finished", versus.referenceShow[d]);
+            PrintFastRow("  its show", versus.referenceShow[d]);
+            PrintFastRow("  its present", versus.referencePresent[d]);
             std::printf("  %-*s %10.3f\n", kLabelWidth - kRowIndent, "free view / reference, whole frame (x)",
                         versus.freeOverReference[d]);
+        }
+    }
+    for (const VersusFigures& versus : all) {
+        std::printf("showing a %d x %d frame in memory and presenting it, each way in turn\n", versus.width,
+                    versus.height);
+        for (int way = 0; way < kShowWays; ++way) {
+            PrintFastRow(kShowWayNames[way].label, versus.show[way]);
         }
     }
 }
@@ -246,11 +249,7 @@ std::string JsonFastPath(const FastPathFigures& f)
            JsonSpread(f.classicShow) + ",\n    \"free_frame\": " + JsonSpread(f.freeFrame) + ", \"free_fill\": " +
            JsonSpread(f.freeFill) + ", \"free_show\": " + JsonSpread(f.freeShow) +
            ",\n    \"voxelscape_over_classic\": " + JsonNumber(f.voxelscapeOverClassic) + ", \"free_over_classic\": " +
-           JsonNumber(f.freeOverClassic) + ",\n    \"show_rows\": " + JsonSpread(f.showRows) + ", \"show_columns\": " +
-           JsonSpread(f.showColumns) + ", \"draw_pixels\": " + JsonSpread(f.drawPixels) +
-           ", \"draw_pixels_downward\": " + JsonSpread(f.drawPixelsDownward) +
-           ", \"draw_pixels_transposed\": " + JsonSpread(f.drawPixelsTransposed) +
-           ", \"peak_resident_kib\": " + std::to_string(f.peakResidentKib) + "}";
+           JsonNumber(f.freeOverClassic) + ", \"peak_resident_kib\": " + std::to_string(f.peakResidentKib) + "}";
 }
 
 // The free view against the reference as a JSON array, one object per window size.
@@ -264,12 +263,17 @@ std::string JsonVersus(const std::vector<VersusFigures>& all)
         for (int d = 0; d < kVersusDistanceCount; ++d) {
             json += std::string(d == 0 ? "" : ",") + "\n      {\"distance\": " + JsonNumber(kVersusDistances[d]) +
                     ", \"free_frame\": " + JsonSpread(v.freeFrame[d]) + ", \"free_fill\": " + JsonSpread(v.freeFill[d]) +
-                    ", \"free_show\": " + JsonSpread(v.freeShow[d]) + ",\n       \"reference_frame\": " +
-                    JsonSpread(v.referenceFrame[d]) + ", \"reference_fill\": " + JsonSpread(v.referenceFill[d]) +
-                    ", \"reference_show\": " + JsonSpread(v.referenceShow[d]) +
+                    ", \"free_show\": " + JsonSpread(v.freeShow[d]) + ", \"free_present\": " +
+                    JsonSpread(v.freePresent[d]) + ",\n       \"reference_frame\": " + JsonSpread(v.referenceFrame[d]) +
+                    ", \"reference_fill\": " + JsonSpread(v.referenceFill[d]) + ", \"reference_show\": " +
+                    JsonSpread(v.referenceShow[d]) + ", \"reference_present\": " + JsonSpread(v.referencePresent[d]) +
                     ", \"free_over_reference\": " + JsonNumber(v.freeOverReference[d]) + "}";
         }
-        json += "]}";
+        json += "],\n     \"show\": {";
+        for (int way = 0; way < kShowWays; ++way) {
+            json += std::string(way == 0 ? "" : ", ") + "\"" + kShowWayNames[way].key + "\": " + JsonSpread(v.show[way]);
+        }
+        json += "}}";
     }
     return json + "]";
 }

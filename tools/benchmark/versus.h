@@ -1,6 +1,7 @@
 // flyscape's free view against the textbook flyer (reference.h), in one window of the size
 // measured: at every position of the programs' closed path, at each draw distance, one frame of
-// each, in an order that rotates, each timed from its clear to the end of its presentation.
+// each, in an order that rotates, each timed from its clear to the end of its presentation. Then,
+// in the same window, the ways of showing a frame in memory, each in turn.
 #pragma once
 
 #include "tools/benchmark/figures.h"
@@ -9,6 +10,22 @@
 // The draw distances both are measured at, in cells.
 constexpr int kVersusDistanceCount = 2;
 constexpr float kVersusDistances[kVersusDistanceCount] = {750.0f, 2000.0f};
+
+// The ways of showing a frame in memory measured in each window, each shown and presented.
+constexpr int kShowWays = 6;
+// What each way is called in the table and the JSON file.
+struct ShowWayName {
+    const char* label;
+    const char* key;
+};
+constexpr ShowWayName kShowWayNames[kShowWays] = {
+    {"texture sub-image and a quad, rows", "texture_rows"},
+    {"the same, columns (the quad transposes)", "texture_columns"},
+    {"glDrawPixels, rows", "draw_pixels_rows"},
+    {"the same, columns transposed first", "draw_pixels_columns"},
+    {"the platform's own, rows (SDL window surface)", "platform_rows"},
+    {"the same, columns transposed on the way", "platform_columns"},
+};
 
 // One window size's figures, in milliseconds unless named otherwise. Plain data, handed between
 // processes as bytes.
@@ -19,16 +36,24 @@ struct VersusFigures {
     int height = 0;
     int frames = 0;  // flight positions, each run both ways at each distance
     int threads = 0; // the free view's threads; the reference has one
-    // Per distance: the whole frame (clear, fill, show, buffer swap, finished), its fill and its
-    // show (upload and quad, or whatever the free view's present is, finished before the swap).
+    // Per distance: the whole frame as the flyer's loop runs it (clear, fill, show, present, the
+    // window server done with it), and its parts: the clear and fill, the show (the calls that put
+    // the frame in the window's frame: upload and quad, or the copy into memory) and the present
+    // (FlipScreen: OpenGL's drawing done and the buffers swapped, or the frame in memory handed to
+    // the window).
     Spread freeFrame[kVersusDistanceCount];
     Spread freeFill[kVersusDistanceCount];
     Spread freeShow[kVersusDistanceCount];
+    Spread freePresent[kVersusDistanceCount];
     Spread referenceFrame[kVersusDistanceCount];
     Spread referenceFill[kVersusDistanceCount];
     Spread referenceShow[kVersusDistanceCount];
+    Spread referencePresent[kVersusDistanceCount];
     // Per distance, the median over the positions of free frame / reference frame.
     double freeOverReference[kVersusDistanceCount] = {};
+    // A frame of the window's size shown each way in turn (kShowWayNames), from the first call to
+    // the end of the presentation, taken by the window server.
+    Spread show[kShowWays];
 };
 
 // Opens a width x height window over the maps and measures; measured is false, with the reason in
