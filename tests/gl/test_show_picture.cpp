@@ -1,0 +1,151 @@
+// Pictures in memory shown over the whole window, by both routes, read back as a person sees them:
+// the window's pixels as the X server holds them once the frame is presented, and the toolkit's
+// read-back (what F12 and the capture tool write) before it is. Frames of rows and of columns, one
+// to one and scaled into a window of another size.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gorsk/gorsk.h"
+#include "tests/gl/gl_support.h"
+#include "tests/gl/window_pixels.h"
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kByte = 0xFFu;
+
+// A picture whose every pixel differs from its neighbours: words 0xFFBBGGRR, rows from the bottom.
+std::vector<uint32_t> PatternRows(int width, int height)
+{
+    std::vector<uint32_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = kOpaque | (static_cast<uint32_t>(i * 2654435761u) >> 8);
+    }
+    return rows;
+}
+
+// The same picture as columns from the left, each from its bottom pixel up.
+std::vector<uint32_t> AsColumns(const std::vector<uint32_t>& rows, int width, int height)
+{
+    std::vector<uint32_t> columns(rows.size());
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            columns[static_cast<std::size_t>(x) * static_cast<std::size_t>(height) + static_cast<std::size_t>(y)] =
+                rows[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+        }
+    }
+    return columns;
+}
+
+// What the window shows of a rows picture: window pixel (x, y from the top) shows picture pixel
+// floor((x + 0.5) * width / window width), and the row counted from the bottom the same way.
+std::vector<uint8_t> ExpectedWindow(const std::vector<uint32_t>& rows, int width, int height)
+{
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < kWindowHeight; ++y) {
+        const int fromBottom = kWindowHeight - 1 - y;
+        const int row = (2 * fromBottom + 1) * height / (2 * kWindowHeight);
+        for (int x = 0; x < kWindowWidth; ++x) {
+            const int column = (2 * x + 1) * width / (2 * kWindowWidth);
+            const uint32_t word = rows[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                       static_cast<std::size_t>(column)];
+            rgb.push_back(static_cast<uint8_t>(word & kByte));
+            rgb.push_back(static_cast<uint8_t>((word >> 8) & kByte));
+            rgb.push_back(static_cast<uint8_t>((word >> 16) & kByte));
+        }
+    }
+    return rgb;
+}
+
+// How many pixels of two pictures of the window differ.
+int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    int differing = 0;
+    for (std::size_t i = 0; i < a.size(); i += 3) {
+        differing += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] ? 1 : 0;
+    }
+    return differing;
+}
+
+struct ShowCase {
+    const char* name;
+    int32_t route;
+    int32_t layout;
+    int width;
+    int height;
+};
+
+const ShowCase kShowCases[] = {
+    {"texture, rows, one to one", kRouteTexture, kPictureRows, kWindowWidth, kWindowHeight},
+    {"texture, columns, one to one", kRouteTexture, kPictureColumns, kWindowWidth, kWindowHeight},
+    {"memory, rows, one to one", kRouteMemory, kPictureRows, kWindowWidth, kWindowHeight},
+    {"memory, columns, one to one", kRouteMemory, kPictureColumns, kWindowWidth, kWindowHeight},
+    {"texture, rows, enlarged", kRouteTexture, kPictureRows, 333, 250},
+    {"texture, columns, made smaller", kRouteTexture, kPictureColumns, 1000, 700},
+    {"memory, rows, enlarged", kRouteMemory, kPictureRows, 333, 250},
+    {"memory, columns, enlarged", kRouteMemory, kPictureColumns, 333, 250},
+    {"memory, rows, made smaller", kRouteMemory, kPictureRows, 1000, 700},
+    {"memory, columns, made smaller", kRouteMemory, kPictureColumns, 1000, 700},
+};
+
+class ShowPictureTest : public ::testing::Test {
+protected:
+    void TearDown() override { ChoosePictureRoute(kRouteFastest); }
+};
+
+// Read back before the frame is presented and taken from the window after it, each route shows
+// the picture pixel for pixel as the nearest-pixel rule has it.
+TEST_F(ShowPictureTest, TheWindowShowsThePicture)
+{
+    for (const ShowCase& show : kShowCases) {
+        const std::vector<uint32_t> rows = PatternRows(show.width, show.height);
+        const std::vector<uint32_t> shown = show.layout == kPictureRows ? rows : AsColumns(rows, show.width, show.height);
+        const std::vector<uint8_t> expected = ExpectedWindow(rows, show.width, show.height);
+        ChoosePictureRoute(show.route);
+        ClearScreen();
+        ShowPicture(shown.data(), show.width, show.height, show.layout);
+        EXPECT_EQ(PictureInMemory(), show.route == kRouteMemory) << show.name;
+        EXPECT_EQ(DifferingPixels(ReadBackWindow().pixels, expected), 0) << show.name << ", read back";
+        FlipScreen();
+        EXPECT_FALSE(PictureInMemory()) << show.name;
+        EXPECT_EQ(DifferingPixels(WindowPixelsOnScreen(Screen().window, kWindowWidth, kWindowHeight), expected), 0) << show.name << ", on the screen";
+    }
+}
+
+// The overlay draws into the frame in memory: a panel darkens what it covers and nothing else, text
+// is drawn opaque, and the window on the screen shows both.
+TEST_F(ShowPictureTest, TheOverlayDrawsOverAPictureInMemory)
+{
+    const std::vector<uint32_t> grey(static_cast<std::size_t>(kWindowWidth) * kWindowHeight, 0xFF808080u);
+    ChoosePictureRoute(kRouteMemory);
+    ClearScreen();
+    ShowPicture(grey.data(), kWindowWidth, kWindowHeight, kPictureRows);
+    SetOrtho2D(kWindowWidth, kWindowHeight);
+    DrawPanel(10.0f, 10.0f, 100.0f, 50.0f, 0.0f, 0.0f, 0.0f, 0.5f);
+    DrawOverlayText("W", 200.0f, 200.0f, 4.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    const RgbImage before = ReadBackWindow();
+    FlipScreen();
+    const std::vector<uint8_t> screen = WindowPixelsOnScreen(Screen().window, kWindowWidth, kWindowHeight);
+    const auto at = [](const std::vector<uint8_t>& rgb, int x, int y) {
+        return rgb[(static_cast<std::size_t>(y) * kWindowWidth + static_cast<std::size_t>(x)) * 3];
+    };
+    EXPECT_EQ(at(before.pixels, 10, 10), 64);   // 128 halfway to black
+    EXPECT_EQ(at(before.pixels, 109, 59), 64);  // the panel's last pixel
+    EXPECT_EQ(at(before.pixels, 110, 60), 128); // past it
+    int white = 0;
+    for (int y = 200; y < 260; ++y) {
+        for (int x = 200; x < 240; ++x) {
+            white += at(before.pixels, x, y) == 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 50);
+    EXPECT_EQ(DifferingPixels(screen, before.pixels), 0);
+}
+
+} // namespace
