@@ -6,26 +6,11 @@
 
 #include "tools/benchmark/figures.h"
 #include "tools/benchmark/measure.h"
+#include "tools/benchmark/showing.h"
 
 // The draw distances both are measured at, in cells.
 constexpr int kVersusDistanceCount = 2;
 constexpr float kVersusDistances[kVersusDistanceCount] = {750.0f, 2000.0f};
-
-// The ways of showing a frame in memory measured in each window, each shown and presented.
-constexpr int kShowWays = 6;
-// What each way is called in the table and the JSON file.
-struct ShowWayName {
-    const char* label;
-    const char* key;
-};
-constexpr ShowWayName kShowWayNames[kShowWays] = {
-    {"texture sub-image and a quad, rows", "texture_rows"},
-    {"the same, columns (the quad transposes)", "texture_columns"},
-    {"glDrawPixels, rows", "draw_pixels_rows"},
-    {"the same, columns transposed first", "draw_pixels_columns"},
-    {"the platform's own, rows (SDL window surface)", "platform_rows"},
-    {"the same, columns transposed on the way", "platform_columns"},
-};
 
 // One window size's figures, in milliseconds unless named otherwise. Plain data, handed between
 // processes as bytes.
