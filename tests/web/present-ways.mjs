@@ -3,12 +3,14 @@
 // with one quad (what the programs' frames take: their canvas holds a WebGL context, which a 2D
 // context cannot share). Each from a frame of rows and of columns (the columns transposed in the
 // page first for the 2D canvas; by the quad's texture coordinates for WebGL), at 640 x 480 and
-// 1280 x 720, each way in turn, each timed until the canvas holds the frame (a one-pixel read
-// back). Prints medians and 90th percentiles in milliseconds. Usage: node tests/web/present-ways.mjs
+// 1280 x 720, each way in turn (ten times a turn: the page's clock counts tenths of milliseconds),
+// each timed until the canvas holds the frame (a one-pixel read back). Prints medians and 90th percentiles in milliseconds. Usage: node tests/web/present-ways.mjs
 import { launchBrowser } from './support.mjs';
 
 // Runs in the page: every way at one size, in turn, repeats times; the medians and 90th percentiles.
 function measureInPage([width, height, repeats]) {
+  // The page's clock counts tenths of milliseconds: each turn runs its way this many times.
+  const kBatch = 10;
   const count = width * height;
   const rows = new Uint32Array(count);
   const columns = new Uint32Array(count);
@@ -101,8 +103,10 @@ function measureInPage([width, height, repeats]) {
     for (let turn = 0; turn < ways.length; ++turn) {
       const way = (repeat + turn) % ways.length;
       const start = performance.now();
-      ways[way][1]();
-      times[way].push(performance.now() - start);
+      for (let i = 0; i < kBatch; ++i) {
+        ways[way][1]();
+      }
+      times[way].push((performance.now() - start) / kBatch);
     }
   }
   flat.remove();
@@ -114,7 +118,7 @@ function measureInPage([width, height, repeats]) {
 }
 
 const kSizes = [[640, 480], [1280, 720]];
-const kRepeats = 120;
+const kRepeats = 40;
 const { browser, close } = await launchBrowser();
 try {
   const page = await (await browser.newContext()).newPage();
