@@ -239,7 +239,8 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
                                     : StartCoordinate(camera.x);
     job.startY = settings.wrapEdges ? Wrapped(static_cast<float>(std::fmod(camera.y, full.height)), job.sideY)
                                     : StartCoordinate(camera.y);
-    ShareColumns(frame.width, settings.threads, [&job](int first, int last) { RenderColumnRange(job, first, last); });
+    ShareColumns(frame.width, settings.threads,
+                 [&job](int first, int last) { RenderColumnRange(job, first, last); });
 }
 
 // Level 0's cell under the point.

@@ -71,7 +71,8 @@ void DrawOverlayText(const char* text, float x, float y, float scale, float red,
     if (PictureInMemory()) {
         const uint32_t word = PixelWord(red, green, blue, alpha);
         for (int quad = 0; quad < quads; ++quad) {
-            const unsigned char* first = vertices.data() + static_cast<std::size_t>(quad) * kQuadVertices * kVertexBytes;
+            const unsigned char* first =
+                vertices.data() + static_cast<std::size_t>(quad) * kQuadVertices * kVertexBytes;
             const Corner from = CornerAt(first);
             const Corner to = CornerAt(first + 2 * kVertexBytes);
             FillWindowFrame(x + from.x * scale, y + from.y * scale, x + to.x * scale, y + to.y * scale, word);

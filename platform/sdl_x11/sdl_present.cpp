@@ -52,9 +52,8 @@ bool PresentPixels(WindowHandle window, const uint32_t* pixels, int width, int h
     auto* target = static_cast<unsigned char*>(surface->pixels);
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
         for (int row = 0; row < rows; ++row) {
-            CopySwappingRedAndBlue(pixels + static_cast<std::ptrdiff_t>(row) * width,
-                                   reinterpret_cast<uint32_t*>(target + static_cast<std::ptrdiff_t>(row) * surface->pitch),
-                                   columns);
+            auto* line = reinterpret_cast<uint32_t*>(target + static_cast<std::ptrdiff_t>(row) * surface->pitch);
+            CopySwappingRedAndBlue(pixels + static_cast<std::ptrdiff_t>(row) * width, line, columns);
         }
     } else if (columns > 0 && rows > 0) {
         SDL_ConvertPixels(columns, rows, SDL_PIXELFORMAT_ABGR8888, pixels, width * kWordBytes, format, target,

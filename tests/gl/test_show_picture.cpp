@@ -105,7 +105,8 @@ TEST_F(ShowPictureTest, TheWindowShowsThePicture)
 {
     for (const ShowCase& show : kShowCases) {
         const std::vector<uint32_t> rows = PatternRows(show.width, show.height);
-        const std::vector<uint32_t> shown = show.layout == kPictureRows ? rows : AsColumns(rows, show.width, show.height);
+        const std::vector<uint32_t> shown =
+            show.layout == kPictureRows ? rows : AsColumns(rows, show.width, show.height);
         const std::vector<uint8_t> expected = ExpectedWindow(rows, show.width, show.height);
         ChoosePictureRoute(show.route);
         ClearScreen();

@@ -31,8 +31,11 @@ constexpr const char* kUsage =
     "benchmark.json). --window uses a real window on $DISPLAY (the default when DISPLAY is set),\n"
     "--offscreen an off-screen one. Start-up pieces are run --repeats times (default 15).\n"
     "Then flyscape's fast path in one window: voxelscape's frame, flyscape's classic frame of the\n"
-    "same position and its free view at 1280 x 720, distance 2000, side by side over the lap.\n"
-    "--program names one program (flyscape: the fast path alone).\n";
+    "same position and its free view at 1280 x 720, distance 2000, side by side over the lap; then\n"
+    "in a 640 x 480 and a 1280 x 720 window the free view against a textbook flyer (one thread, a\n"
+    "ray per column, one streaming-texture quad) at distances 750 and 2000, the two in turn, and the\n"
+    "ways of putting a frame in memory on the window. --program names one program (flyscape: the\n"
+    "fast path and the comparisons alone).\n";
 
 // What the command line asks for.
 struct Request {
