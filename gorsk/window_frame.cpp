@@ -114,11 +114,28 @@ void ShowIntoMemory(const uint32_t* pixels, int32_t width, int32_t height, int32
     }
 }
 
+// The window pixels a rectangle covers: columns left..right - 1, rows top..bottom - 1.
+struct Covered {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
 // The first and one-past-the-last window pixel whose centre lies in [from, to), held in 0..side.
 void CoveredSpan(float from, float to, int side, int* first, int* last)
 {
     *first = std::clamp(static_cast<int>(std::ceil(from - 0.5f)), 0, side);
     *last = std::clamp(static_cast<int>(std::ceil(to - 0.5f)), *first, side);
+}
+
+// The pixels of the window's frame whose centres lie in [left, right) x [top, bottom).
+Covered CoveredPixels(float left, float top, float right, float bottom)
+{
+    Covered covered{};
+    CoveredSpan(left, right, frame.width, &covered.left, &covered.right);
+    CoveredSpan(top, bottom, frame.height, &covered.top, &covered.bottom);
+    return covered;
 }
 
 // One channel blended as OpenGL blends an 8-bit one.
@@ -159,15 +176,10 @@ bool PictureInMemory()
 // Row by row over the covered pixels.
 void FillWindowFrame(float left, float top, float right, float bottom, uint32_t word)
 {
-    int x0 = 0;
-    int x1 = 0;
-    int y0 = 0;
-    int y1 = 0;
-    CoveredSpan(left, right, frame.width, &x0, &x1);
-    CoveredSpan(top, bottom, frame.height, &y0, &y1);
-    for (int y = y0; y < y1; ++y) {
+    const Covered covered = CoveredPixels(left, top, right, bottom);
+    for (int y = covered.top; y < covered.bottom; ++y) {
         uint32_t* line = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width;
-        std::fill(line + x0, line + x1, word);
+        std::fill(line + covered.left, line + covered.right, word);
     }
 }
 
@@ -175,15 +187,10 @@ void FillWindowFrame(float left, float top, float right, float bottom, uint32_t 
 void BlendWindowFrame(float left, float top, float right, float bottom, float red, float green, float blue,
                       float alpha)
 {
-    int x0 = 0;
-    int x1 = 0;
-    int y0 = 0;
-    int y1 = 0;
-    CoveredSpan(left, right, frame.width, &x0, &x1);
-    CoveredSpan(top, bottom, frame.height, &y0, &y1);
-    for (int y = y0; y < y1; ++y) {
+    const Covered covered = CoveredPixels(left, top, right, bottom);
+    for (int y = covered.top; y < covered.bottom; ++y) {
         uint32_t* line = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width;
-        for (int x = x0; x < x1; ++x) {
+        for (int x = covered.left; x < covered.right; ++x) {
             const uint32_t under = line[x];
             line[x] = kOpaque | BlendChannel(under & kByte, red, alpha) |
                       (BlendChannel((under >> kGreenShift) & kByte, green, alpha) << kGreenShift) |

@@ -5,16 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/pixel_words.h"
 #include "platform/platform.h"
 #include "platform/sdl_x11/sdl_internal.h"
 
 namespace {
 
-// A pixel word's red and blue bytes, and the green and alpha ones that stay where they are.
-constexpr uint32_t kRedByte = 0x000000FFu;
-constexpr uint32_t kBlueByte = 0x00FF0000u;
-constexpr uint32_t kGreenAlpha = 0xFF00FF00u;
-constexpr int kRedToBlue = 16;
 // Bytes of a pixel word.
 constexpr int kWordBytes = 4;
 
@@ -22,8 +18,7 @@ constexpr int kWordBytes = 4;
 void CopySwappingRedAndBlue(const uint32_t* from, uint32_t* to, int count)
 {
     for (int i = 0; i < count; ++i) {
-        const uint32_t word = from[i];
-        to[i] = (word & kGreenAlpha) | ((word & kRedByte) << kRedToBlue) | ((word & kBlueByte) >> kRedToBlue);
+        to[i] = SwappedRedAndBlue(from[i]);
     }
 }
 

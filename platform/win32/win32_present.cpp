@@ -5,16 +5,13 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/pixel_words.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_internal.h"
 
 namespace {
 
-// A pixel word's red and blue bytes, and the green and alpha ones that stay where they are.
-constexpr uint32_t kRedByte = 0x000000FFu;
-constexpr uint32_t kBlueByte = 0x00FF0000u;
-constexpr uint32_t kGreenAlpha = 0xFF00FF00u;
-constexpr int kRedToBlue = 16;
+// Bits of a pixel word.
 constexpr WORD kWordBits = 32;
 
 // The frame in GDI's order (blue in the lowest byte), kept between frames.
@@ -39,8 +36,7 @@ bool PresentPixels(WindowHandle window, const uint32_t* pixels, int width, int h
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     gdiWords.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const uint32_t word = pixels[i];
-        gdiWords[i] = (word & kGreenAlpha) | ((word & kRedByte) << kRedToBlue) | ((word & kBlueByte) >> kRedToBlue);
+        gdiWords[i] = SwappedRedAndBlue(pixels[i]);
     }
     BITMAPINFO info;
     ZeroMemory(&info, sizeof(info));
