@@ -138,11 +138,18 @@ Covered CoveredPixels(float left, float top, float right, float bottom)
     return covered;
 }
 
-// One channel blended as OpenGL blends an 8-bit one.
-uint32_t BlendChannel(uint32_t under, float over, float alpha)
+// Bytes a channel may hold.
+constexpr int kChannelValues = 256;
+
+// What each byte of one channel becomes under a colour channel blended over it by alpha, as
+// OpenGL blends an 8-bit one, shifted to the channel's place: worked out once per rectangle
+// (rounding a float per pixel and channel costs a call into the C library on some systems).
+void FillBlendTable(uint32_t (&table)[kChannelValues], float over, float alpha, int shift)
 {
-    const float mixed = over * alpha * kChannelMost + static_cast<float>(under) * (1.0f - alpha);
-    return static_cast<uint32_t>(std::clamp(std::nearbyint(mixed), 0.0f, kChannelMost));
+    for (int under = 0; under < kChannelValues; ++under) {
+        const float mixed = over * alpha * kChannelMost + static_cast<float>(under) * (1.0f - alpha);
+        table[under] = static_cast<uint32_t>(std::clamp(std::nearbyint(mixed), 0.0f, kChannelMost)) << shift;
+    }
 }
 
 } // namespace
@@ -187,14 +194,19 @@ void FillWindowFrame(float left, float top, float right, float bottom, uint32_t 
 void BlendWindowFrame(float left, float top, float right, float bottom, float red, float green, float blue,
                       float alpha)
 {
+    uint32_t reds[kChannelValues];
+    uint32_t greens[kChannelValues];
+    uint32_t blues[kChannelValues];
+    FillBlendTable(reds, red, alpha, 0);
+    FillBlendTable(greens, green, alpha, kGreenShift);
+    FillBlendTable(blues, blue, alpha, kBlueShift);
     const Covered covered = CoveredPixels(left, top, right, bottom);
     for (int y = covered.top; y < covered.bottom; ++y) {
         uint32_t* line = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width;
         for (int x = covered.left; x < covered.right; ++x) {
             const uint32_t under = line[x];
-            line[x] = kOpaque | BlendChannel(under & kByte, red, alpha) |
-                      (BlendChannel((under >> kGreenShift) & kByte, green, alpha) << kGreenShift) |
-                      (BlendChannel((under >> kBlueShift) & kByte, blue, alpha) << kBlueShift);
+            line[x] = kOpaque | reds[under & kByte] | greens[(under >> kGreenShift) & kByte] |
+                      blues[(under >> kBlueShift) & kByte];
         }
     }
 }

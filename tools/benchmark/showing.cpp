@@ -32,7 +32,8 @@ void AwaitWindowServer()
 
 // The texture route and the memory route from rows and from columns, and glDrawPixels of rows as
 // they lie (bottom row first) and of columns transposed into rows first (the top row first, drawn
-// downward), each presented.
+// downward), each presented, with the event pump that follows a frame (where Wine puts what GDI
+// drew on the window).
 void MeasureShowing(int width, int height, Spread (&show)[kShowWays])
 {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -83,8 +84,8 @@ void MeasureShowing(int width, int height, Spread (&show)[kShowWays])
             }
             FlipScreen();
             AwaitWindowServer();
-            times[way].push_back(Milliseconds(start, Clock::now()));
             PollWindowEvent();
+            times[way].push_back(Milliseconds(start, Clock::now()));
         }
     }
     ChoosePictureRoute(kRouteFastest);

@@ -28,5 +28,6 @@ constexpr ShowWayName kShowWayNames[kShowWays] = {
 void AwaitWindowServer();
 
 // A frame of width x height (the window's size, Screen()) shown and presented each way in turn, 120
-// times, each timed from its first call until the window server has taken the presentation.
+// times, each timed from its first call until the window server has taken the presentation and the
+// event pump has run once (Wine hands GDI's drawing on to the X server from the pump).
 void MeasureShowing(int width, int height, Spread (&show)[kShowWays]);

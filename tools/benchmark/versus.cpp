@@ -28,8 +28,8 @@ struct WaySamples {
     std::vector<double> present;
 };
 
-// One frame of a flyer as its loop runs it: clear, fill, show, present (and the window server has
-// taken it); the parts recorded. No glFinish is added: what OpenGL does for a frame it presents is
+// One frame of a flyer as its loop runs it: clear, fill, show, present (the window server has taken
+// it, the event pump has run once); the parts recorded. No glFinish is added: what OpenGL does for a frame it presents is
 // done by the buffer swap, which needs the picture.
 template <class Fill, class Show>
 void TimeFrame(WaySamples& samples, Fill fill, Show show)
@@ -42,8 +42,8 @@ void TimeFrame(WaySamples& samples, Fill fill, Show show)
     const Clock::time_point shown = Clock::now();
     FlipScreen();
     AwaitWindowServer();
-    const Clock::time_point end = Clock::now();
     PollWindowEvent();
+    const Clock::time_point end = Clock::now();
     samples.frame.push_back(Milliseconds(start, end));
     samples.fill.push_back(Milliseconds(start, filled));
     samples.show.push_back(Milliseconds(filled, shown));
