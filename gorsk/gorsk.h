@@ -113,7 +113,8 @@ int32_t TextureFromImage(uint32_t maskColor, int32_t scanOrder, int32_t filterMo
 
 // ---------------------------------------------------------------------------------------------
 // Pictures made in memory: a frame drawn by the processor reaches the window with one upload and
-// one textured quad. Pixels are words 0xAABBGGRR (bytes R, G, B, A), as OpenGL 1.1 takes them.
+// one textured quad, or (ShowPicture) the platform's own way. Pixels are words 0xAABBGGRR (bytes
+// R, G, B, A), as OpenGL 1.1 takes them.
 
 // A texture for pictures of up to width x height pixels: the next powers of two each way (OpenGL
 // 1.1 has no others), RGBA, nearest filtering, clamped. Returns its name; the texture stays bound.

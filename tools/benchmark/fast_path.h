@@ -27,7 +27,7 @@ struct FastPathFigures {
     Spread freeFrame;            // flyscape's free view, 1280 x 720, level of detail on
     // The parts of flyscape's frames.
     Spread classicFill;          // the renderer into the frame in memory
-    Spread classicShow;          // upload and quad, finished
+    Spread classicShow;          // ShowPicture (into memory, or upload and quad), finished
     Spread freeFill;
     Spread freeShow;
     // Ratios of interleaved pairs, the median over the positions.

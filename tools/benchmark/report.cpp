@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -105,10 +106,10 @@ void PrintFastPath(const FastPathFigures& fast)
     PrintFastRow("voxelscape's whole frame (640 x 480)", fast.voxelscapeFrame);
     PrintFastRow("flyscape's classic frame, the same picture", fast.classicFrame);
     PrintFastRow("  its fill in memory", fast.classicFill);
-    PrintFastRow("  its upload and quad, finished", fast.classicShow);
+    PrintFastRow("  its show, finished", fast.classicShow);
     PrintFastRow("flyscape's free frame (1280 x 720)", fast.freeFrame);
     PrintFastRow("  its fill in memory", fast.freeFill);
-    PrintFastRow("  its upload and quad, finished", fast.freeShow);
+    PrintFastRow("  its show, finished", fast.freeShow);
     std::printf("  %-*s %10.2f\n", kLabelWidth - kRowIndent, "voxelscape / classic, whole frame (x)", fast.voxelscapeOverClassic);
     std::printf("  %-*s %10.2f\n", kLabelWidth - kRowIndent, "free / classic, whole frame (x)", fast.freeOverClassic);
     std::printf("  %-*s %10.1f\n", kLabelWidth - kRowIndent, "peak resident memory (MiB)",
@@ -286,7 +287,7 @@ void PrintReport(const BenchmarkReport& report)
     const std::vector<ProgramFigures>& all = report.figures;
     const FastPathFigures& fast = report.fastPath;
     const MachineLoad& load = report.load;
-    const unsigned cpus = std::thread::hardware_concurrency();
+    const unsigned cpus = static_cast<unsigned>(ProcessorCount());
     const int frames = all.empty() ? fast.frames : all.front().frames;
     const bool offscreen = all.empty() ? fast.offscreen : all.front().offscreen;
     const char* renderer = all.empty() ? fast.renderer : all.front().renderer;
@@ -318,7 +319,7 @@ bool WriteJsonReport(const BenchmarkReport& report, const std::string& path)
     const bool offscreen = all.empty() ? fast.offscreen : all.front().offscreen;
     json << "{\n  \"units\": \"milliseconds unless named otherwise\",\n";
     json << "  \"machine\": {\"processor\": " << JsonString(report.processor)
-         << ", \"cpus\": " << std::thread::hardware_concurrency() << ", \"opengl\": " << JsonString(renderer)
+         << ", \"cpus\": " << static_cast<unsigned>(ProcessorCount()) << ", \"opengl\": " << JsonString(renderer)
          << ", \"window\": " << JsonString(offscreen ? "off-screen" : "real")
          << ", \"load_average_start\": " << JsonNumber(load.start) << ", \"load_average_end\": "
          << JsonNumber(load.end) << "},\n";
