@@ -1,5 +1,5 @@
 // The classic views: the programs' renderers drawn into a PointFrameSink, whose frame then goes to
-// the window in one piece (ShowPicture), or into paintscape's capture texture in place of the frame-buffer copy.
+// the window in one piece (ShowPictureIn), or into paintscape's capture texture in place of the frame-buffer copy.
 #include "flyscape/classic_view.h"
 
 #include "gorsk/gorsk.h"
@@ -7,6 +7,52 @@
 #include "paintscape/render_landscape.h"
 #include "voxelscape/render_voxels.h"
 #include "voxelscape/voxelscape.h"
+
+namespace {
+
+// The viewport over the whole window again.
+void ShowWholeWindow()
+{
+    SetViewportArea(0, 0, Screen().width, Screen().height);
+}
+
+} // namespace
+
+// The side that fits whole, the other rounded; halves of the spare room on either side.
+ViewArea LetterboxArea(int32_t windowWidth, int32_t windowHeight, int32_t pictureWidth, int32_t pictureHeight)
+{
+    ViewArea area;
+    if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) {
+        return area;
+    }
+    const int64_t wide = int64_t{windowWidth} * pictureHeight;
+    const int64_t tall = int64_t{windowHeight} * pictureWidth;
+    if (wide >= tall) {
+        area.height = windowHeight;
+        area.width = static_cast<int32_t>((tall + pictureHeight / 2) / pictureHeight);
+    } else {
+        area.width = windowWidth;
+        area.height = static_cast<int32_t>((wide + pictureWidth / 2) / pictureWidth);
+    }
+    area.x = (windowWidth - area.width) / 2;
+    area.y = (windowHeight - area.height) / 2;
+    return area;
+}
+
+// The display record's window.
+ViewArea ClassicViewArea(int32_t pictureWidth, int32_t pictureHeight)
+{
+    return LetterboxArea(Screen().width, Screen().height, pictureWidth, pictureHeight);
+}
+
+// Scaled down the area's height to the picture's, rounded down.
+int32_t PictureRowOf(int32_t windowRow, const ViewArea& area, int32_t pictureHeight)
+{
+    if (windowRow == kNoMouseRow || area.height <= 0 || windowRow < area.y || windowRow >= area.y + area.height) {
+        return kNoMouseRow;
+    }
+    return static_cast<int32_t>(int64_t{windowRow - area.y} * pictureHeight / area.height);
+}
 
 // paintscape's own capture texture.
 void SetUpClassicView(ClassicView& view)
@@ -33,10 +79,12 @@ void FillClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight&
     }
 }
 
-// Over the whole window by the toolkit's fastest way.
+// Over the area by the toolkit's fastest way.
 void ShowClassicVoxels(ClassicView& view)
 {
-    ShowPicture(view.frame.pixels.data(), kVoxelWidth, kVoxelHeight, kPictureRows);
+    const ViewArea area = ClassicViewArea(kVoxelWidth, kVoxelHeight);
+    ShowPictureIn(view.frame.pixels.data(), kVoxelWidth, kVoxelHeight, kPictureRows, area.x, area.y, area.width,
+                  area.height);
 }
 
 // Sky, landscape into the 800 x 600 frame with paintscape's points under its 512 x 512
@@ -50,5 +98,8 @@ void DrawClassicWatercolour(ClassicView& view, const TerrainMaps& maps, const Fl
         RenderLandscape(sink, maps, flight.cameraX, flight.cameraY, flight.viewAngle, kPaintHorizon);
     }
     CopyPictureToTexture(view.captureTexture, view.frame.pixels.data(), kCaptureSide, kPaintWidth);
+    const ViewArea area = ClassicViewArea(kPaintWidth, kPaintHeight);
+    SetViewportArea(area.x, area.y, area.width, area.height);
     PaintCapturedLayers(view.captureTexture);
+    ShowWholeWindow();
 }

@@ -21,8 +21,9 @@ constexpr int32_t kKeyF12 = kKeyF1 + 11;
 constexpr float kLeastSpeed = 2.0f;
 constexpr float kMostSpeed = 2000.0f;
 constexpr float kSpeedStep = 1.25f;
-// The factor one press of + or - changes the draw distance by.
+// The factor one press of + or - changes the draw distance by, and one of V or B the visibility.
 constexpr float kDistanceStep = 1.25f;
+constexpr float kVisibilityStep = 1.5f;
 // Radians of heading and share of pitch per pixel the pointer is dragged.
 constexpr float kLookPerPixel = 0.004f;
 constexpr float kPitchPerPixel = 0.002f;
@@ -53,7 +54,7 @@ bool PressKey(FlyscapeState& fly, int32_t key)
         fly.statusShown = !fly.statusShown;
         break;
     case LetterKey('P'):
-        fly.classicView = !fly.classicView;
+        SwitchClassicView(fly);
         break;
     case kKeySpace:
         fly.hand.autopilot = !fly.hand.autopilot;
@@ -64,6 +65,12 @@ bool PressKey(FlyscapeState& fly, int32_t key)
     case kKeyPlus:
     case kKeyMinus:
         fly.hand.switches.push_back(key);
+        break;
+    case LetterKey('V'):
+        fly.settings.visibility = std::min(fly.settings.visibility * kVisibilityStep, kMostVisibility);
+        break;
+    case LetterKey('B'):
+        fly.settings.visibility = std::max(fly.settings.visibility / kVisibilityStep, kLeastVisibility);
         break;
     case kKeyF5:
         ReloadMaps(fly);
@@ -205,7 +212,8 @@ PathFrame AutopilotFrame(FlyscapeState& fly, const Controls& controls, float sec
         AdvanceFlight(fly.flight);
     }
     const float pitch = frame.camera.pitch + controls.flight.lookUp;
-    frame.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, frame.settings.wrapEdges);
+    frame.camera = CameraBetweenPathFrames(fly.flight, fly.hand.pathClock, fly.maps, kAutopilotHeight,
+                                           frame.settings.wrapEdges);
     frame.camera.pitch = std::clamp(pitch, -kMostPitch, kMostPitch);
     return frame;
 }

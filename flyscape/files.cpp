@@ -1,16 +1,22 @@
-// flyscape's files: screenshots, recordings and the maps, each with its one line on stderr.
+// flyscape's files: screenshots, recordings and the maps, each with its one line for the person.
 #include "flyscape/files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "flyscape/flyscape.h"
+#include "flyscape/overlay.h"
 #include "formats/picture_file.h"
+#include "formats/printable_text.h"
 #include "gorsk/gorsk.h"
+#include "gorsk/program.h"
 #include "platform/platform.h"
+#include "terrain/map_pictures.h"
 
 #ifndef GORSK_INSTALLED_MAPS
 #define GORSK_INSTALLED_MAPS ""
@@ -20,6 +26,8 @@ namespace {
 
 // Bytes per pixel of a screenshot: red, green, blue.
 constexpr int kRgbChannels = 3;
+// The file made and removed again in a shots folder to learn whether it takes files.
+constexpr const char* kWriteCheckName = ".flyscape-write-check";
 
 // The maps of a folder when it has both, else false.
 bool MapsOf(const std::string& folder, std::string* heightPath, std::string* colorPath)
@@ -65,28 +73,105 @@ void FreeMapsFromGrids(const TerrainMaps& grids, FlyMaps& maps)
     MakeFlyMaps(side, side, std::move(cells), "the classic grids", maps);
 }
 
-// New maps taken: the camera lifted above their ground, their files kept for F5.
+// New maps taken: the camera lifted above their ground, their files kept for F5, the classic
+// grids read from them again when the classic view shows (else when it is next asked for); grids
+// that cannot be read leave the free view.
 void TakeNewMaps(FlyscapeState& fly, const std::string& heightPath, const std::string& colorPath)
 {
     ApplyFrame(fly, FrameOf(fly));
     fly.heightPath = heightPath;
     fly.colorPath = colorPath;
+    fly.classicRead = false;
+    if (fly.classicView && !ReadClassicGrids(fly)) {
+        fly.classicView = false;
+        Tell(fly, fly.classicRefusal);
+    }
+}
+
+// The file's name without its folder, for the person.
+std::string NameOf(const std::string& path)
+{
+    return PrintableText(std::filesystem::path(path).filename().string(), kMostNameBytes);
+}
+
+// True, told with what to do instead, while maps are being read: no second load starts.
+bool RefusedWhileLoading(FlyscapeState& fly, LoadPurpose purpose)
+{
+    if (!LoadUnderWay(fly.load)) {
+        return false;
+    }
+    Tell(fly, "still reading " + NameOf(fly.load.job->heightPath) + ": " +
+                  (purpose == LoadPurpose::kReload ? "press F5 again" : "drop the maps again") + " once it is flown");
+    return true;
+}
+
+// What a refusal of new maps adds: that the flight goes on over the maps it had.
+std::string StillFlying(const FlyscapeState& fly, LoadPurpose purpose)
+{
+    return purpose == LoadPurpose::kReload ? "; still flying the maps read before" : "; still flying " + fly.maps.name;
+}
+
+// A load of the two files for the purpose, unless the files can be refused at once (told, the
+// maps flown kept).
+void StartMapsLoad(FlyscapeState& fly, LoadPurpose purpose, const std::string& heightPath, const std::string& colorPath)
+{
+    std::string error;
+    int width = 0;
+    int height = 0;
+    if (!CheckMapFiles(heightPath, colorPath, &width, &height, &error)) {
+        Tell(fly, error + StillFlying(fly, purpose));
+        return;
+    }
+    StartLoad(fly.load, purpose, heightPath, colorPath, width, height);
 }
 
 } // namespace
 
-// Read back before presenting, written, offered.
-void WriteScreenshot(const FlyscapeState& fly)
+// Read back before the overlay is drawn, written, offered.
+void WriteScreenshot(FlyscapeState& fly)
 {
+    if (AwaitingFirstMaps(fly)) {
+        Tell(fly, "no screenshot yet: the maps are still being read");
+        return;
+    }
     const RgbImage image = ReadBackWindow();
     const std::string path = FreshPath(fly.options.shotsFolder, ".png");
     if (WritePngFile(path, image.pixels.data(), image.width, image.height, kRgbChannels)) {
-        std::fprintf(stderr, "%s: screenshot written to %s\n", ProgramName(), path.c_str());
+        Tell(fly, "screenshot written to " + path);
         OfferWrittenFile(path.c_str());
     } else {
-        std::fprintf(stderr, "%s: cannot write a screenshot into %s (is it a folder you may write to?)\n",
-                     ProgramName(), fly.options.shotsFolder.c_str());
+        Tell(fly, "cannot write a screenshot into " + fly.options.shotsFolder + " (is it a folder you may write to?)");
     }
+}
+
+// A folder, and a file made in it and removed again.
+bool CheckShotsFolder(const std::string& folder, std::string* error)
+{
+    const std::string named = "the shots folder " + PrintableText(folder, kMostNameBytes);
+    std::error_code failure;
+    const std::filesystem::file_type type = std::filesystem::status(folder, failure).type();
+    if (type == std::filesystem::file_type::not_found) {
+        *error = named + " does not exist";
+        return false;
+    }
+    if (type != std::filesystem::file_type::directory) {
+        *error = named + " is not a folder";
+        return false;
+    }
+    std::filesystem::path check = std::filesystem::path(folder) / kWriteCheckName;
+    for (int n = 2; std::filesystem::exists(check, failure); ++n) {
+        check = std::filesystem::path(folder) / (std::string(kWriteCheckName) + "-" + std::to_string(n));
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(check.string().c_str(), "wb");
+    if (file == nullptr) {
+        const int reason = errno;
+        *error = named + " takes no files" + (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string());
+        return false;
+    }
+    std::fclose(file);
+    std::filesystem::remove(check, failure);
+    return true;
 }
 
 // Closed and offered, or opened with its header.
@@ -95,19 +180,18 @@ void SwitchRecording(FlyscapeState& fly)
     Recording& recording = fly.recording;
     if (recording.file.is_open()) {
         recording.file.close();
-        std::fprintf(stderr, "%s: flight recorded in %s\n", ProgramName(), recording.path.c_str());
+        Tell(fly, "flight recorded in " + recording.path);
         OfferWrittenFile(recording.path.c_str());
         return;
     }
     recording.path = FreshPath(fly.options.shotsFolder, ".path");
     recording.file.open(recording.path, std::ios::binary);
     if (!recording.file) {
-        std::fprintf(stderr, "%s: cannot record into %s (is it a folder you may write to?)\n", ProgramName(),
-                     fly.options.shotsFolder.c_str());
+        Tell(fly, "cannot record into " + fly.options.shotsFolder + " (is it a folder you may write to?)");
         return;
     }
     recording.file << PathHeader();
-    std::fprintf(stderr, "%s: recording the flight into %s (F9 stops)\n", ProgramName(), recording.path.c_str());
+    Tell(fly, "recording the flight into " + recording.path + " (F9 stops)");
 }
 
 // A line, when the file is open.
@@ -118,7 +202,8 @@ void RecordFrame(FlyscapeState& fly, const PathFrame& frame)
     }
 }
 
-// Named maps first, then the current folder, then the sample maps' places in order.
+// Named maps first, then the current folder (one map of two there is an error), then the sample
+// maps' places in order.
 bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, std::string* colorPath,
                       std::string* error)
 {
@@ -130,8 +215,14 @@ bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, s
     if (!options.folder.empty()) {
         return FindMapsInFolder(options.folder, heightPath, colorPath, error);
     }
-    if (MapsOf(".", heightPath, colorPath)) {
+    // A current folder that holds one map and not the other says so: the sample maps would hide it.
+    std::error_code failure;
+    const std::filesystem::path here = std::filesystem::current_path(failure);
+    if (FindMapsInFolder(failure ? "." : here.string(), heightPath, colorPath, error)) {
         return true;
+    }
+    if (!heightPath->empty() || !colorPath->empty()) {
+        return false;
     }
     const std::filesystem::path program = ProgramFolder();
     const std::string places[] = {
@@ -145,64 +236,141 @@ bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, s
             return true;
         }
     }
-    *error = "no height.bmp and color.bmp (or .png) here and no sample maps installed: name a folder of maps";
+    *error = "no height and colour maps here and no sample maps installed: name a folder of maps";
     return false;
 }
 
-// The folder's pictures, else its classic grids.
+// The folder's pictures, else the grids of its bitmaps.
 void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder)
 {
     std::string heightPath;
     std::string colorPath;
     fly.mapsRefusal.clear();
+    fly.classicRead = false;
     if (FindMapsInFolder(mapsFolder, &heightPath, &colorPath, &fly.mapsRefusal) &&
         LoadFlyMaps(heightPath, colorPath, fly.maps, &fly.mapsRefusal)) {
         fly.heightPath = heightPath;
         fly.colorPath = colorPath;
         return;
     }
+    LoadTerrainMapsIn(fly.classicMaps, mapsFolder);
     FreeMapsFromGrids(fly.classicMaps, fly.maps);
 }
 
-// One folder or file, or two files; then the maps read, or the refusal said.
+// Read once for the maps flown; a file the grids cannot take is named with why.
+bool ReadClassicGrids(FlyscapeState& fly)
+{
+    if (fly.classicRead) {
+        return true;
+    }
+    MapPictureRead height;
+    MapPictureRead color;
+    fly.classicMaps = TerrainMaps{};
+    LoadTerrainMapsFromPictures(fly.classicMaps, fly.heightPath, fly.colorPath, kLargestMapSide, &height, &color);
+    const bool heightFailed = !height.failure.empty();
+    if (heightFailed || !color.failure.empty()) {
+        const std::string& path = heightFailed ? fly.heightPath : fly.colorPath;
+        fly.classicRefusal = "the programs' own view cannot read " + PrintableText(path, kMostNameBytes) + ": " +
+                             (heightFailed ? height.failure : color.failure);
+        return false;
+    }
+    fly.classicRead = true;
+    fly.classicRefusal.clear();
+    return true;
+}
+
+// Each file opened and its form checked, the height's first.
+bool CheckMapFiles(const std::string& heightPath, const std::string& colorPath, int* width, int* height,
+                   std::string* error)
+{
+    int colorWidth = 0;
+    int colorHeight = 0;
+    std::string why;
+    if (!ProbePictureFile(heightPath, kSmallestMapSide, kLargestMapSide, width, height, &why)) {
+        *error = PrintableText(heightPath, kMostNameBytes) + ": " + why;
+        return false;
+    }
+    if (!ProbePictureFile(colorPath, kSmallestMapSide, kLargestMapSide, &colorWidth, &colorHeight, &why)) {
+        *error = PrintableText(colorPath, kMostNameBytes) + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+// The state's two files, for the start (checked when the command line was read).
+void StartFirstMaps(FlyscapeState& fly)
+{
+    int width = 0;
+    int height = 0;
+    std::string ignored;
+    CheckMapFiles(fly.heightPath, fly.colorPath, &width, &height, &ignored);
+    StartLoad(fly.load, LoadPurpose::kStart, fly.heightPath, fly.colorPath, width, height);
+}
+
+// The finished job's maps flown, or its refusal told.
+void TakeLoadedMaps(FlyscapeState& fly)
+{
+    const LoadPurpose purpose = fly.load.purpose;
+    const std::shared_ptr<LoadJob> job = FinishedLoad(fly.load);
+    if (job == nullptr) {
+        return;
+    }
+    if (!job->read) {
+        if (purpose == LoadPurpose::kStart) {
+            EndProgramWithFault(FlyscapeProgram(), job->error, kCannotReadExitCode);
+        }
+        Tell(fly, job->error + StillFlying(fly, purpose));
+        return;
+    }
+    fly.maps = std::move(job->maps);
+    if (purpose == LoadPurpose::kStart) {
+        // The settings and the look as they stand (the programs' own view may have switched them).
+        PathFrame start = FrameOf(fly);
+        start.camera = StartingFrame(fly).camera;
+        ApplyFrame(fly, start);
+        return;
+    }
+    TakeNewMaps(fly, job->heightPath, job->colorPath);
+    if (purpose == LoadPurpose::kReload) {
+        Tell(fly, "read the maps again: " + job->heightPath + " and " + job->colorPath);
+    } else {
+        Tell(fly, "flying " + job->heightPath + " and " + job->colorPath);
+    }
+}
+
+// One folder or file, or two files; then the maps' load started, or the refusal told.
 void LoadDroppedMaps(FlyscapeState& fly)
 {
     std::vector<std::string> paths = std::move(fly.dropped);
     fly.dropped.clear();
+    if (RefusedWhileLoading(fly, LoadPurpose::kDrop)) {
+        return;
+    }
     std::string heightPath;
     std::string colorPath;
     std::string error = "drop a folder of maps or a height and a colour picture, not " + std::to_string(paths.size()) +
                         " things";
     bool found = false;
     if (paths.size() == 1) {
-        std::error_code failure;
-        const std::filesystem::path dropped(paths.front());
-        const std::string folder = std::filesystem::is_directory(dropped, failure) ? dropped.string()
-                                                                                    : dropped.parent_path().string();
-        found = FindMapsInFolder(folder, &heightPath, &colorPath, &error);
+        // A folder, or a file standing for its folder's maps.
+        found = FindMapsInFolder(paths.front(), &heightPath, &colorPath, &error);
     } else if (paths.size() == 2) {
         const bool secondIsHeight = std::filesystem::path(paths[1]).filename().string().find("height") != std::string::npos;
         heightPath = paths[secondIsHeight ? 1 : 0];
         colorPath = paths[secondIsHeight ? 0 : 1];
         found = true;
     }
-    if (found && LoadFlyMaps(heightPath, colorPath, fly.maps, &error)) {
-        TakeNewMaps(fly, heightPath, colorPath);
-        std::fprintf(stderr, "%s: flying %s and %s\n", ProgramName(), heightPath.c_str(), colorPath.c_str());
+    if (!found) {
+        Tell(fly, error + StillFlying(fly, LoadPurpose::kDrop));
         return;
     }
-    std::fprintf(stderr, "%s: %s; still flying %s\n", ProgramName(), error.c_str(), fly.maps.name.c_str());
+    StartMapsLoad(fly, LoadPurpose::kDrop, heightPath, colorPath);
 }
 
 // The same two files again.
 void ReloadMaps(FlyscapeState& fly)
 {
-    std::string error;
-    if (LoadFlyMaps(fly.heightPath, fly.colorPath, fly.maps, &error)) {
-        TakeNewMaps(fly, fly.heightPath, fly.colorPath);
-        std::fprintf(stderr, "%s: read the maps again: %s and %s\n", ProgramName(), fly.heightPath.c_str(),
-                     fly.colorPath.c_str());
-        return;
+    if (!RefusedWhileLoading(fly, LoadPurpose::kReload)) {
+        StartMapsLoad(fly, LoadPurpose::kReload, fly.heightPath, fly.colorPath);
     }
-    std::fprintf(stderr, "%s: %s; still flying the maps read before\n", ProgramName(), error.c_str());
 }

@@ -3,6 +3,7 @@
 // a wrapped or a clamped edge.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,14 +34,27 @@ inline uint32_t CellHeight(uint32_t cell)
     return cell >> 24;
 }
 
+// The steps of LoadFlyMaps, in order, as it counts them for a reader on another thread.
+enum LoadStep : int {
+    kReadingHeights = 0,
+    kReadingColours = 1,
+    kMakingCopies = 2, // the cells packed and the coarser copies made
+    kLoadDone = 3,
+};
+
 // Reads the two pictures (each a Windows bitmap or a PNG; the height is the red channel) into
 // maps. A colour picture of another size than the height picture is stretched over it (nearest
 // pixel). False, with one line saying which file and why in error, when either cannot be read or
-// lies outside the sizes above; maps is then left as it was.
-bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error);
+// lies outside the sizes above; maps is then left as it was. Where step is given, the step under
+// way is stored in it as each begins (another thread may read it meanwhile).
+bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error,
+                 std::atomic<int>* step = nullptr);
 
-// Where a folder's maps are: height.bmp or height.png, color.bmp or color.png (the bitmap first).
-// False, with the reason in error, when either is missing.
+// Where the maps are: in a folder, height.bmp or height.png and color.bmp, colour.bmp, color.png or
+// colour.png (bitmaps first, then the spellings in that order). A file stands for its folder's
+// maps, and is itself the height or the colour map when it has one of those names. False, with the
+// reason in error: no such folder (or file), a folder that cannot be looked into (the system's
+// reason), or a map missing (what was looked for, and beside which map).
 bool FindMapsInFolder(const std::string& folder, std::string* heightPath, std::string* colorPath, std::string* error);
 
 // Builds maps straight from cells (width x height words as above), for tests and generated maps.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "flyscape/camera.h"
 #include "flyscape/overlay.h"
@@ -17,8 +16,6 @@
 namespace {
 
 constexpr const char* kTitle = "flyscape";
-// The exit code of a start whose maps or replay cannot be read.
-constexpr int kCannotReadExitCode = 1;
 // The window of a replay under a tool when no size is given.
 constexpr int32_t kToolReplayWidth = 640;
 constexpr int32_t kToolReplayHeight = 480;
@@ -54,12 +51,21 @@ int TakeOptions(ProgramDescription& program, const FlyscapeOptions& options, boo
     }
     program.mouseRowSteers = state.classicView && voxel;
     if (byHand) {
+        // What can be refused before the window opens is: the maps are read once it is open (the
+        // classic grids of a flight that starts in the programs' own view, now).
+        int width = 0;
+        int height = 0;
+        state.classicRead = false;
         if (!FindStartingMaps(options, &state.heightPath, &state.colorPath, error) ||
-            !LoadFlyMaps(state.heightPath, state.colorPath, state.maps, error)) {
+            !CheckMapFiles(state.heightPath, state.colorPath, &width, &height, error) ||
+            !CheckShotsFolder(options.shotsFolder, error)) {
             return kCannotReadExitCode;
         }
-        // The classic view reads the same folder's maps as the programs read them.
-        state.classicFolder = std::filesystem::path(state.heightPath).parent_path().string();
+        // A flight that starts in the classic view needs its grids of the same maps now.
+        if (state.classicView && !ReadClassicGrids(state)) {
+            *error = state.classicRefusal;
+            return kCannotReadExitCode;
+        }
     }
     if (!options.replayPath.empty() && !ReadFlightPath(options.replayPath, &state.replay, error)) {
         return byHand ? kCannotReadExitCode : kUsageExitCode;
@@ -90,35 +96,29 @@ bool Configure(ProgramDescription& program, const std::vector<std::string>& opti
     return ReadFlyscapeOptions(options, &chosen, error) && TakeOptions(program, chosen, false, error) == 0;
 }
 
-// The scene, written once for the program and the tools: the classic grids of the maps' folder
-// (under a tool the free maps come from the folder named too, and the grids it cannot read are
-// told), the classic view's textures, the view settings and the camera as a flight starts, full
-// screen when asked for.
+// The scene, written once for the program and the tools: under a tool the maps of the folder named
+// (the free view's, and the classic grids of the same files when the classic view is drawn; what
+// cannot be read is the tool's refusal), the classic view's textures, the view settings and the
+// camera as a flight starts, full screen when asked for. Flown by hand, the maps were found with
+// the command line and the free maps start being read off the frame loop.
 void SetUpScene(const char* mapsFolder)
 {
-    const bool mapsNamed = state.byHand;
-    if (!mapsNamed) {
-        state.classicFolder = mapsFolder;
-    }
-    state.classicMaps = TerrainMaps{};
     state.flight = Flight{};
     state.classicFrames = 0;
-    LoadTerrainMapsIn(state.classicMaps, state.classicFolder.c_str());
-    SetUpClassicView(state.classic);
-    if (!mapsNamed) {
+    if (!state.byHand) {
         LoadFreeMaps(state, mapsFolder);
-        // Maps refused end the tool in one line; only flown maps have the grids' words said of them.
-        if (state.mapsRefusal.empty()) {
-            TellUnreadableMaps(state.classicMaps, mapsFolder);
+        if (state.mapsRefusal.empty() && state.classicView && !ReadClassicGrids(state)) {
+            state.mapsRefusal = state.classicRefusal;
         }
     }
+    SetUpClassicView(state.classic);
     state.settings = FreeViewSettings{};
     state.settings.threads = std::max(1, ProcessorCount());
-    PathFrame start;
-    start.settings.distance = kStartDistance;
-    start.camera = CameraOnPath(state.flight, state.maps, kAutopilotHeight, start.settings.wrapEdges);
-    start.watercolour = state.options.look == Look::kWatercolour;
-    ApplyFrame(state, start);
+    if (state.byHand) {
+        state.settings.visibility = state.options.visibility;
+        StartFirstMaps(state);
+    }
+    ApplyFrame(state, StartingFrame(state));
     state.replayNext = 0;
     if (state.options.fullScreen) {
         state.fullScreen = true;
@@ -126,7 +126,7 @@ void SetUpScene(const char* mapsFolder)
     }
 }
 
-// Why the maps' pictures were not flown: the tools end with it, as flyscape does.
+// Why the maps could not be flown or shown: the tools end with it, as flyscape does.
 std::string SetUpRefusal()
 {
     return state.mapsRefusal;
@@ -138,11 +138,13 @@ bool TakeEvent(const InputEvent& event)
     return TakeFlyscapeEvent(state, event);
 }
 
-// The programs' own flight: the horizon from the mouse row (or the row given), one step of their
-// path per frame up to a held frame.
+// The programs' own flight: the horizon from the mouse row over the picture as it is shown (or the
+// row given), one step of their path per frame up to a held frame.
 void StepClassicFlight(int32_t mouseRow)
 {
-    const int32_t row = state.options.horizonGiven ? state.options.horizonRow : mouseRow;
+    const ViewArea shown = ClassicViewArea(kVoxelWidth, kVoxelHeight);
+    const int32_t row = state.options.horizonGiven ? state.options.horizonRow
+                                                   : PictureRowOf(mouseRow, shown, kVoxelHeight);
     state.horizon = state.look == Look::kVoxel ? HorizonFromMouseRow(row) : kPaintHorizon;
     if (state.options.holdFrame == 0 || state.classicFrames < state.options.holdFrame) {
         AdvanceFlight(state.flight);
@@ -157,6 +159,14 @@ void StepFlight(const FrameInput& input)
     const double seconds = std::min(static_cast<double>(input.seconds), kLongestFrame);
     state.frameTime += (seconds - state.frameTime) * kFrameTimeSmoothing;
     const Controls controls = TakeControls(state.hand, static_cast<float>(seconds));
+    if (state.byHand) {
+        TakeLoadedMaps(state);
+    }
+    // Nothing flies over the free maps before they are read (what the controls asked meanwhile is
+    // let go); the programs' own view flies on over its grids.
+    if (state.maps.levels.empty() && (!state.classicView || state.replayNext < state.replay.size())) {
+        return;
+    }
     if (state.replayNext < state.replay.size()) {
         ApplyFrame(state, state.replay[state.replayNext++]);
         if (state.byHand && state.replayNext == state.replay.size()) {
@@ -173,10 +183,15 @@ void StepFlight(const FrameInput& input)
     RecordFrame(state, FrameOf(state));
 }
 
-// The current view, over the whole window. flyscape draws into its own frame: no sink is used.
+// The current view, over the whole window (black while the free view awaits its maps). flyscape
+// draws into its own frame: no sink is used.
 void DrawTerrain(const PointSink* /*sink*/)
 {
-    if (!state.classicView) {
+    if (AwaitingFirstMaps(state)) {
+        SetOrtho2D(Screen().width, Screen().height);
+        DrawPanel(0.0f, 0.0f, static_cast<float>(Screen().width), static_cast<float>(Screen().height), 0.0f, 0.0f, 0.0f,
+                  kOpaque);
+    } else if (!state.classicView) {
         DrawFreeView(state, Screen().width, Screen().height);
     } else if (state.look == Look::kVoxel) {
         DrawClassicVoxels(state.classic, state.classicMaps, state.flight, state.horizon);
@@ -185,17 +200,17 @@ void DrawTerrain(const PointSink* /*sink*/)
     }
 }
 
-// Flown by hand: the overlay over the picture, then the screenshot asked for.
+// Flown by hand: the screenshot asked for, of the picture alone, then the overlay over it.
 void FinishPicture()
 {
     if (!state.byHand) {
         return;
     }
-    DrawOverlay(state);
     if (state.screenshotAsked) {
         state.screenshotAsked = false;
         WriteScreenshot(state);
     }
+    DrawOverlay(state);
 }
 
 // A recording still open is closed and offered.
@@ -224,6 +239,22 @@ PathFrame FrameOf(const FlyscapeState& fly)
     return frame;
 }
 
+// No maps, and the free view asked for.
+bool AwaitingFirstMaps(const FlyscapeState& fly)
+{
+    return fly.maps.levels.empty() && !fly.classicView;
+}
+
+// The path's start over the maps, at the start's distance, in the look of the options.
+PathFrame StartingFrame(const FlyscapeState& fly)
+{
+    PathFrame start;
+    start.settings.distance = kStartDistance;
+    start.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, start.settings.wrapEdges);
+    start.watercolour = fly.options.look == Look::kWatercolour;
+    return start;
+}
+
 // The frame's camera, distance, detail, edges and look; the camera above the ground.
 void ApplyFrame(FlyscapeState& fly, const PathFrame& frame)
 {
@@ -233,6 +264,18 @@ void ApplyFrame(FlyscapeState& fly, const PathFrame& frame)
     fly.settings.wrapEdges = frame.settings.wrapEdges;
     fly.look = frame.watercolour ? Look::kWatercolour : Look::kVoxel;
     KeepAboveGround(fly.camera, fly.maps, fly.settings.wrapEdges);
+}
+
+// Out of the classic view at once; into it once its grids are read.
+void SwitchClassicView(FlyscapeState& fly)
+{
+    if (fly.classicView) {
+        fly.classicView = false;
+    } else if (ReadClassicGrids(fly)) {
+        fly.classicView = true;
+    } else {
+        Tell(fly, fly.classicRefusal);
+    }
 }
 
 // Fill, then show.

@@ -45,6 +45,11 @@ void ResetProjection();
 // projections and CopyScreenToTexture use from now on (the display record's width and height).
 void SetScreenSize(int32_t width, int32_t height);
 
+// Drawing from now on goes to part of the window: the viewport becomes the width x height pixels
+// whose top-left corner is (x, y) of the window (y counted down from the top), until the next call,
+// SetScreenSize, ResetProjection or an operation that resets the full-window viewport.
+void SetViewportArea(int32_t x, int32_t y, int32_t width, int32_t height);
+
 // Hands out one recorded window event, or takes and handles at most one queued message; never
 // waits. Returns the event code or message number, 0 when nothing was pending.
 int32_t PollWindowEvent();
@@ -166,6 +171,13 @@ void ChoosePictureRoute(int32_t route);
 // drawing shows.
 void ShowPicture(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout);
 
+// ShowPicture over part of the window: the areaWidth x areaHeight pixels whose top-left corner is
+// (x, y) of the window (y counted down from the top), the rest of the window as ClearScreen left
+// it (in the window's frame in memory: the clear colour, as OpenGL stores it); the full-window
+// viewport afterwards.
+void ShowPictureIn(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout, int32_t x, int32_t y,
+                   int32_t areaWidth, int32_t areaHeight);
+
 // True from a ShowPicture into the window's frame in memory until the next FlipScreen.
 bool PictureInMemory();
 
@@ -190,7 +202,8 @@ RgbImage ReadBackWindow();
 // ---------------------------------------------------------------------------------------------
 // Text for overlays: a small stroked font (stb_easy_font), drawn as quads over the picture.
 
-// The width and height the text takes at scale 1, in pixels; lines end at '\n'.
+// The width and height the text takes at scale 1, in pixels; lines end at '\n'. The font has printable
+// ASCII alone: here and in DrawOverlayText any other byte stands for a '?'.
 void MeasureText(const char* text, float* width, float* height);
 
 // Draws the text with its top-left corner at (x, y) of the current 2D projection, scale times the

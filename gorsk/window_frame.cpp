@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "gorsk/point_frame.h"
 #include "gorsk/window_frame.h"
 
 namespace {
@@ -41,9 +42,17 @@ int NearestSource(int i, int windowSide, int pictureSide)
     return static_cast<int>((2 * static_cast<int64_t>(i) + 1) * pictureSide / (2 * static_cast<int64_t>(windowSide)));
 }
 
+// Where a picture goes in the window: window pixels from the top-left.
+struct Area {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
 // The picture through the layout's texture (made again when the picture outgrows it) and one quad
-// under the picture's own projection over the full-window viewport.
-void ShowThroughTexture(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout)
+// under the picture's own projection over the area's viewport; the full-window viewport again.
+void ShowThroughTexture(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout, const Area& area)
 {
     const bool columns = layout == kPictureColumns;
     const int32_t rows = columns ? width : height;      // the texture's rows: the picture's columns
@@ -60,38 +69,59 @@ void ShowThroughTexture(const uint32_t* pixels, int32_t width, int32_t height, i
         sides[1] = PictureTextureSide(rows);
     }
     UploadPicture(texture, pixels, rowLength, rows, rowLength);
+    SetViewportArea(area.x, area.y, area.width, area.height);
     SetOrtho2D(width, height);
     DrawPicture(texture, width, height, columns, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height),
                 1.0f);
+    SetViewportArea(0, 0, Screen().width, Screen().height);
 }
 
-// The picture scaled into the window's frame: a frame of columns a band of window columns at a
-// time, so each window row's part of the band is one cache line and each picture column is read
-// in order.
-void ShowIntoMemory(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout)
+// The word ClearScreen fills the window with: OpenGL's clear colour as it stores it.
+uint32_t ClearWord()
+{
+    GLfloat clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    return PixelWord(clear[0], clear[1], clear[2], 1.0f);
+}
+
+// The picture scaled into the area of the window's frame, the rest the clear colour: a frame of
+// columns a band of window columns at a time, so each window row's part of the band is one cache
+// line and each picture column is read in order.
+void ShowIntoMemory(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout, const Area& area)
 {
     const int windowWidth = Screen().width;
     const int windowHeight = Screen().height;
     frame.width = windowWidth;
     frame.height = windowHeight;
     frame.open = true;
-    frame.pixels.resize(static_cast<std::size_t>(windowWidth) * static_cast<std::size_t>(windowHeight));
+    const std::size_t count = static_cast<std::size_t>(windowWidth) * static_cast<std::size_t>(windowHeight);
+    // The area held in the window; the pixels outside it keep the clear colour.
+    const int left = std::clamp(area.x, 0, windowWidth);
+    const int right = std::clamp(area.x + area.width, left, windowWidth);
+    const int top = std::clamp(area.y, 0, windowHeight);
+    const int bottom = std::clamp(area.y + area.height, top, windowHeight);
+    if (left > 0 || top > 0 || right < windowWidth || bottom < windowHeight) {
+        frame.pixels.assign(count, ClearWord());
+    } else {
+        frame.pixels.resize(count);
+    }
     frame.sourceColumn.resize(static_cast<std::size_t>(windowWidth));
     frame.sourceRow.resize(static_cast<std::size_t>(windowHeight));
-    for (int x = 0; x < windowWidth; ++x) {
-        frame.sourceColumn[static_cast<std::size_t>(x)] = NearestSource(x, windowWidth, width);
+    for (int x = left; x < right; ++x) {
+        frame.sourceColumn[static_cast<std::size_t>(x)] = NearestSource(x - area.x, area.width, width);
     }
-    for (int y = 0; y < windowHeight; ++y) {
-        frame.sourceRow[static_cast<std::size_t>(y)] = NearestSource(windowHeight - 1 - y, windowHeight, height);
+    for (int y = top; y < bottom; ++y) {
+        frame.sourceRow[static_cast<std::size_t>(y)] =
+            NearestSource(area.y + area.height - 1 - y, area.height, height);
     }
     uint32_t* out = frame.pixels.data();
     const int* sourceColumn = frame.sourceColumn.data();
     const int* sourceRow = frame.sourceRow.data();
     const auto windowRow = static_cast<std::ptrdiff_t>(windowWidth);
     if (layout == kPictureColumns) {
-        for (int band = 0; band < windowWidth; band += kColumnsAtATime) {
-            const int bandEnd = std::min(band + kColumnsAtATime, windowWidth);
-            for (int y = 0; y < windowHeight; ++y) {
+        for (int band = left; band < right; band += kColumnsAtATime) {
+            const int bandEnd = std::min(band + kColumnsAtATime, right);
+            for (int y = top; y < bottom; ++y) {
                 uint32_t* line = out + y * windowRow;
                 const auto row = static_cast<std::ptrdiff_t>(sourceRow[y]);
                 for (int x = band; x < bandEnd; ++x) {
@@ -101,14 +131,14 @@ void ShowIntoMemory(const uint32_t* pixels, int32_t width, int32_t height, int32
         }
         return;
     }
-    for (int y = 0; y < windowHeight; ++y) {
+    for (int y = top; y < bottom; ++y) {
         const uint32_t* source = pixels + static_cast<std::ptrdiff_t>(sourceRow[y]) * width;
         uint32_t* line = out + y * windowRow;
-        if (width == windowWidth) {
+        if (left == 0 && right == windowWidth && width == windowWidth) {
             std::copy(source, source + width, line);
             continue;
         }
-        for (int x = 0; x < windowWidth; ++x) {
+        for (int x = left; x < right; ++x) {
             line[x] = source[sourceColumn[x]];
         }
     }
@@ -160,17 +190,26 @@ void ChoosePictureRoute(int32_t route)
     frame.route = route;
 }
 
-// Memory where the route and the platform allow it, else the texture.
+// Over the whole window.
 void ShowPicture(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout)
 {
+    ShowPictureIn(pixels, width, height, layout, 0, 0, Screen().width, Screen().height);
+}
+
+// Memory where the route and the platform allow it, else the texture.
+void ShowPictureIn(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout, int32_t x, int32_t y,
+                   int32_t areaWidth, int32_t areaHeight)
+{
     FlushPoints();
-    if (pixels == nullptr || width <= 0 || height <= 0 || Screen().width <= 0 || Screen().height <= 0) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0 || Screen().width <= 0 ||
+        Screen().height <= 0) {
         return;
     }
+    const Area area{x, y, areaWidth, areaHeight};
     if (frame.route != kRouteTexture && PresentsPixels()) {
-        ShowIntoMemory(pixels, width, height, layout);
+        ShowIntoMemory(pixels, width, height, layout, area);
     } else {
-        ShowThroughTexture(pixels, width, height, layout);
+        ShowThroughTexture(pixels, width, height, layout, area);
     }
 }
 

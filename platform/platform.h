@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "formats/pixel.h"
 
@@ -44,6 +45,26 @@ const char* ProgramFolder();
 // one-line messages; false when it goes to a file, a pipe or nowhere (started from a desktop menu).
 bool StandardErrorIsTerminal();
 
+// True when standard error leads where a person reads or a program keeps what is written: a
+// terminal (a console on Windows), a pipe or a file. False when it leads nowhere: nothing is open
+// there (a Windows program started from Explorer or by a shortcut, which has no console), the null
+// device, or a socket (the journal a desktop menu's programs write into, where nobody looks).
+// Web: true, the page lists every line.
+bool StandardErrorIsKept();
+
+// What the person is told of a fault they must see: text (one line, or a few separated by '\n')
+// on standard error, each line after the program's name ("voxelscape: ..."); where standard error
+// is not kept (StandardErrorIsKept), the text also in a box captioned with the program's name,
+// which returns once it is confirmed.
+void TellPerson(const std::string& text);
+
+// How a person runs the companion tool installed as name ("gorsk-mapcheck") from a command line,
+// for a message to quote; "" when this system has none to offer. Linux: the name, which the
+// package puts on the PATH. Windows: the tool's file beside the program, in full, quoted where it
+// holds a space ("C:\gorsk\gorsk-mapcheck.exe", as the zip has it), or "" when it is not there.
+// Web: "" (a page has no command line).
+std::string CompanionToolCommand(const char* name);
+
 // Releases, in this order, open files, loaded libraries, windows (the toolkit window is
 // destroyed) and images. Returns to its caller; the process keeps running.
 void RunEndSequence();
@@ -52,9 +73,13 @@ void RunEndSequence();
 // (ExitProcess(0) on Windows).
 [[noreturn]] void EndProcess();
 
+// EndProcess with another exit code: for a program that found, with its window open, that it
+// cannot do its job (and has said why).
+[[noreturn]] void EndProcessWithCode(int exitCode);
+
 // For a program that cannot do its job on this display (no window, no OpenGL context): one line
-// on stderr naming the program, what failed, the display and the system's reason; the end
-// sequence; then the process ends with exit code 1.
+// told to the person (TellPerson) naming the program, what failed, the display and the system's
+// reason; the end sequence; then the process ends with exit code 1.
 [[noreturn]] void EndWithDisplayFailure(const char* what);
 
 // ---------------------------------------------------------------------------------------------
@@ -180,6 +205,10 @@ double SecondsNow();
 // How many processors this process may run threads on, at least 1. Web: 1 (a page's program makes
 // no threads).
 int ProcessorCount();
+
+// True where the program may start threads of its own (std::thread) beside the one that draws:
+// on the desktop. Web: false (a page's program runs on the browser's one thread).
+bool ThreadsAvailable();
 
 // ---------------------------------------------------------------------------------------------
 // Image store: decoded pictures in numbered slots, read one slot at a time.

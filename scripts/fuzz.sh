@@ -13,8 +13,8 @@ seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(bmp picture flight)
-build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
-(cd fuzz && cmake --preset fuzz -B "../$build_dir" >/dev/null)
+build_dir=$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")
+(cd fuzz && cmake --preset fuzz -B "$build_dir" >/dev/null)
 cmake --build "$build_dir" -j 2 >/dev/null
 mkdir -p "$build_dir/seeds/bmp" "$build_dir/seeds/picture" "$build_dir/seeds/flight"
 "$build_dir/make_fuzz_seeds" "$build_dir/seeds"

@@ -2,6 +2,7 @@
 // with the hints this system relies on, what a display failure says, and the process exit.
 #include <SDL2/SDL.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -122,6 +123,26 @@ bool StandardErrorIsTerminal()
     return isatty(STDERR_FILENO) != 0;
 }
 
+// A terminal, a pipe or a regular file behind descriptor 2; not the null device, a socket, or
+// nothing at all.
+bool StandardErrorIsKept()
+{
+    struct stat target {};
+    if (fstat(STDERR_FILENO, &target) != 0) {
+        return false;
+    }
+    if (S_ISCHR(target.st_mode)) {
+        return isatty(STDERR_FILENO) != 0;
+    }
+    return S_ISFIFO(target.st_mode) || S_ISREG(target.st_mode);
+}
+
+// The installed name: the package puts every tool on the PATH.
+std::string CompanionToolCommand(const char* name)
+{
+    return name;
+}
+
 // SDL video is up after this returns; without a display the process has ended with code 1.
 void StartVideo()
 {
@@ -193,6 +214,12 @@ int ProcessorCount()
         return CPU_COUNT(&allowed);
     }
     return SDL_GetCPUCount() > 0 ? SDL_GetCPUCount() : 1;
+}
+
+// A desktop process makes threads as it likes.
+bool ThreadsAvailable()
+{
+    return true;
 }
 
 // One line on stderr, then _Exit(1): no handler may talk to the lost server again.

@@ -40,18 +40,32 @@ std::vector<uint32_t> AsColumns(const std::vector<uint32_t>& rows, int width, in
     return columns;
 }
 
-// What the window shows of a rows picture: window pixel (x, y from the top) shows picture pixel
-// floor((x + 0.5) * width / window width), and the row counted from the bottom the same way.
-std::vector<uint8_t> ExpectedWindow(const std::vector<uint32_t>& rows, int width, int height)
+// A rectangle of the window, from its top-left corner.
+struct Area {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+constexpr Area kWholeWindow = {0, 0, kWindowWidth, kWindowHeight};
+
+// What the window shows of a rows picture over the area: window pixel (x, y from the top) shows
+// picture pixel floor((x - area x + 0.5) * width / area width), the row counted from the area's
+// bottom the same way; outside the area, the clear word.
+std::vector<uint8_t> ExpectedWindow(const std::vector<uint32_t>& rows, int width, int height,
+                                    const Area& area = kWholeWindow, uint32_t clear = 0)
 {
     std::vector<uint8_t> rgb;
     for (int y = 0; y < kWindowHeight; ++y) {
-        const int fromBottom = kWindowHeight - 1 - y;
-        const int row = (2 * fromBottom + 1) * height / (2 * kWindowHeight);
+        const int fromBottom = area.y + area.height - 1 - y;
+        const int row = (2 * fromBottom + 1) * height / (2 * area.height);
         for (int x = 0; x < kWindowWidth; ++x) {
-            const int column = (2 * x + 1) * width / (2 * kWindowWidth);
-            const uint32_t word = rows[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                                       static_cast<std::size_t>(column)];
+            const int column = (2 * (x - area.x) + 1) * width / (2 * area.width);
+            const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+            const uint32_t word = !inside ? clear
+                                          : rows[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                                 static_cast<std::size_t>(column)];
             rgb.push_back(static_cast<uint8_t>(word & kByte));
             rgb.push_back(static_cast<uint8_t>((word >> 8) & kByte));
             rgb.push_back(static_cast<uint8_t>((word >> 16) & kByte));
@@ -117,6 +131,28 @@ TEST_F(ShowPictureTest, TheWindowShowsThePicture)
         EXPECT_FALSE(PictureInMemory()) << show.name;
         EXPECT_EQ(DifferingPixels(WindowPixelsOnScreen(Screen().window, kWindowWidth, kWindowHeight), expected), 0) << show.name << ", on the screen";
     }
+}
+
+// Over part of the window (a letterboxed picture), each route leaves the rest the clear colour as
+// OpenGL stores it and scales the picture over the area alone.
+TEST_F(ShowPictureTest, APictureOverPartOfTheWindowLeavesTheClearColourAround)
+{
+    constexpr Area kArea = {100, 50, 600, 450};
+    // 0.7 is 178.5 in bytes: OpenGL rounds it to the even 178.
+    constexpr uint32_t kClearWord = 0xFF9966B2u;
+    const std::vector<uint32_t> rows = PatternRows(320, 240);
+    const std::vector<uint8_t> expected = ExpectedWindow(rows, 320, 240, kArea, kClearWord);
+    for (const int32_t route : {kRouteTexture, kRouteMemory}) {
+        ChoosePictureRoute(route);
+        ClearColor(0.7f, 0.4f, 0.6f, 1.0f);
+        ClearScreen();
+        ShowPictureIn(rows.data(), 320, 240, kPictureRows, kArea.x, kArea.y, kArea.width, kArea.height);
+        EXPECT_EQ(DifferingPixels(ReadBackWindow().pixels, expected), 0) << "route " << route << ", read back";
+        FlipScreen();
+        EXPECT_EQ(DifferingPixels(WindowPixelsOnScreen(Screen().window, kWindowWidth, kWindowHeight), expected), 0)
+            << "route " << route << ", on the screen";
+    }
+    ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 // The overlay draws into the frame in memory: a panel darkens what it covers and nothing else, text
