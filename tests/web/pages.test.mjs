@@ -318,6 +318,9 @@ test('flyscape: the voxel look is laid over the canvas as pixels, the watercolou
         canvas: document.getElementById('canvas').getBoundingClientRect().toJSON(),
       };
     });
+    // The first frames may show the maps being read, on the canvas itself.
+    await page.waitForFunction(() => document.getElementById('canvas-pixels')?.style.display === 'block', null,
+      { timeout: 30000 });
     const voxel = await boxes();
     assert.ok(voxel.shown, 'the voxel look is shown as pixels over the canvas');
     assert.deepEqual(voxel.over, voxel.canvas, 'exactly over it');
