@@ -129,7 +129,8 @@ TEST_F(ShowPictureTest, TheWindowShowsThePicture)
         EXPECT_EQ(DifferingPixels(ReadBackWindow().pixels, expected), 0) << show.name << ", read back";
         FlipScreen();
         EXPECT_FALSE(PictureInMemory()) << show.name;
-        EXPECT_EQ(DifferingPixels(WindowPixelsOnScreen(Screen().window, kWindowWidth, kWindowHeight), expected), 0) << show.name << ", on the screen";
+        EXPECT_EQ(DifferingPixels(WindowPixelsOnScreen(Screen().window, kWindowWidth, kWindowHeight), expected), 0)
+            << show.name << ", on the screen";
     }
 }
 

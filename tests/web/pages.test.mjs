@@ -307,7 +307,7 @@ test('flyscape: F9 records a path file to download, which the replay button flie
   });
 });
 
-test('flyscape: the voxel look is laid over the canvas as pixels, the watercolour look is the canvas\'s own', async () => {
+test('flyscape: the voxel look lies over the canvas as pixels, the watercolour look is the canvas\'s', async () => {
   await withPage('flyscape.html', async page => {
     await waitForFrames(page, kSettleFrames);
     const boxes = () => page.evaluate(() => {
