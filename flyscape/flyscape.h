@@ -1,9 +1,10 @@
 // flyscape: flies any height and colour map by hand, in voxelscape's look or paintscape's
 // watercolour look, drawing its terrain into a frame in memory and showing it in one piece per
 // frame (ShowPicture: the platform's own way where it has one, else one upload). At the two
-// programs' own settings (the classic view) it draws exactly their pictures. The program and the companion tools run it through one description and one state; every recorded
-// frame (from the controls, the autopilot, a replayed line or the tools' --replay) reaches the
-// state through ApplyFrame.
+// programs' own settings (the classic view) it draws exactly their pictures. The program and the
+// companion tools run it through one description and one state; every recorded frame (from the
+// controls, the autopilot, a replayed line or the tools' --replay) reaches the state through
+// ApplyFrame.
 #pragma once
 
 #include <cstdint>
