@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <thread>
+
+#include "flyscape/column_share.h"
 
 namespace {
 
@@ -503,7 +503,7 @@ void ResizeColumnFrame(ColumnFrame& frame, int width, int height)
     frame.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 }
 
-// The frame's steps once, then the columns in equal shares, one share per processor.
+// The frame's steps once, then the columns in chunks taken by the settings' threads in turn.
 void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings, ColumnFrame& frame)
 {
     if (frame.width <= 0 || frame.height <= 0 || maps.levels.empty()) {
@@ -527,16 +527,8 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
                                     : StartCoordinate(camera.x);
     job.startY = settings.wrapEdges ? Wrapped(static_cast<float>(std::fmod(camera.y, full.height)), job.sideY)
                                     : StartCoordinate(camera.y);
-    const int shares = std::clamp(settings.threads, 1, frame.width);
-    std::vector<std::thread> helpers;
-    for (int share = 1; share < shares; ++share) {
-        helpers.emplace_back(RenderColumnRange, std::cref(job), frame.width * share / shares,
-                             frame.width * (share + 1) / shares);
-    }
-    RenderColumnRange(job, 0, frame.width / shares);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    ShareColumns(frame.width, settings.threads,
+                 [&job](int first, int last) { RenderColumnRange(job, first, last); });
 }
 
 // The full-size ground under the point as the caster reads it. Wrapped, the point is brought onto

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "gorsk/gorsk.h"
+#include "gorsk/window_frame.h"
 
 namespace {
 
@@ -117,10 +118,16 @@ void BlendOff()
     glDisable(GL_BLEND);
 }
 
-// Finishes the frame's commands and presents the back buffer.
+// Finishes the frame's commands and presents the back buffer; or presents the window's frame in
+// memory where a picture was shown into it, leaving OpenGL's commands (the clear, which nothing
+// shows) to be done whenever OpenGL's own frame is next presented.
 void FlipScreen()
 {
     FlushPoints();
+    if (PictureInMemory()) {
+        PresentWindowFrame();
+        return;
+    }
     glFlush();
     SwapDeviceBuffers(Screen().deviceContext);
 }
