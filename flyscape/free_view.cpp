@@ -36,6 +36,8 @@ constexpr int kWeightShift = 16; // two weights multiplied
 constexpr int kFixedShift = 16;
 constexpr int kShareShift = 8;
 constexpr float kFixedOne = 65536.0f;
+// The greatest share step a word: twice a word's share of any span a pixel or more tall.
+constexpr float kLargestShareStep = 131072.0f;
 
 // One copy of the maps as the caster reads it.
 struct LevelView {
@@ -132,16 +134,44 @@ std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelVie
     return steps;
 }
 
-// The colour of a colour word faded toward the haze by weight (0..256), as a pixel word.
-uint32_t Hazed(uint32_t color, uint32_t haze, int weight)
+// Colour words with their channels spread 16 bits apart in a 64-bit word (red at bit 0, green at
+// 16, blue at 32), so that one multiplication weighs all three: a channel times a weight of at
+// most 256 stays within its 16 bits.
+constexpr uint64_t kSpreadChannels = 0x000000FF00FF00FFull;
+// Red and blue in a spread colour.
+constexpr uint64_t kRedAndBlue = 0x000000FF000000FFull;
+
+// The colour word's channels spread.
+inline uint64_t Spread(uint32_t color)
 {
-    uint32_t word = kOpaqueAlpha;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int near = static_cast<int>((color >> shift) & kByte);
-        const int far = static_cast<int>((haze >> shift) & kByte);
-        word |= static_cast<uint32_t>(near + (((far - near) * weight) >> kHazeShift)) << shift;
-    }
-    return word;
+    return (color & kByte) | (static_cast<uint64_t>(color & 0xFF00u) << 8) |
+           (static_cast<uint64_t>(color & 0xFF0000u) << 16);
+}
+
+// The colour word of spread channels (each below 256).
+inline uint32_t Gathered(uint64_t spread)
+{
+    return static_cast<uint32_t>(spread & kByte) | static_cast<uint32_t>((spread >> 8) & 0xFF00u) |
+           static_cast<uint32_t>((spread >> 16) & 0xFF0000u);
+}
+
+// Two spread colours mixed weight (0..256) of the way from a to b, each channel rounded down:
+// a + (b - a) x weight / 256 channel by channel.
+inline uint64_t MixedSpread(uint64_t a, uint64_t b, uint32_t weight)
+{
+    return ((a * (kHazeSteps - weight) + b * weight) >> kHazeShift) & kSpreadChannels;
+}
+
+// A spread colour faded toward the haze (spread too) by weight (0..256).
+inline uint64_t Hazed(uint64_t color, uint64_t haze, int weight)
+{
+    return MixedSpread(color, haze, static_cast<uint32_t>(weight));
+}
+
+// The pixel word of a spread colour.
+inline uint32_t PixelOf(uint64_t color)
+{
+    return kOpaqueAlpha | Gathered(color);
 }
 
 // Brings a coordinate into 0..side after a step of less than a side.
@@ -170,8 +200,8 @@ inline int TopRowOf(float row, int height)
     return static_cast<float>(whole) < row ? whole + 1 : whole;
 }
 
-// The four cells a point is read between (all four the same cell for blocky ground) and its
-// shares of the way from the first to the second along each axis.
+// The four cells a point is read between (for blocky ground only the first, the one it falls in)
+// and its shares of the way from the first to the second along each axis.
 struct Corners {
     std::size_t at00;
     std::size_t at10;
@@ -182,30 +212,30 @@ struct Corners {
 };
 
 // Along one axis of a copy side cells long: the two cells a full-size coordinate lies between and
-// its share of the way (0 for blocky ground, both cells then the one it falls in). Wrapped, the
-// coordinate lies in 0..full side and the cell after the last is the first; clamped, any
-// coordinate (no number included) is held on the edge cells.
+// its share of the way (for blocky ground the cell it falls in, twice, and 0). Wrapped, the
+// coordinate lies in 0..full side (or is no number, which reads the first cells) and the cell
+// after the last is the first; clamped, any coordinate (no number included) is held on the edge
+// cells.
 template <bool kWrap, bool kSmooth>
 inline void AxisCells(float value, float toLevel, int side, int* first, int* second, float* share)
 {
-    if constexpr (kSmooth) {
+    if constexpr (kSmooth && kWrap) {
+        // The place counted from the centre of the cell before the first: 0.5..side + 0.5 on the
+        // maps, its whole part the cell after the point's (0..side).
+        float at = value * toLevel + 0.5f;
+        at = at > 0.0f ? std::min(at, static_cast<float>(side)) : 0.0f;
+        const int after = static_cast<int>(at);
+        *share = at - static_cast<float>(after);
+        *first = (after == 0 ? side : after) - 1;
+        *second = after == side ? 0 : after;
+    } else if constexpr (kSmooth) {
+        const auto last = static_cast<float>(side - 1);
         float at = value * toLevel - 0.5f;
-        if constexpr (kWrap) {
-            // Held in -0.5..side - 0.5 (a ray of no number reads the first cell), its floor as an int.
-            at = at >= -0.5f ? std::min(at, static_cast<float>(side) - 0.5f) : -0.5f;
-            int whole = static_cast<int>(at + 1.0f) - 1;
-            whole = std::min(whole, side - 1);
-            *share = std::clamp(at - static_cast<float>(whole), 0.0f, 1.0f);
-            *first = whole < 0 ? whole + side : whole;
-            *second = whole + 1 >= side ? whole + 1 - side : whole + 1;
-        } else {
-            const auto last = static_cast<float>(side - 1);
-            at = at > 0.0f ? std::min(at, last) : 0.0f;
-            const int whole = static_cast<int>(at);
-            *share = at - static_cast<float>(whole);
-            *first = whole;
-            *second = std::min(whole + 1, side - 1);
-        }
+        at = at > 0.0f ? std::min(at, last) : 0.0f;
+        const int whole = static_cast<int>(at);
+        *share = at - static_cast<float>(whole);
+        *first = whole;
+        *second = std::min(whole + 1, side - 1);
     } else {
         const float at = value * toLevel;
         int whole = 0;
@@ -238,10 +268,14 @@ inline Corners CornersOf(const LevelView& level, float x, float y)
     return corners;
 }
 
-// The stored height between the corners.
+// The stored height between the corners (blocky: the first corner's).
+template <bool kSmooth>
 inline float HeightAt(const LevelView& level, const Corners& c)
 {
     const auto h00 = static_cast<float>(level.heights[c.at00]);
+    if constexpr (!kSmooth) {
+        return h00;
+    }
     const auto h10 = static_cast<float>(level.heights[c.at10]);
     const auto h01 = static_cast<float>(level.heights[c.at01]);
     const auto h11 = static_cast<float>(level.heights[c.at11]);
@@ -250,39 +284,46 @@ inline float HeightAt(const LevelView& level, const Corners& c)
     return top + (bottom - top) * c.shareY;
 }
 
-// The colour between the corners, each channel weighed in 256ths.
-inline uint32_t ColorAt(const LevelView& level, const Corners& c)
+// A colour word's red and blue 32 bits apart in a 64-bit word, so that both are weighed at once.
+inline uint64_t RedAndBlue(uint32_t color)
 {
+    return (color & kByte) | (static_cast<uint64_t>(color & 0xFF0000u) << 16);
+}
+
+// A colour word's green.
+inline uint32_t Green(uint32_t color)
+{
+    return (color >> 8) & kByte;
+}
+
+// The colour between the corners, spread, each channel weighed in 256ths along each axis and
+// rounded down once (blocky: the first corner's).
+template <bool kSmooth>
+inline uint64_t ColorAt(const LevelView& level, const Corners& c)
+{
+    const uint32_t c00 = level.colors[c.at00];
+    if constexpr (!kSmooth) {
+        return Spread(c00);
+    }
     const auto wx = static_cast<uint32_t>(c.shareX * kWeightSteps);
     const auto wy = static_cast<uint32_t>(c.shareY * kWeightSteps);
-    const uint32_t w00 = (256 - wx) * (256 - wy);
-    const uint32_t w10 = wx * (256 - wy);
-    const uint32_t w01 = (256 - wx) * wy;
-    const uint32_t w11 = wx * wy;
-    const uint32_t c00 = level.colors[c.at00];
     const uint32_t c10 = level.colors[c.at10];
     const uint32_t c01 = level.colors[c.at01];
     const uint32_t c11 = level.colors[c.at11];
-    uint32_t color = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t mixed = ((c00 >> shift) & kByte) * w00 + ((c10 >> shift) & kByte) * w10 +
-                               ((c01 >> shift) & kByte) * w01 + ((c11 >> shift) & kByte) * w11;
-        color |= (mixed >> kWeightShift) << shift;
-    }
-    return color;
+    const uint32_t restX = kHazeSteps - wx;
+    const uint32_t restY = kHazeSteps - wy;
+    // Each channel's sum stays below 2^24, within its 32 bits.
+    const uint64_t redBlue = ((RedAndBlue(c00) * restX + RedAndBlue(c10) * wx) * restY +
+                              (RedAndBlue(c01) * restX + RedAndBlue(c11) * wx) * wy) >> kWeightShift;
+    const uint32_t green = ((Green(c00) * restX + Green(c10) * wx) * restY + (Green(c01) * restX + Green(c11) * wx) * wy) >>
+                           kWeightShift;
+    return (redBlue & kRedAndBlue) | (static_cast<uint64_t>(green) << 16);
 }
 
-// Two colour words mixed, share (0..1) of the way from a to b.
-inline uint32_t MixedColor(uint32_t a, uint32_t b, float share)
+// Two spread colours mixed, share (0..1) of the way from a to b.
+inline uint64_t MixedColor(uint64_t a, uint64_t b, float share)
 {
-    const auto weight = static_cast<int>(share * kWeightSteps);
-    uint32_t color = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int from = static_cast<int>((a >> shift) & kByte);
-        const int to = static_cast<int>((b >> shift) & kByte);
-        color |= static_cast<uint32_t>(from + (((to - from) * weight) >> kHazeShift)) << shift;
-    }
-    return color;
+    return MixedSpread(a, b, static_cast<uint32_t>(share * kWeightSteps));
 }
 
 // Where the ground at a point is read: the step's copy and the point's corners on it; clamped
@@ -322,23 +363,25 @@ inline GroundPoint GroundPointAt(const std::vector<LevelView>& levels, int level
 }
 
 // The stored height at the point.
+template <bool kSmooth>
 inline float HeightOf(const GroundPoint& point)
 {
-    const float height = HeightAt(*point.level, point.corners);
+    const float height = HeightAt<kSmooth>(*point.level, point.corners);
     if (point.coarser == nullptr) {
         return height;
     }
-    return height + (HeightAt(*point.coarser, point.coarserCorners) - height) * point.coarserShare;
+    return height + (HeightAt<kSmooth>(*point.coarser, point.coarserCorners) - height) * point.coarserShare;
 }
 
-// The colour at the point.
-inline uint32_t ColorOf(const GroundPoint& point)
+// The colour at the point, spread.
+template <bool kSmooth>
+inline uint64_t ColorOf(const GroundPoint& point)
 {
-    const uint32_t color = ColorAt(*point.level, point.corners);
+    const uint64_t color = ColorAt<kSmooth>(*point.level, point.corners);
     if (point.coarser == nullptr) {
         return color;
     }
-    return MixedColor(color, ColorAt(*point.coarser, point.coarserCorners), point.coarserShare);
+    return MixedColor(color, ColorAt<kSmooth>(*point.coarser, point.coarserCorners), point.coarserShare);
 }
 
 // A position as the rays start from it, in cells: far positions (clamped edges only) held where a
@@ -348,29 +391,67 @@ inline float StartCoordinate(double value)
     return static_cast<float>(std::clamp(value, -kFarthestStart, kFarthestStart));
 }
 
-// Fills words first..last - 1 of a column (bottom up) with the colours between two steps: the
-// word of the pixel at share t of the way from the nearer step's row down to the farther step's
-// row (the farther step's colour at 0, the nearer one's at 1) mixes them by t. bottomShare is the
-// share of the first word, falling by shareStep a word upward; both in 16.16 fixed point.
-inline void FillBetween(uint32_t* first, uint32_t* last, uint32_t farther, uint32_t nearer, int32_t bottomShare,
+// A span is filled in blocks of this many words: the block after its last word may run past it,
+// up the column, where the rows above the y-buffer are written again later (by farther ground or
+// the sky), so that spans of any length take the same few branches.
+constexpr std::ptrdiff_t kBlockWords = 8;
+
+// True when the blocks filling first..last - 1 stay within the column, which ends at columnEnd.
+inline bool BlocksFit(const uint32_t* first, const uint32_t* last, const uint32_t* columnEnd)
+{
+    return columnEnd - first >= (last - first + kBlockWords - 1) / kBlockWords * kBlockWords;
+}
+
+// Fills words first..last - 1 of a column with one pixel word, in blocks where they fit.
+inline void FillSpan(uint32_t* first, uint32_t* last, const uint32_t* columnEnd, uint32_t pixel)
+{
+    if (!BlocksFit(first, last, columnEnd)) {
+        std::fill(first, last, pixel);
+        return;
+    }
+    for (uint32_t* block = first; block < last; block += kBlockWords) {
+        for (std::ptrdiff_t i = 0; i < kBlockWords; ++i) {
+            block[i] = pixel;
+        }
+    }
+}
+
+// Spans this many words long or longer are mixed channel by channel, several words at a time;
+// shorter ones word by word, all channels at once.
+constexpr std::ptrdiff_t kLongSpan = 8;
+
+// Fills words first..last - 1 of a column (bottom up) with the colours between two steps (spread):
+// the word of the pixel at share t of the way from the nearer step's row down to the farther
+// step's row (the farther step's colour at 0, the nearer one's at 1) mixes them by t. bottomShare
+// is the share of the first word, falling by shareStep a word upward; both in 16.16 fixed point.
+inline void FillBetween(uint32_t* first, uint32_t* last, uint64_t farther, uint64_t nearer, int32_t bottomShare,
                         int32_t shareStep)
 {
-    int32_t base[3];
-    int32_t change[3];
-    for (int c = 0; c < 3; ++c) {
-        base[c] = static_cast<int32_t>((farther >> (8 * c)) & kByte);
-        change[c] = static_cast<int32_t>((nearer >> (8 * c)) & kByte) - base[c];
-    }
-    int32_t share = bottomShare;
-    for (uint32_t* word = first; word != last; ++word) {
-        const int32_t held = std::clamp(share, 0, 1 << kFixedShift);
-        uint32_t pixel = kOpaqueAlpha;
-        for (int c = 0; c < 3; ++c) {
-            pixel |= static_cast<uint32_t>(base[c] + ((change[c] * (held >> kShareShift)) >> (kFixedShift - kShareShift)))
-                     << (8 * c);
+    const auto heldShare = [](int32_t share) {
+        return (share < 0 ? 0 : share > (1 << kFixedShift) ? (1 << kFixedShift) : share) >> kShareShift;
+    };
+    const auto count = static_cast<int32_t>(last - first);
+    if (count < kLongSpan) {
+        int32_t share = bottomShare;
+        for (uint32_t* word = first; word != last; ++word) {
+            *word = PixelOf(MixedSpread(farther, nearer, static_cast<uint32_t>(heldShare(share))));
+            share -= shareStep;
         }
-        *word = pixel;
-        share -= shareStep;
+        return;
+    }
+    const auto channel = [](uint64_t color, int c) { return static_cast<int32_t>((color >> (16 * c)) & kByte); };
+    const int32_t baseR = channel(farther, 0);
+    const int32_t baseG = channel(farther, 1);
+    const int32_t baseB = channel(farther, 2);
+    const int32_t changeR = channel(nearer, 0) - baseR;
+    const int32_t changeG = channel(nearer, 1) - baseG;
+    const int32_t changeB = channel(nearer, 2) - baseB;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t held = heldShare(bottomShare - i * shareStep);
+        const int32_t shift = kFixedShift - kShareShift;
+        first[i] = kOpaqueAlpha | static_cast<uint32_t>(baseR + ((changeR * held) >> shift)) |
+                   (static_cast<uint32_t>(baseG + ((changeG * held) >> shift)) << 8) |
+                   (static_cast<uint32_t>(baseB + ((changeB * held) >> shift)) << 16);
     }
 }
 
@@ -399,16 +480,24 @@ void RenderColumns(const ColumnJob& job, int first, int last)
     const int width = job.frame->width;
     const int height = job.frame->height;
     const std::vector<LevelView>& levels = *job.levels;
+    const RayStep* const stepsBegin = job.steps->data();
+    const RayStep* const stepsEnd = stepsBegin + job.steps->size();
+    const uint64_t haze = Spread(job.settings->haze);
     // Screen right turns the view toward smaller angles: (-cos, sin) of the heading.
     const float rightX = -job.forwardY;
     const float rightY = job.forwardX;
     for (int column = first; column < last; ++column) {
         uint32_t* pixels = job.frame->pixels.data() + static_cast<std::size_t>(column) * static_cast<std::size_t>(height);
+        const uint32_t* const columnEnd = pixels + height;
         const float across = (static_cast<float>(column) + 0.5f - static_cast<float>(width) / 2.0f) / job.focal;
         const float rayX = job.forwardX + rightX * across;
         const float rayY = job.forwardY + rightY * across;
-        // The y-buffer, counted from the top: rows from here down are filled.
+        // The y-buffer, counted from the top: rows from here down are filled (filledRow the same
+        // as a float). Ground up to a row draws new rows where that row is at most lowestNew, one
+        // above it (a row that is no number draws none).
         int filledFrom = height;
+        float filledRow = static_cast<float>(height);
+        float lowestNew = filledRow - 1.0f;
         float x = job.startX + rayX * kNearestDepth;
         float y = job.startY + rayY * kNearestDepth;
         // The step before: the row its ground reached, where it was read and, once known, its
@@ -419,40 +508,42 @@ void RenderColumns(const ColumnJob& job, int first, int last)
         float lastY = y;
         const RayStep* lastStep = nullptr;
         bool lastColorKnown = false;
-        uint32_t lastColor = 0;
-        for (const RayStep& step : *job.steps) {
-            if (step.lastVisibleRow >= static_cast<float>(filledFrom)) {
+        uint64_t lastColor = 0;
+        for (const RayStep* step = stepsBegin; step != stepsEnd; ++step) {
+            if (step->lastVisibleRow >= filledRow) {
                 break;
             }
             if constexpr (kWrap) {
                 x = Wrapped(x, job.sideX);
                 y = Wrapped(y, job.sideY);
             }
-            const GroundPoint point = GroundPointAt<kWrap, kSmooth>(levels, step.levelIndex, x, y);
-            const float ground = HeightOf(point);
-            const float row = step.rowOfGround - ground * step.rowsPerStep;
-            const int top = TopRowOf(row, height);
-            const bool draws = top < filledFrom;
+            const GroundPoint point = GroundPointAt<kWrap, kSmooth>(levels, step->levelIndex, x, y);
+            const float row = step->rowOfGround - HeightOf<kSmooth>(point) * step->rowsPerStep;
+            const bool draws = row <= lowestNew;
             if (draws) {
-                const uint32_t color = Hazed(ColorOf(point), job.settings->haze, step.haze);
+                const int top = TopRowOf(row, height);
+                const uint64_t color = Hazed(ColorOf<kSmooth>(point), haze, step->haze);
                 // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
                 uint32_t* spanFirst = pixels + (height - filledFrom);
                 uint32_t* spanLast = pixels + (height - top);
                 const bool onTheBuffer = lastStep != nullptr && lastRow <= static_cast<float>(filledFrom) + 1.0f;
                 if (kSmooth && onTheBuffer && lastRow - row > 0.0f) {
                     if (!lastColorKnown) {
-                        const GroundPoint last = GroundPointAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX, lastY);
-                        lastColor = Hazed(ColorOf(last), job.settings->haze, lastStep->haze);
+                        const GroundPoint before = GroundPointAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX, lastY);
+                        lastColor = Hazed(ColorOf<kSmooth>(before), haze, lastStep->haze);
                     }
-                    // A pixel's share of the way from this step's row to the last one's.
+                    // A pixel's share of the way from this step's row to the last one's. A span
+                    // under a pixel tall fills one word, whatever its share a word.
                     const float span = lastRow - row;
                     const float bottom = (static_cast<float>(filledFrom - 1) - row) / span;
                     FillBetween(spanFirst, spanLast, color, lastColor, static_cast<int32_t>(bottom * kFixedOne),
-                                static_cast<int32_t>(kFixedOne / span));
+                                static_cast<int32_t>(std::min(kFixedOne / span, kLargestShareStep)));
                 } else {
-                    std::fill(spanFirst, spanLast, color);
+                    FillSpan(spanFirst, spanLast, columnEnd, PixelOf(color));
                 }
                 filledFrom = top;
+                filledRow = static_cast<float>(top);
+                lowestNew = filledRow - 1.0f;
                 lastColor = color;
                 if (filledFrom == 0) {
                     break;
@@ -462,9 +553,9 @@ void RenderColumns(const ColumnJob& job, int first, int last)
             lastRow = row;
             lastX = x;
             lastY = y;
-            lastStep = &step;
-            x += rayX * step.stride;
-            y += rayY * step.stride;
+            lastStep = step;
+            x += rayX * step->stride;
+            y += rayY * step->stride;
         }
         std::fill(pixels + (height - filledFrom), pixels + height, job.settings->sky);
     }
@@ -550,13 +641,13 @@ float GroundHeight(const FlyMaps& maps, double x, double y, const FreeViewSettin
     if (settings.wrapEdges) {
         const float wx = Wrapped(onMaps(x, full.width), static_cast<float>(full.width));
         const float wy = Wrapped(onMaps(y, full.height), static_cast<float>(full.height));
-        stored = settings.smoothGround ? HeightOf(GroundPointAt<true, true>(levels, 0, wx, wy))
-                                       : HeightOf(GroundPointAt<true, false>(levels, 0, wx, wy));
+        stored = settings.smoothGround ? HeightOf<true>(GroundPointAt<true, true>(levels, 0, wx, wy))
+                                       : HeightOf<false>(GroundPointAt<true, false>(levels, 0, wx, wy));
     } else {
         const float cx = x == x ? StartCoordinate(x) : 0.0f;
         const float cy = y == y ? StartCoordinate(y) : 0.0f;
-        stored = settings.smoothGround ? HeightOf(GroundPointAt<false, true>(levels, 0, cx, cy))
-                                       : HeightOf(GroundPointAt<false, false>(levels, 0, cx, cy));
+        stored = settings.smoothGround ? HeightOf<true>(GroundPointAt<false, true>(levels, 0, cx, cy))
+                                       : HeightOf<false>(GroundPointAt<false, false>(levels, 0, cx, cy));
     }
     return stored * UnitsPerStep(maps, settings.exaggeration);
 }
