@@ -470,10 +470,116 @@ struct ColumnJob {
     ColumnFrame* frame;
 };
 
-// Columns first..last - 1: each ray's steps front to back, spans below the y-buffer, then the
-// sky above it. Wrapped: positions stay in 0..side, one step being shorter than a side; clamped:
-// positions run on and the cells read are held on the edge. Smooth ground runs a span's colour
-// from the step before when that step drew the span below (the same stretch of ground).
+// Four floats or four ints at once: the compiler's own vectors (GCC's and clang's), which become
+// the processor's vector instructions where it has them and plain ones where it has not, with the
+// same results either way.
+using Floats = float __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+
+// Every lane the value.
+inline Floats FloatsOf(float value)
+{
+    return Floats{} + value;
+}
+
+inline Ints IntsOf(int32_t value)
+{
+    return Ints{} + value;
+}
+
+// Bit l set where lane l of a comparison holds.
+inline unsigned LaneBits(Ints holds)
+{
+    const Ints bits = holds & Ints{1, 2, 4, 8};
+    return static_cast<unsigned>(bits[0] | bits[1] | bits[2] | bits[3]);
+}
+
+// AxisCells on every lane, with the same results lane by lane.
+template <bool kWrap, bool kSmooth>
+inline void LaneAxisCells(Floats value, float toLevel, int side, Ints* first, Ints* second, Floats* share)
+{
+    if constexpr (kSmooth && kWrap) {
+        Floats at = value * toLevel + 0.5f;
+        const Floats most = FloatsOf(static_cast<float>(side));
+        at = at > 0.0f ? at : Floats{};
+        at = most < at ? most : at;
+        const Ints after = __builtin_convertvector(at, Ints);
+        *share = at - __builtin_convertvector(after, Floats);
+        *first = (after == 0 ? IntsOf(side) : after) - 1;
+        *second = after == side ? Ints{} : after;
+    } else if constexpr (kSmooth) {
+        const Floats last = FloatsOf(static_cast<float>(side - 1));
+        Floats at = value * toLevel - 0.5f;
+        at = at > 0.0f ? at : Floats{};
+        at = last < at ? last : at;
+        const Ints whole = __builtin_convertvector(at, Ints);
+        *share = at - __builtin_convertvector(whole, Floats);
+        *first = whole;
+        *second = whole + 1 < side - 1 ? whole + 1 : IntsOf(side - 1);
+    } else {
+        // At 1 and past it, the whole part held to the last cell (a float past every int too).
+        const Floats last = FloatsOf(static_cast<float>(side - 1));
+        Floats at = value * toLevel;
+        at = at >= 1.0f ? at : Floats{};
+        at = last < at ? last : at;
+        *first = __builtin_convertvector(at, Ints);
+        *second = *first;
+        *share = Floats{};
+    }
+}
+
+// The corners of every lane (as Corners, lane by lane).
+struct LaneCorners {
+    Ints at00;
+    Ints at10;
+    Ints at01;
+    Ints at11;
+    Floats shareX;
+    Floats shareY;
+};
+
+// Lane l's corners.
+inline Corners CornersOfLane(const LaneCorners& corners, int l)
+{
+    return {static_cast<std::size_t>(corners.at00[l]), static_cast<std::size_t>(corners.at10[l]),
+            static_cast<std::size_t>(corners.at01[l]), static_cast<std::size_t>(corners.at11[l]), corners.shareX[l],
+            corners.shareY[l]};
+}
+
+// The stored heights at the lanes' corners on a copy (blocky: the first corner's).
+template <bool kSmooth>
+inline Floats LaneHeights(const LevelView& level, const LaneCorners& c)
+{
+    const uint16_t* heights = level.heights;
+    const auto read = [heights](Ints at) {
+        return __builtin_convertvector((Ints{heights[at[0]], heights[at[1]], heights[at[2]], heights[at[3]]}), Floats);
+    };
+    const Floats h00 = read(c.at00);
+    if constexpr (!kSmooth) {
+        return h00;
+    }
+    const Floats h10 = read(c.at10);
+    const Floats h01 = read(c.at01);
+    const Floats h11 = read(c.at11);
+    const Floats top = h00 + (h10 - h00) * c.shareX;
+    const Floats bottom = h01 + (h11 - h01) * c.shareX;
+    return top + (bottom - top) * c.shareY;
+}
+
+// How far past the maps' edges a point lies (positive only outside them).
+inline float Outside(float x, float y, float sideX, float sideY)
+{
+    return std::max(std::max(-x, x - sideX), std::max(-y, y - sideY));
+}
+
+// Columns first..last - 1, kLanes at a time side by side (the last lanes past last drawing
+// nothing): each ray's steps front to back, spans below its y-buffer, then the sky above it. All
+// lanes take the same steps, reading their ground together; the lanes that draw then do so one by
+// one. Wrapped: positions stay in 0..side, one step being shorter than a side; clamped: positions
+// run on, the cells read are held on the edge, and a lane past an edge reads as GroundPointAt
+// says. Smooth ground runs a span's colour from the step before when that step drew the span below
+// (the same stretch of ground).
 template <bool kWrap, bool kSmooth>
 void RenderColumns(const ColumnJob& job, int first, int last)
 {
@@ -486,78 +592,132 @@ void RenderColumns(const ColumnJob& job, int first, int last)
     // Screen right turns the view toward smaller angles: (-cos, sin) of the heading.
     const float rightX = -job.forwardY;
     const float rightY = job.forwardX;
-    for (int column = first; column < last; ++column) {
-        uint32_t* pixels = job.frame->pixels.data() + static_cast<std::size_t>(column) * static_cast<std::size_t>(height);
-        const uint32_t* const columnEnd = pixels + height;
-        const float across = (static_cast<float>(column) + 0.5f - static_cast<float>(width) / 2.0f) / job.focal;
-        const float rayX = job.forwardX + rightX * across;
-        const float rayY = job.forwardY + rightY * across;
-        // The y-buffer, counted from the top: rows from here down are filled (filledRow the same
-        // as a float). Ground up to a row draws new rows where that row is at most lowestNew, one
-        // above it (a row that is no number draws none).
-        int filledFrom = height;
-        float filledRow = static_cast<float>(height);
-        float lowestNew = filledRow - 1.0f;
-        float x = job.startX + rayX * kNearestDepth;
-        float y = job.startY + rayY * kNearestDepth;
-        // The step before: the row its ground reached, where it was read and, once known, its
-        // colour. Smooth ground mixes a span's colours between it and this step when it stood on
-        // the y-buffer (the same stretch of ground runs on from it), not behind it.
-        float lastRow = static_cast<float>(height) + 1.0f;
-        float lastX = x;
-        float lastY = y;
+    for (int pass = first; pass < last; pass += kLanes) {
+        uint32_t* pixels[kLanes];
+        Floats rayX;
+        Floats rayY;
+        unsigned live = 0;
+        for (int l = 0; l < kLanes; ++l) {
+            const int column = std::min(pass + l, last - 1);
+            live |= pass + l < last ? 1u << l : 0u;
+            pixels[l] = job.frame->pixels.data() + static_cast<std::size_t>(column) * static_cast<std::size_t>(height);
+            const float across = (static_cast<float>(column) + 0.5f - static_cast<float>(width) / 2.0f) / job.focal;
+            rayX[l] = job.forwardX + rightX * across;
+            rayY[l] = job.forwardY + rightY * across;
+        }
+        // The y-buffers, counted from the top: rows from filledFrom down are filled (filledRow the
+        // same as a float). Ground up to a row draws new rows where that row is at most lowestNew,
+        // one above it (a row that is no number draws none).
+        int filledFrom[kLanes];
+        Floats filledRow = FloatsOf(static_cast<float>(height));
+        Floats lowestNew = filledRow - 1.0f;
+        for (int& from : filledFrom) {
+            from = height;
+        }
+        Floats x = job.startX + rayX * kNearestDepth;
+        Floats y = job.startY + rayY * kNearestDepth;
+        // The step before: the row its ground reached, where it was read (the corners on its copy,
+        // or past a clamped edge the point) and, once known, its colour. Smooth ground mixes a
+        // span's colours between it and this step when it stood on the y-buffer (the same stretch
+        // of ground runs on from it), not behind it.
+        Floats lastRow = FloatsOf(static_cast<float>(height) + 1.0f);
+        Floats lastX = x;
+        Floats lastY = y;
+        LaneCorners lastCorners{};
+        unsigned lastOutside = 0;
         const RayStep* lastStep = nullptr;
-        bool lastColorKnown = false;
-        uint64_t lastColor = 0;
+        unsigned lastColorKnown = 0;
+        uint64_t lastColor[kLanes] = {};
         for (const RayStep* step = stepsBegin; step != stepsEnd; ++step) {
-            if (step->lastVisibleRow >= filledRow) {
+            live &= ~LaneBits(step->lastVisibleRow >= filledRow);
+            if (live == 0) {
                 break;
             }
             if constexpr (kWrap) {
-                x = Wrapped(x, job.sideX);
-                y = Wrapped(y, job.sideY);
+                const Floats sideX = FloatsOf(job.sideX);
+                const Floats sideY = FloatsOf(job.sideY);
+                x -= x >= sideX ? sideX : Floats{};
+                x += x < 0.0f ? sideX : Floats{};
+                y -= y >= sideY ? sideY : Floats{};
+                y += y < 0.0f ? sideY : Floats{};
             }
-            const GroundPoint point = GroundPointAt<kWrap, kSmooth>(levels, step->levelIndex, x, y);
-            const float row = step->rowOfGround - HeightOf<kSmooth>(point) * step->rowsPerStep;
-            const bool draws = row <= lowestNew;
-            if (draws) {
-                const int top = TopRowOf(row, height);
-                const uint64_t color = Hazed(ColorOf<kSmooth>(point), haze, step->haze);
+            const LevelView& level = levels[static_cast<std::size_t>(step->levelIndex)];
+            Ints x0;
+            Ints x1;
+            Ints y0;
+            Ints y1;
+            Floats shareX;
+            Floats shareY;
+            LaneAxisCells<kWrap, kSmooth>(x, level.toLevel, level.width, &x0, &x1, &shareX);
+            LaneAxisCells<kWrap, kSmooth>(y, level.toLevel, level.height, &y0, &y1, &shareY);
+            const Ints row0 = y0 * level.width;
+            const Ints row1 = y1 * level.width;
+            const LaneCorners corners{row0 + x0, row0 + x1, row1 + x0, row1 + x1, shareX, shareY};
+            Floats ground = LaneHeights<kSmooth>(level, corners);
+            // Clamped, lanes past an edge read the melting copies instead.
+            unsigned outside = 0;
+            if constexpr (!kWrap) {
+                for (int l = 0; l < kLanes; ++l) {
+                    if (Outside(x[l], y[l], job.sideX, job.sideY) > 0.0f) {
+                        outside |= 1u << l;
+                        ground[l] = HeightOf<kSmooth>(GroundPointAt<kWrap, kSmooth>(levels, step->levelIndex, x[l], y[l]));
+                    }
+                }
+            }
+            const Floats row = step->rowOfGround - ground * step->rowsPerStep;
+            const unsigned draws = LaneBits(row <= lowestNew) & live;
+            for (unsigned drawing = draws; drawing != 0; drawing &= drawing - 1) {
+                const int l = __builtin_ctz(drawing);
+                uint32_t* const column = pixels[l];
+                const int top = TopRowOf(row[l], height);
+                uint64_t color = 0;
+                if (((outside >> l) & 1u) != 0) {
+                    color = ColorOf<kSmooth>(GroundPointAt<kWrap, kSmooth>(levels, step->levelIndex, x[l], y[l]));
+                } else {
+                    color = ColorAt<kSmooth>(level, CornersOfLane(corners, l));
+                }
+                color = Hazed(color, haze, step->haze);
                 // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
-                uint32_t* spanFirst = pixels + (height - filledFrom);
-                uint32_t* spanLast = pixels + (height - top);
-                const bool onTheBuffer = lastStep != nullptr && lastRow <= static_cast<float>(filledFrom) + 1.0f;
-                if (kSmooth && onTheBuffer && lastRow - row > 0.0f) {
-                    if (!lastColorKnown) {
-                        const GroundPoint before = GroundPointAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX, lastY);
-                        lastColor = Hazed(ColorOf<kSmooth>(before), haze, lastStep->haze);
+                uint32_t* spanFirst = column + (height - filledFrom[l]);
+                uint32_t* spanLast = column + (height - top);
+                const bool onTheBuffer = lastStep != nullptr && lastRow[l] <= static_cast<float>(filledFrom[l]) + 1.0f;
+                if (kSmooth && onTheBuffer && lastRow[l] - row[l] > 0.0f) {
+                    if (((lastColorKnown >> l) & 1u) == 0) {
+                        const uint64_t before =
+                            ((lastOutside >> l) & 1u) != 0
+                                ? ColorOf<kSmooth>(GroundPointAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX[l], lastY[l]))
+                                : ColorAt<kSmooth>(levels[static_cast<std::size_t>(lastStep->levelIndex)],
+                                                   CornersOfLane(lastCorners, l));
+                        lastColor[l] = Hazed(before, haze, lastStep->haze);
                     }
                     // A pixel's share of the way from this step's row to the last one's. A span
                     // under a pixel tall fills one word, whatever its share a word.
-                    const float span = lastRow - row;
-                    const float bottom = (static_cast<float>(filledFrom - 1) - row) / span;
-                    FillBetween(spanFirst, spanLast, color, lastColor, static_cast<int32_t>(bottom * kFixedOne),
+                    const float span = lastRow[l] - row[l];
+                    const float bottom = (static_cast<float>(filledFrom[l] - 1) - row[l]) / span;
+                    FillBetween(spanFirst, spanLast, color, lastColor[l], static_cast<int32_t>(bottom * kFixedOne),
                                 static_cast<int32_t>(std::min(kFixedOne / span, kLargestShareStep)));
                 } else {
-                    FillSpan(spanFirst, spanLast, columnEnd, PixelOf(color));
+                    FillSpan(spanFirst, spanLast, column + height, PixelOf(color));
                 }
-                filledFrom = top;
-                filledRow = static_cast<float>(top);
-                lowestNew = filledRow - 1.0f;
-                lastColor = color;
-                if (filledFrom == 0) {
-                    break;
-                }
+                filledFrom[l] = top;
+                filledRow[l] = static_cast<float>(top);
+                lowestNew[l] = filledRow[l] - 1.0f;
+                lastColor[l] = color;
+                live &= top == 0 ? ~(1u << l) : ~0u;
             }
             lastColorKnown = draws;
             lastRow = row;
             lastX = x;
             lastY = y;
+            lastCorners = corners;
+            lastOutside = outside;
             lastStep = step;
             x += rayX * step->stride;
             y += rayY * step->stride;
         }
-        std::fill(pixels + (height - filledFrom), pixels + height, job.settings->sky);
+        for (int l = 0; l < kLanes && pass + l < last; ++l) {
+            std::fill(pixels[l] + (height - filledFrom[l]), pixels[l] + height, job.settings->sky);
+        }
     }
 }
 
