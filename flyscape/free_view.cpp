@@ -5,7 +5,9 @@
 #include "flyscape/free_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "flyscape/column_share.h"
 
@@ -476,6 +478,9 @@ struct ColumnJob {
 using Floats = float __attribute__((vector_size(16)));
 using Ints = int32_t __attribute__((vector_size(16)));
 constexpr int kLanes = 4;
+constexpr unsigned kAllLanes = (1u << kLanes) - 1;
+// The low 16 bits of an int.
+constexpr int32_t kLowHalf = 0xFFFF;
 
 // Every lane the value.
 inline Floats FloatsOf(float value)
@@ -547,7 +552,9 @@ inline Corners CornersOfLane(const LaneCorners& corners, int l)
             corners.shareY[l]};
 }
 
-// The stored heights at the lanes' corners on a copy (blocky: the first corner's).
+// The stored heights at the lanes' corners on a copy (blocky: the first corner's). Where every
+// lane's second corner along x lies just after its first in the plane (all but the wrapped seam
+// and the clamped last column), each row's two heights come in one read.
 template <bool kSmooth>
 inline Floats LaneHeights(const LevelView& level, const LaneCorners& c)
 {
@@ -555,13 +562,35 @@ inline Floats LaneHeights(const LevelView& level, const LaneCorners& c)
     const auto read = [heights](Ints at) {
         return __builtin_convertvector((Ints{heights[at[0]], heights[at[1]], heights[at[2]], heights[at[3]]}), Floats);
     };
-    const Floats h00 = read(c.at00);
+    Floats h00;
+    Floats h10;
+    Floats h01;
+    Floats h11;
     if constexpr (!kSmooth) {
-        return h00;
+        return read(c.at00);
     }
-    const Floats h10 = read(c.at10);
-    const Floats h01 = read(c.at01);
-    const Floats h11 = read(c.at11);
+    if (LaneBits(c.at10 == c.at00 + 1) == kAllLanes) {
+        static_assert(std::endian::native == std::endian::little, "a pair of heights is read as one word, the first low");
+        const auto pairs = [heights](Ints at) {
+            uint32_t pair[kLanes];
+            for (int l = 0; l < kLanes; ++l) {
+                std::memcpy(&pair[l], heights + at[l], sizeof pair[l]);
+            }
+            return Ints{static_cast<int32_t>(pair[0]), static_cast<int32_t>(pair[1]), static_cast<int32_t>(pair[2]),
+                        static_cast<int32_t>(pair[3])};
+        };
+        const Ints top = pairs(c.at00);
+        const Ints bottom = pairs(c.at01);
+        h00 = __builtin_convertvector(top & kLowHalf, Floats);
+        h10 = __builtin_convertvector((top >> 16) & kLowHalf, Floats);
+        h01 = __builtin_convertvector(bottom & kLowHalf, Floats);
+        h11 = __builtin_convertvector((bottom >> 16) & kLowHalf, Floats);
+    } else {
+        h00 = read(c.at00);
+        h10 = read(c.at10);
+        h01 = read(c.at01);
+        h11 = read(c.at11);
+    }
     const Floats top = h00 + (h10 - h00) * c.shareX;
     const Floats bottom = h01 + (h11 - h01) * c.shareX;
     return top + (bottom - top) * c.shareY;
