@@ -225,7 +225,7 @@ inline void AxisCells(float value, float toLevel, int side, int* first, int* sec
         // The place counted from the centre of the cell before the first: 0.5..side + 0.5 on the
         // maps, its whole part the cell after the point's (0..side).
         float at = value * toLevel + 0.5f;
-        at = at > 0.0f ? std::min(at, static_cast<float>(side)) : 0.0f;
+        at = at > 0.0f ? std::min(at, static_cast<float>(side) + 0.5f) : 0.0f;
         const int after = static_cast<int>(at);
         *share = at - static_cast<float>(after);
         *first = (after == 0 ? side : after) - 1;
@@ -506,7 +506,7 @@ inline void LaneAxisCells(Floats value, float toLevel, int side, Ints* first, In
 {
     if constexpr (kSmooth && kWrap) {
         Floats at = value * toLevel + 0.5f;
-        const Floats most = FloatsOf(static_cast<float>(side));
+        const Floats most = FloatsOf(static_cast<float>(side) + 0.5f);
         at = at > 0.0f ? at : Floats{};
         at = most < at ? most : at;
         const Ints after = __builtin_convertvector(at, Ints);
