@@ -478,7 +478,6 @@ struct ColumnJob {
 using Floats = float __attribute__((vector_size(16)));
 using Ints = int32_t __attribute__((vector_size(16)));
 constexpr int kLanes = 4;
-constexpr unsigned kAllLanes = (1u << kLanes) - 1;
 // The low 16 bits of an int.
 constexpr int32_t kLowHalf = 0xFFFF;
 
@@ -498,6 +497,14 @@ inline unsigned LaneBits(Ints holds)
 {
     const Ints bits = holds & Ints{1, 2, 4, 8};
     return static_cast<unsigned>(bits[0] | bits[1] | bits[2] | bits[3]);
+}
+
+// True when a comparison holds in any lane.
+inline bool AnyLane(Ints holds)
+{
+    uint64_t halves[2];
+    std::memcpy(halves, &holds, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
 }
 
 // AxisCells on every lane, with the same results lane by lane.
@@ -569,7 +576,7 @@ inline Floats LaneHeights(const LevelView& level, const LaneCorners& c)
     if constexpr (!kSmooth) {
         return read(c.at00);
     }
-    if (LaneBits(c.at10 == c.at00 + 1) == kAllLanes) {
+    if (!AnyLane(c.at10 != c.at00 + 1)) {
         static_assert(std::endian::native == std::endian::little, "a pair of heights is read as one word, the first low");
         const auto pairs = [heights](Ints at) {
             uint32_t pair[kLanes];
