@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "flyscape/column_share.h"
 
@@ -472,66 +473,89 @@ struct ColumnJob {
     ColumnFrame* frame;
 };
 
-// Four floats or four ints at once: the compiler's own vectors (GCC's and clang's), which become
-// the processor's vector instructions where it has them and plain ones where it has not, with the
-// same results either way.
-using Floats = float __attribute__((vector_size(16)));
-using Ints = int32_t __attribute__((vector_size(16)));
-constexpr int kLanes = 4;
+// Columns stepped side by side in the compiler's own vectors (GCC's and clang's): four lanes of 16
+// bytes everywhere (SSE2 on x86-64, WebAssembly's vectors or plain instructions elsewhere), and
+// eight of 32 bytes in a copy of the caster compiled for AVX2, taken where the processor has it.
+// Lane by lane the results are the same either way. The helpers are inlined into each copy and
+// take vectors by reference, so that no call hands one over in registers a processor without AVX
+// would lack.
+template <int kLanes>
+struct Lanes;
+
+template <>
+struct Lanes<4> {
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = int32_t __attribute__((vector_size(16)));
+};
+
+template <>
+struct Lanes<8> {
+    using Floats = float __attribute__((vector_size(32)));
+    using Ints = int32_t __attribute__((vector_size(32)));
+};
+
 // The low 16 bits of an int.
 constexpr int32_t kLowHalf = 0xFFFF;
 
-// Every lane the value.
-inline Floats FloatsOf(float value)
-{
-    return Floats{} + value;
-}
-
-inline Ints IntsOf(int32_t value)
-{
-    return Ints{} + value;
-}
-
 // Bit l set where lane l of a comparison holds.
-inline unsigned LaneBits(Ints holds)
+template <int kLanes>
+[[gnu::always_inline]] inline unsigned LaneBits(const typename Lanes<kLanes>::Ints& holds)
 {
-    const Ints bits = holds & Ints{1, 2, 4, 8};
-    return static_cast<unsigned>(bits[0] | bits[1] | bits[2] | bits[3]);
+    typename Lanes<kLanes>::Ints weights;
+    for (int l = 0; l < kLanes; ++l) {
+        weights[l] = 1 << l;
+    }
+    const typename Lanes<kLanes>::Ints bits = holds & weights;
+    int32_t all = 0;
+    for (int l = 0; l < kLanes; ++l) {
+        all |= bits[l];
+    }
+    return static_cast<unsigned>(all);
 }
 
 // True when a comparison holds in any lane.
-inline bool AnyLane(Ints holds)
+template <int kLanes>
+[[gnu::always_inline]] inline bool AnyLane(const typename Lanes<kLanes>::Ints& holds)
 {
-    uint64_t halves[2];
+    uint64_t halves[kLanes / 2];
     std::memcpy(halves, &holds, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+    uint64_t any = 0;
+    for (const uint64_t half : halves) {
+        any |= half;
+    }
+    return any != 0;
 }
 
 // AxisCells on every lane, with the same results lane by lane.
-template <bool kWrap, bool kSmooth>
-inline void LaneAxisCells(Floats value, float toLevel, int side, Ints* first, Ints* second, Floats* share)
+template <bool kWrap, bool kSmooth, int kLanes>
+[[gnu::always_inline]] inline void LaneAxisCells(const typename Lanes<kLanes>::Floats& value, float toLevel, int side,
+                                                 typename Lanes<kLanes>::Ints* first,
+                                                 typename Lanes<kLanes>::Ints* second,
+                                                 typename Lanes<kLanes>::Floats* share)
 {
+    using Floats = typename Lanes<kLanes>::Floats;
+    using Ints = typename Lanes<kLanes>::Ints;
     if constexpr (kSmooth && kWrap) {
         Floats at = value * toLevel + 0.5f;
-        const Floats most = FloatsOf(static_cast<float>(side) + 0.5f);
+        const Floats most = Floats{} + (static_cast<float>(side) + 0.5f);
         at = at > 0.0f ? at : Floats{};
         at = most < at ? most : at;
         const Ints after = __builtin_convertvector(at, Ints);
         *share = at - __builtin_convertvector(after, Floats);
-        *first = (after == 0 ? IntsOf(side) : after) - 1;
+        *first = (after == 0 ? Ints{} + side : after) - 1;
         *second = after == side ? Ints{} : after;
     } else if constexpr (kSmooth) {
-        const Floats last = FloatsOf(static_cast<float>(side - 1));
+        const Floats last = Floats{} + static_cast<float>(side - 1);
         Floats at = value * toLevel - 0.5f;
         at = at > 0.0f ? at : Floats{};
         at = last < at ? last : at;
         const Ints whole = __builtin_convertvector(at, Ints);
         *share = at - __builtin_convertvector(whole, Floats);
         *first = whole;
-        *second = whole + 1 < side - 1 ? whole + 1 : IntsOf(side - 1);
+        *second = whole + 1 < side - 1 ? whole + 1 : Ints{} + (side - 1);
     } else {
         // At 1 and past it, the whole part held to the last cell (a float past every int too).
-        const Floats last = FloatsOf(static_cast<float>(side - 1));
+        const Floats last = Floats{} + static_cast<float>(side - 1);
         Floats at = value * toLevel;
         at = at >= 1.0f ? at : Floats{};
         at = last < at ? last : at;
@@ -542,65 +566,84 @@ inline void LaneAxisCells(Floats value, float toLevel, int side, Ints* first, In
 }
 
 // The corners of every lane (as Corners, lane by lane).
+template <int kLanes>
 struct LaneCorners {
-    Ints at00;
-    Ints at10;
-    Ints at01;
-    Ints at11;
-    Floats shareX;
-    Floats shareY;
+    typename Lanes<kLanes>::Ints at00;
+    typename Lanes<kLanes>::Ints at10;
+    typename Lanes<kLanes>::Ints at01;
+    typename Lanes<kLanes>::Ints at11;
+    typename Lanes<kLanes>::Floats shareX;
+    typename Lanes<kLanes>::Floats shareY;
 };
 
 // Lane l's corners.
-inline Corners CornersOfLane(const LaneCorners& corners, int l)
+template <int kLanes>
+[[gnu::always_inline]] inline Corners CornersOfLane(const LaneCorners<kLanes>& corners, int l)
 {
     return {static_cast<std::size_t>(corners.at00[l]), static_cast<std::size_t>(corners.at10[l]),
             static_cast<std::size_t>(corners.at01[l]), static_cast<std::size_t>(corners.at11[l]), corners.shareX[l],
             corners.shareY[l]};
 }
 
+// The stored heights at the lanes' places in the plane, as floats.
+template <int kLanes, std::size_t... kLane>
+[[gnu::always_inline]] inline void ReadLanes(const uint16_t* heights, const typename Lanes<kLanes>::Ints& at,
+                                             typename Lanes<kLanes>::Floats* read, std::index_sequence<kLane...>)
+{
+    using Ints = typename Lanes<kLanes>::Ints;
+    *read = __builtin_convertvector((Ints{heights[at[kLane]]...}), typename Lanes<kLanes>::Floats);
+}
+
+// The two stored heights at and after the lanes' places in the plane, as one word each (the first
+// in the low half).
+template <int kLanes, std::size_t... kLane>
+[[gnu::always_inline]] inline void ReadLanePairs(const uint16_t* heights, const typename Lanes<kLanes>::Ints& at,
+                                                 typename Lanes<kLanes>::Ints* read, std::index_sequence<kLane...>)
+{
+    static_assert(std::endian::native == std::endian::little, "a pair of heights is read as one word, the first low");
+    uint32_t pair[kLanes];
+    for (int l = 0; l < kLanes; ++l) {
+        std::memcpy(&pair[l], heights + at[l], sizeof pair[l]);
+    }
+    *read = typename Lanes<kLanes>::Ints{static_cast<int32_t>(pair[kLane])...};
+}
+
 // The stored heights at the lanes' corners on a copy (blocky: the first corner's). Where every
 // lane's second corner along x lies just after its first in the plane (all but the wrapped seam
 // and the clamped last column), each row's two heights come in one read.
-template <bool kSmooth>
-inline Floats LaneHeights(const LevelView& level, const LaneCorners& c)
+template <bool kSmooth, int kLanes>
+[[gnu::always_inline]] inline void LaneHeights(const LevelView& level, const LaneCorners<kLanes>& c,
+                                               typename Lanes<kLanes>::Floats* heights)
 {
-    const uint16_t* heights = level.heights;
-    const auto read = [heights](Ints at) {
-        return __builtin_convertvector((Ints{heights[at[0]], heights[at[1]], heights[at[2]], heights[at[3]]}), Floats);
-    };
+    using Floats = typename Lanes<kLanes>::Floats;
+    using Ints = typename Lanes<kLanes>::Ints;
+    constexpr auto kEvery = std::make_index_sequence<kLanes>();
     Floats h00;
     Floats h10;
     Floats h01;
     Floats h11;
     if constexpr (!kSmooth) {
-        return read(c.at00);
+        ReadLanes<kLanes>(level.heights, c.at00, heights, kEvery);
+        return;
     }
-    if (!AnyLane(c.at10 != c.at00 + 1)) {
-        static_assert(std::endian::native == std::endian::little, "a pair of heights is read as one word, the first low");
-        const auto pairs = [heights](Ints at) {
-            uint32_t pair[kLanes];
-            for (int l = 0; l < kLanes; ++l) {
-                std::memcpy(&pair[l], heights + at[l], sizeof pair[l]);
-            }
-            return Ints{static_cast<int32_t>(pair[0]), static_cast<int32_t>(pair[1]), static_cast<int32_t>(pair[2]),
-                        static_cast<int32_t>(pair[3])};
-        };
-        const Ints top = pairs(c.at00);
-        const Ints bottom = pairs(c.at01);
+    if (!AnyLane<kLanes>(c.at10 != c.at00 + 1)) {
+        Ints top;
+        Ints bottom;
+        ReadLanePairs<kLanes>(level.heights, c.at00, &top, kEvery);
+        ReadLanePairs<kLanes>(level.heights, c.at01, &bottom, kEvery);
         h00 = __builtin_convertvector(top & kLowHalf, Floats);
         h10 = __builtin_convertvector((top >> 16) & kLowHalf, Floats);
         h01 = __builtin_convertvector(bottom & kLowHalf, Floats);
         h11 = __builtin_convertvector((bottom >> 16) & kLowHalf, Floats);
     } else {
-        h00 = read(c.at00);
-        h10 = read(c.at10);
-        h01 = read(c.at01);
-        h11 = read(c.at11);
+        ReadLanes<kLanes>(level.heights, c.at00, &h00, kEvery);
+        ReadLanes<kLanes>(level.heights, c.at10, &h10, kEvery);
+        ReadLanes<kLanes>(level.heights, c.at01, &h01, kEvery);
+        ReadLanes<kLanes>(level.heights, c.at11, &h11, kEvery);
     }
     const Floats top = h00 + (h10 - h00) * c.shareX;
     const Floats bottom = h01 + (h11 - h01) * c.shareX;
-    return top + (bottom - top) * c.shareY;
+    *heights = top + (bottom - top) * c.shareY;
 }
 
 // How far past the maps' edges a point lies (positive only outside them).
@@ -616,9 +659,11 @@ inline float Outside(float x, float y, float sideX, float sideY)
 // run on, the cells read are held on the edge, and a lane past an edge reads as GroundPointAt
 // says. Smooth ground runs a span's colour from the step before when that step drew the span below
 // (the same stretch of ground).
-template <bool kWrap, bool kSmooth>
-void RenderColumns(const ColumnJob& job, int first, int last)
+template <bool kWrap, bool kSmooth, int kLanes>
+[[gnu::always_inline]] inline void RenderColumns(const ColumnJob& job, int first, int last)
 {
+    using Floats = typename Lanes<kLanes>::Floats;
+    using Ints = typename Lanes<kLanes>::Ints;
     const int width = job.frame->width;
     const int height = job.frame->height;
     const std::vector<LevelView>& levels = *job.levels;
@@ -645,7 +690,7 @@ void RenderColumns(const ColumnJob& job, int first, int last)
         // same as a float). Ground up to a row draws new rows where that row is at most lowestNew,
         // one above it (a row that is no number draws none).
         int filledFrom[kLanes];
-        Floats filledRow = FloatsOf(static_cast<float>(height));
+        Floats filledRow = Floats{} + static_cast<float>(height);
         Floats lowestNew = filledRow - 1.0f;
         for (int& from : filledFrom) {
             from = height;
@@ -656,22 +701,22 @@ void RenderColumns(const ColumnJob& job, int first, int last)
         // or past a clamped edge the point) and, once known, its colour. Smooth ground mixes a
         // span's colours between it and this step when it stood on the y-buffer (the same stretch
         // of ground runs on from it), not behind it.
-        Floats lastRow = FloatsOf(static_cast<float>(height) + 1.0f);
+        Floats lastRow = Floats{} + (static_cast<float>(height) + 1.0f);
         Floats lastX = x;
         Floats lastY = y;
-        LaneCorners lastCorners{};
+        LaneCorners<kLanes> lastCorners{};
         unsigned lastOutside = 0;
         const RayStep* lastStep = nullptr;
         unsigned lastColorKnown = 0;
         uint64_t lastColor[kLanes] = {};
         for (const RayStep* step = stepsBegin; step != stepsEnd; ++step) {
-            live &= ~LaneBits(step->lastVisibleRow >= filledRow);
+            live &= ~LaneBits<kLanes>(step->lastVisibleRow >= filledRow);
             if (live == 0) {
                 break;
             }
             if constexpr (kWrap) {
-                const Floats sideX = FloatsOf(job.sideX);
-                const Floats sideY = FloatsOf(job.sideY);
+                const Floats sideX = Floats{} + job.sideX;
+                const Floats sideY = Floats{} + job.sideY;
                 x -= x >= sideX ? sideX : Floats{};
                 x += x < 0.0f ? sideX : Floats{};
                 y -= y >= sideY ? sideY : Floats{};
@@ -682,14 +727,17 @@ void RenderColumns(const ColumnJob& job, int first, int last)
             Ints x1;
             Ints y0;
             Ints y1;
-            Floats shareX;
-            Floats shareY;
-            LaneAxisCells<kWrap, kSmooth>(x, level.toLevel, level.width, &x0, &x1, &shareX);
-            LaneAxisCells<kWrap, kSmooth>(y, level.toLevel, level.height, &y0, &y1, &shareY);
+            LaneCorners<kLanes> corners;
+            LaneAxisCells<kWrap, kSmooth, kLanes>(x, level.toLevel, level.width, &x0, &x1, &corners.shareX);
+            LaneAxisCells<kWrap, kSmooth, kLanes>(y, level.toLevel, level.height, &y0, &y1, &corners.shareY);
             const Ints row0 = y0 * level.width;
             const Ints row1 = y1 * level.width;
-            const LaneCorners corners{row0 + x0, row0 + x1, row1 + x0, row1 + x1, shareX, shareY};
-            Floats ground = LaneHeights<kSmooth>(level, corners);
+            corners.at00 = row0 + x0;
+            corners.at10 = row0 + x1;
+            corners.at01 = row1 + x0;
+            corners.at11 = row1 + x1;
+            Floats ground;
+            LaneHeights<kSmooth, kLanes>(level, corners, &ground);
             // Clamped, lanes past an edge read the melting copies instead.
             unsigned outside = 0;
             if constexpr (!kWrap) {
@@ -701,7 +749,7 @@ void RenderColumns(const ColumnJob& job, int first, int last)
                 }
             }
             const Floats row = step->rowOfGround - ground * step->rowsPerStep;
-            const unsigned draws = LaneBits(row <= lowestNew) & live;
+            const unsigned draws = LaneBits<kLanes>(row <= lowestNew) & live;
             for (unsigned drawing = draws; drawing != 0; drawing &= drawing - 1) {
                 const int l = __builtin_ctz(drawing);
                 uint32_t* const column = pixels[l];
@@ -710,7 +758,7 @@ void RenderColumns(const ColumnJob& job, int first, int last)
                 if (((outside >> l) & 1u) != 0) {
                     color = ColorOf<kSmooth>(GroundPointAt<kWrap, kSmooth>(levels, step->levelIndex, x[l], y[l]));
                 } else {
-                    color = ColorAt<kSmooth>(level, CornersOfLane(corners, l));
+                    color = ColorAt<kSmooth>(level, CornersOfLane<kLanes>(corners, l));
                 }
                 color = Hazed(color, haze, step->haze);
                 // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
@@ -723,7 +771,7 @@ void RenderColumns(const ColumnJob& job, int first, int last)
                             ((lastOutside >> l) & 1u) != 0
                                 ? ColorOf<kSmooth>(GroundPointAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX[l], lastY[l]))
                                 : ColorAt<kSmooth>(levels[static_cast<std::size_t>(lastStep->levelIndex)],
-                                                   CornersOfLane(lastCorners, l));
+                                                   CornersOfLane<kLanes>(lastCorners, l));
                         lastColor[l] = Hazed(before, haze, lastStep->haze);
                     }
                     // A pixel's share of the way from this step's row to the last one's. A span
@@ -757,18 +805,56 @@ void RenderColumns(const ColumnJob& job, int first, int last)
     }
 }
 
-// The columns of the job for its edge rule and ground.
-void RenderColumnRange(const ColumnJob& job, int first, int last)
+// The columns of the job for its edge rule and ground, kLanes at a time.
+template <int kLanes>
+[[gnu::always_inline]] inline void RenderColumnsOf(const ColumnJob& job, int first, int last)
 {
     const bool smooth = job.settings->smoothGround;
     if (job.settings->wrapEdges) {
-        smooth ? RenderColumns<true, true>(job, first, last) : RenderColumns<true, false>(job, first, last);
+        smooth ? RenderColumns<true, true, kLanes>(job, first, last) : RenderColumns<true, false, kLanes>(job, first, last);
     } else {
-        smooth ? RenderColumns<false, true>(job, first, last) : RenderColumns<false, false>(job, first, last);
+        smooth ? RenderColumns<false, true, kLanes>(job, first, last) : RenderColumns<false, false, kLanes>(job, first, last);
     }
 }
 
+// Four columns at a time, on any processor.
+void RenderColumnRange(const ColumnJob& job, int first, int last)
+{
+    RenderColumnsOf<4>(job, first, last);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight columns at a time, compiled for AVX2: only where the processor has it.
+__attribute__((target("avx2"))) void RenderColumnRangeWide(const ColumnJob& job, int first, int last)
+{
+    RenderColumnsOf<8>(job, first, last);
+}
+
+// The processor's word on AVX2 (and the system's on keeping its registers).
+bool ProcessorHasWideLanes()
+{
+    return __builtin_cpu_supports("avx2") != 0;
+}
+#else
+void RenderColumnRangeWide(const ColumnJob& job, int first, int last)
+{
+    RenderColumnRange(job, first, last);
+}
+
+bool ProcessorHasWideLanes()
+{
+    return false;
+}
+#endif
+
 } // namespace
+
+// Asked of the processor once.
+bool WideColumnLanes()
+{
+    static const bool wide = ProcessorHasWideLanes();
+    return wide;
+}
 
 // The air's haze and the end's fading, each a share of what is left by the other.
 float HazeShare(const FreeViewSettings& settings, float depth)
@@ -814,6 +900,11 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
                                     : StartCoordinate(camera.x);
     job.startY = settings.wrapEdges ? Wrapped(static_cast<float>(std::fmod(camera.y, full.height)), job.sideY)
                                     : StartCoordinate(camera.y);
+    if (settings.wideLanes && WideColumnLanes()) {
+        ShareColumns(frame.width, settings.threads,
+                     [&job](int first, int last) { RenderColumnRangeWide(job, first, last); });
+        return;
+    }
     ShareColumns(frame.width, settings.threads,
                  [&job](int first, int last) { RenderColumnRange(job, first, last); });
 }

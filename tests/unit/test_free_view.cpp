@@ -137,6 +137,34 @@ TEST(FreeView, WithoutLevelOfDetailItShowsThePlainCast)
     }
 }
 
+// Eight columns side by side (where the processor has AVX2) draw the very pictures four do: each
+// edge rule and ground, with level of detail and haze, at a width neither divides.
+TEST(FreeView, EightColumnsAtATimeDrawWhatFourDo)
+{
+    if (!WideColumnLanes()) {
+        GTEST_SKIP() << "the processor steps four columns at a time only";
+    }
+    const FlyMaps maps = Hills(256);
+    for (const bool wrap : {true, false}) {
+        for (const bool smooth : {true, false}) {
+            for (const CastCase& c : kCastCases) {
+                FreeViewSettings settings;
+                settings.distance = 1500.0f;
+                settings.wrapEdges = wrap;
+                settings.smoothGround = smooth;
+                ColumnFrame frames[2];
+                for (const bool wide : {true, false}) {
+                    settings.wideLanes = wide;
+                    ResizeColumnFrame(frames[wide ? 1 : 0], 203, 150);
+                    RenderFreeView(maps, c.camera, settings, frames[wide ? 1 : 0]);
+                }
+                EXPECT_EQ(frames[0].pixels, frames[1].pixels)
+                    << c.name << (wrap ? ", wrapped" : ", clamped") << (smooth ? ", smooth" : ", blocky");
+            }
+        }
+    }
+}
+
 // The mean difference per channel between two frames over rows first..last counted from the top.
 double MeanDifference(const ColumnFrame& a, const ColumnFrame& b, int firstRowFromTop, int lastRowFromTop)
 {
