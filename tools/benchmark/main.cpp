@@ -41,7 +41,7 @@ constexpr const char* kUsage =
     "--shimmer measures no time but how much flyscape's far terrain shimmers: over a lap of\n"
     "the programs' path, the share of the band around the horizon whose pixels change\n"
     "strongly between two free-view frames one 2-cell step forward apart, level of detail on\n"
-    "and off.\n";
+    "and off, and for a picture without aliasing (each pixel the mean of 4 x 4 rays).\n";
 
 // What the command line asks for.
 struct Request {
