@@ -1,6 +1,7 @@
 // Loads of flyscape's maps on a thread of their own, or in one go where there are no threads.
 #include "flyscape/loading.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 #include <utility>
@@ -15,10 +16,12 @@ namespace {
 constexpr float kShareAtStep[] = {0.0f, 0.2f, 0.55f, 1.0f};
 constexpr int kLastStep = kLoadDone;
 
-// The job's maps read, then done set for the frame loop.
+// The job's maps read (both pictures at once and the coarser copies on every processor, where
+// there are threads), then done set for the frame loop.
 void RunJob(LoadJob& job)
 {
-    job.read = LoadFlyMaps(job.heightPath, job.colorPath, job.maps, &job.error, &job.step);
+    const int threads = ThreadsAvailable() ? std::max(1, ProcessorCount()) : 1;
+    job.read = LoadFlyMaps(job.heightPath, job.colorPath, job.maps, &job.error, &job.step, threads);
     job.done.store(true);
 }
 
