@@ -158,34 +158,44 @@ bool BuildCode(HuffmanCode& code, const uint8_t* lengths, int symbols)
     return true;
 }
 
-// The next symbol of the code (the buffer refilled before); -1 for a pattern the code does not
-// hold or one that runs past the input's end.
-int DecodeSymbol(Inflater& f, const HuffmanCode& code)
+// A code's symbol longer than the table's bits, bit by bit from bits by the counts of each length
+// (canonical codes run in order): the symbol, its length in length; -1 for a pattern the code
+// does not hold.
+int LongSymbol(const HuffmanCode& code, uint64_t bits, int* length)
 {
-    const uint16_t entry = code.fast[f.bits & ((1u << HuffmanCode::kFastBits) - 1)];
-    if (entry != 0) {
-        const int length = entry & 15;
-        f.bits >>= length;
-        f.bitCount -= length;
-        return f.bitCount >= f.paddedBits ? entry >> 4 : -1;
-    }
-    // Longer codes bit by bit, by the counts of each length (canonical codes run in order).
     int value = 0;
     int first = 0;
     int index = 0;
-    for (int length = 1; length <= HuffmanCode::kLongestCode; ++length) {
-        value |= static_cast<int>((f.bits >> (length - 1)) & 1u);
-        const int count = code.counts[length];
+    for (int bitsUsed = 1; bitsUsed <= HuffmanCode::kLongestCode; ++bitsUsed) {
+        value |= static_cast<int>((bits >> (bitsUsed - 1)) & 1u);
+        const int count = code.counts[bitsUsed];
         if (value - first < count) {
-            f.bits >>= length;
-            f.bitCount -= length;
-            return f.bitCount >= f.paddedBits ? code.symbols[index + value - first] : -1;
+            *length = bitsUsed;
+            return code.symbols[index + value - first];
         }
         index += count;
         first = (first + count) << 1;
         value <<= 1;
     }
     return -1;
+}
+
+// The next symbol of the code (the buffer refilled before); -1 for a pattern the code does not
+// hold or one that runs past the input's end.
+int DecodeSymbol(Inflater& f, const HuffmanCode& code)
+{
+    const uint16_t entry = code.fast[f.bits & ((1u << HuffmanCode::kFastBits) - 1)];
+    int length = entry & 15;
+    int symbol = entry >> 4;
+    if (entry == 0) {
+        symbol = LongSymbol(code, f.bits, &length);
+        if (symbol < 0) {
+            return -1;
+        }
+    }
+    f.bits >>= length;
+    f.bitCount -= length;
+    return f.bitCount >= f.paddedBits ? symbol : -1;
 }
 
 // The fixed codes.
@@ -239,21 +249,17 @@ bool ReadDynamicCodes(Inflater& f)
             lengths[i++] = static_cast<uint8_t>(symbol);
             continue;
         }
+        // The previous length 3..6 times, or zero 3..10 or 11..138 times.
+        const bool previous = symbol == kRepeatPrevious;
+        const int extraBits = previous ? 2 : symbol == kRepeatZero ? 3 : 7;
+        const uint32_t least = symbol == kRepeatZeroLong ? 11 : 3;
         uint32_t repeat = 0;
-        uint8_t value = 0;
-        bool read = false;
-        if (symbol == kRepeatPrevious) {
-            read = i > 0 && TakeBits(f, 2, &repeat);
-            repeat += 3;
-            value = i > 0 ? lengths[i - 1] : 0;
-        } else if (symbol == kRepeatZero) {
-            read = TakeBits(f, 3, &repeat);
-            repeat += 3;
-        } else {
-            read = TakeBits(f, 7, &repeat);
-            repeat += 11;
+        if ((previous && i == 0) || !TakeBits(f, extraBits, &repeat)) {
+            return false;
         }
-        if (!read || repeat > count - i) {
+        repeat += least;
+        const uint8_t value = previous ? lengths[i - 1] : 0;
+        if (repeat > count - i) {
             return false;
         }
         std::fill(lengths + i, lengths + i + repeat, value);
@@ -348,22 +354,64 @@ bool CopyStored(Inflater& f)
     return true;
 }
 
-// A coded block's symbols until it ends or the window is nearly full.
+// A coded block's symbols until it ends or the window is nearly full. The hot loop keeps the bit
+// buffer in locals, refilled a word at a time while eight input bytes are at hand, and hands it
+// back to the inflater for the byte-at-a-time refill near the input's end.
 bool DecodeCoded(Inflater& f)
 {
+    constexpr uint64_t kFastMask = (1u << HuffmanCode::kFastBits) - 1;
     uint8_t* window = f.window.data();
     const std::size_t limit = f.window.size() - kRoomForSymbol;
     std::size_t written = f.written;
-    const uint64_t before = f.total - written; // total counts from the stream's start
+    const uint64_t before = f.total - written; // bytes inflated before the window's start
+    uint64_t bits = f.bits;
+    int bitCount = f.bitCount;
     bool sound = true;
-    while (written < limit) {
-        Refill(f);
-        const int symbol = DecodeSymbol(f, f.lengths);
-        if (symbol < kEndOfBlock) {
-            if (symbol < 0) {
-                sound = false;
-                break;
+    // The next symbol of code into symbol, the bits it took dropped; false for a pattern the
+    // code does not hold or one that runs past the input's end.
+    const auto decode = [&](const HuffmanCode& code, int* symbol) {
+        const uint16_t entry = code.fast[bits & kFastMask];
+        int length = entry & 15;
+        *symbol = entry >> 4;
+        if (entry == 0) {
+            *symbol = LongSymbol(code, bits, &length);
+            if (*symbol < 0) {
+                return false;
             }
+        }
+        bits >>= length;
+        bitCount -= length;
+        return bitCount >= f.paddedBits;
+    };
+    const auto take = [&](int count, uint32_t* value) {
+        *value = static_cast<uint32_t>(bits & ((uint64_t{1} << count) - 1));
+        bits >>= count;
+        bitCount -= count;
+        return bitCount >= f.paddedBits;
+    };
+    while (written < limit) {
+        if (f.inputEnd - f.inputAt >= sizeof(uint64_t)) {
+            const uint8_t* at = f.input.data() + f.inputAt;
+            uint64_t word = 0;
+            for (int i = static_cast<int>(sizeof(uint64_t)) - 1; i >= 0; --i) {
+                word = (word << kBitsPerByte) | at[i];
+            }
+            bits |= word << bitCount;
+            f.inputAt += static_cast<std::size_t>((63 - bitCount) >> 3);
+            bitCount |= kRefilledBits;
+        } else {
+            f.bits = bits;
+            f.bitCount = bitCount;
+            Refill(f);
+            bits = f.bits;
+            bitCount = f.bitCount;
+        }
+        int symbol = 0;
+        if (!decode(f.lengths, &symbol)) {
+            sound = false;
+            break;
+        }
+        if (symbol < kEndOfBlock) {
             window[written++] = static_cast<uint8_t>(symbol);
             continue;
         }
@@ -373,13 +421,14 @@ bool DecodeCoded(Inflater& f)
         }
         const int lengthAt = symbol - kFirstLength;
         uint32_t extra = 0;
-        if (lengthAt >= kUsableLengths || !TakeBits(f, kLengthExtra[lengthAt], &extra)) {
+        if (lengthAt >= kUsableLengths || !take(kLengthExtra[lengthAt], &extra)) {
             sound = false;
             break;
         }
         const std::size_t length = kLengthBase[lengthAt] + extra;
-        const int distanceAt = DecodeSymbol(f, f.distances);
-        if (distanceAt < 0 || distanceAt >= kUsableDistances || !TakeBits(f, kDistanceExtra[distanceAt], &extra)) {
+        int distanceAt = 0;
+        if (!decode(f.distances, &distanceAt) || distanceAt >= kUsableDistances ||
+            !take(kDistanceExtra[distanceAt], &extra)) {
             sound = false;
             break;
         }
@@ -403,6 +452,8 @@ bool DecodeCoded(Inflater& f)
         }
         written += length;
     }
+    f.bits = bits;
+    f.bitCount = bitCount;
     f.total = before + written;
     f.written = written;
     return sound;
