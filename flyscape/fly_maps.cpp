@@ -261,8 +261,8 @@ struct HeightRead {
     std::string why;
 };
 
-// Reads the height picture at path into read.
-void ReadHeights(const std::string& path, HeightRead& read, const std::atomic<bool>& stop)
+// Reads the height picture at path into read (each PNG inflated aside with threads above 1).
+void ReadHeights(const std::string& path, HeightRead& read, const std::atomic<bool>& stop, int threads)
 {
     PictureRows rows;
     rows.begin = [&read, &stop](int width, int height, bool deep) {
@@ -287,7 +287,8 @@ void ReadHeights(const std::string& path, HeightRead& read, const std::atomic<bo
         read.highest = highest;
         return !stop.load(std::memory_order_relaxed);
     };
-    read.read = ReadPictureRows(path, kSmallestMapSide, kLargestMapSide, RowContent::kFirstChannel, rows, &read.why);
+    read.read =
+        ReadPictureRows(path, kSmallestMapSide, kLargestMapSide, RowContent::kFirstChannel, rows, &read.why, threads);
     if (!read.read) {
         read.steps = {};
     }
@@ -303,7 +304,7 @@ struct ColorRead {
 };
 
 // Reads the colour picture at path into read; the read gives up once stop is set.
-void ReadColors(const std::string& path, ColorRead& read, const std::atomic<bool>& stop)
+void ReadColors(const std::string& path, ColorRead& read, const std::atomic<bool>& stop, int threads)
 {
     PictureRows rows;
     rows.begin = [&read, &stop](int width, int height, bool) {
@@ -319,7 +320,7 @@ void ReadColors(const std::string& path, ColorRead& read, const std::atomic<bool
         }
         return !stop.load(std::memory_order_relaxed);
     };
-    read.read = ReadPictureRows(path, kSmallestMapSide, kLargestMapSide, RowContent::kColors, rows, &read.why);
+    read.read = ReadPictureRows(path, kSmallestMapSide, kLargestMapSide, RowContent::kColors, rows, &read.why, threads);
     if (!read.read) {
         read.colors = {};
     }
@@ -361,9 +362,9 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
     const std::atomic<bool> never{false};
     std::thread colorReader;
     if (threads > 1) {
-        colorReader = std::thread([&] { ReadColors(colorPath, colors, stopColors); });
+        colorReader = std::thread([&] { ReadColors(colorPath, colors, stopColors, threads); });
     }
-    ReadHeights(heightPath, heights, never);
+    ReadHeights(heightPath, heights, never, threads);
     if (!heights.read) {
         stopColors.store(true);
         if (colorReader.joinable()) {
@@ -376,7 +377,7 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
     if (colorReader.joinable()) {
         colorReader.join();
     } else {
-        ReadColors(colorPath, colors, never);
+        ReadColors(colorPath, colors, never, threads);
     }
     if (!colors.read) {
         *error = PrintableText(colorPath, kMostNameBytes) + ": " + colors.why;

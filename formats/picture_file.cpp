@@ -5,10 +5,13 @@
 #include "formats/picture_file.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -549,11 +552,140 @@ void UnfilterRow(uint8_t filter, const uint8_t* filtered, const uint8_t* above, 
     }
 }
 
-// A PNG of a form DecodesByRows takes, a row at a time: each row inflated, its filter undone,
-// its pixels handed to the receiver; then the rest of the stream inflated to its end, as stb
+// How a stream went past its rows: to its end soundly, damaged, or unpacking to more than stb
+// would hold (twice the rows, or twice the data).
+enum class StreamEnd { kSound, kCorrupt, kTooMuch };
+
+// The rest of the stream after its rows, inflated to its end and let go.
+StreamEnd DrainStream(Inflater& inflater, uint64_t most)
+{
+    while (!InflateEnded(inflater)) {
+        Take(inflater, ReadyCount(inflater));
+        if (!InflateAtLeast(inflater, kLongestTake)) {
+            return StreamEnd::kCorrupt;
+        }
+        if (inflater.total > most) {
+            return StreamEnd::kTooMuch;
+        }
+    }
+    return StreamEnd::kSound;
+}
+
+// A PNG's filtered rows (filter byte and bytes) inflated on the caller's thread: Next gives the
+// next row (null where the stream is damaged or ends first), Done lets it go, Finish inflates
+// what follows the last.
+struct RowsInflatedHere {
+    Inflater inflater;
+    std::size_t rowBytes = 0;
+    uint64_t most = 0;
+
+    RowsInflatedHere(PixelDataReading& reading, std::size_t filteredRowBytes, uint64_t mostInflated)
+        : rowBytes(filteredRowBytes), most(mostInflated)
+    {
+        StartInflating(inflater, CompressedSource{PullPixelData, &reading});
+    }
+    const uint8_t* Next()
+    {
+        return InflateAtLeast(inflater, rowBytes) && ReadyCount(inflater) >= rowBytes ? Ready(inflater) : nullptr;
+    }
+    void Done() { Take(inflater, rowBytes); }
+    StreamEnd Finish() { return DrainStream(inflater, most); }
+};
+
+// The same rows inflated on a thread of its own into a ring of rows, while the caller's thread
+// undoes their filters: the two halves of a PNG's decoding at once. The thread ends at the
+// stream's end, where it is damaged, or where the caller gives up (the ring then let go).
+struct RowsInflatedAside {
+    static constexpr uint32_t kRingRows = 32;
+    Inflater inflater;
+    std::size_t rowBytes = 0;
+    uint32_t rowCount = 0;
+    uint64_t most = 0;
+    std::vector<uint8_t> ring;
+    std::mutex mutex;
+    std::condition_variable changed;
+    uint32_t produced = 0; // rows in the ring or gone, all under mutex
+    uint32_t consumed = 0;
+    bool damaged = false;  // the stream ended or broke before row produced
+    bool givenUp = false;  // the caller stops taking rows
+    StreamEnd end = StreamEnd::kSound;
+    std::thread worker;
+
+    RowsInflatedAside(PixelDataReading& reading, std::size_t filteredRowBytes, uint32_t rows, uint64_t mostInflated)
+        : rowBytes(filteredRowBytes), rowCount(rows), most(mostInflated), ring(kRingRows * filteredRowBytes)
+    {
+        StartInflating(inflater, CompressedSource{PullPixelData, &reading});
+        worker = std::thread([this] { Produce(); });
+    }
+    ~RowsInflatedAside()
+    {
+        if (worker.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                givenUp = true;
+            }
+            changed.notify_all();
+            worker.join();
+        }
+    }
+    RowsInflatedAside(const RowsInflatedAside&) = delete;
+    RowsInflatedAside& operator=(const RowsInflatedAside&) = delete;
+
+    // Each row into the next free slot, then the rest of the stream.
+    void Produce()
+    {
+        for (uint32_t y = 0; y < rowCount; ++y) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return givenUp || produced - consumed < kRingRows; });
+                if (givenUp) {
+                    return;
+                }
+            }
+            const bool sound = InflateAtLeast(inflater, rowBytes) && ReadyCount(inflater) >= rowBytes;
+            if (sound) {
+                std::memcpy(ring.data() + (y % kRingRows) * rowBytes, Ready(inflater), rowBytes);
+                Take(inflater, rowBytes);
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                damaged = !sound;
+                produced += sound ? 1 : 0;
+            }
+            changed.notify_all();
+            if (!sound) {
+                return;
+            }
+        }
+        end = DrainStream(inflater, most);
+    }
+    const uint8_t* Next()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return damaged || produced > consumed; });
+        return produced > consumed ? ring.data() + (consumed % kRingRows) * rowBytes : nullptr;
+    }
+    void Done()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ++consumed;
+        }
+        changed.notify_all();
+    }
+    StreamEnd Finish()
+    {
+        worker.join();
+        return end;
+    }
+};
+
+// A PNG of a form DecodesByRows takes, a row at a time from rows (inflated here or aside): its
+// filter undone, its pixels handed to the receiver; then the rest of the stream to its end, as stb
 // would, refused where it unpacks to more than stb would hold.
-bool DecodePngRows(const ByteSource& source, const PngForm& form, RowContent content, const PictureRows& rows,
-                   std::string* error)
+template <class FilteredRows>
+bool DecodePngRowsFrom(FilteredRows& filteredRows, const PngForm& form, RowContent content, const PictureRows& rows,
+                       std::string* error)
 {
     const bool deep = form.depth == 16;
     const std::size_t sampleBytes = deep ? 2 : 1;
@@ -561,13 +693,6 @@ bool DecodePngRows(const ByteSource& source, const PngForm& form, RowContent con
     const std::size_t bpp = channels * sampleBytes;
     const std::size_t width = form.width;
     const std::size_t rowBytes = width * bpp;
-    if (!rows.begin(static_cast<int>(form.width), static_cast<int>(form.height), deep)) {
-        *error = kStopped;
-        return false;
-    }
-    PixelDataReading reading{&source, &form.pixelChunks};
-    Inflater inflater;
-    StartInflating(inflater, CompressedSource{PullPixelData, &reading});
     std::vector<uint8_t> above(rowBytes, 0);
     std::vector<uint8_t> row(rowBytes);
     std::vector<PixelColor> colors(content == RowContent::kColors ? width : 0);
@@ -580,16 +705,13 @@ bool DecodePngRows(const ByteSource& source, const PngForm& form, RowContent con
         return false;
     };
     for (uint32_t y = 0; y < form.height; ++y) {
-        if (!InflateAtLeast(inflater, rowBytes + 1) || ReadyCount(inflater) < rowBytes + 1) {
-            return corrupt();
-        }
-        const uint8_t* filtered = Ready(inflater);
+        const uint8_t* filtered = filteredRows.Next();
         constexpr uint8_t kFilters = 5;
-        if (filtered[0] >= kFilters) {
+        if (filtered == nullptr || filtered[0] >= kFilters) {
             return corrupt();
         }
         UnfilterRow(filtered[0], filtered + 1, above.data(), row.data(), rowBytes, bpp);
-        Take(inflater, rowBytes + 1);
+        filteredRows.Done();
         // A 16-bit sample's top byte comes first: the colours keep it, as stb's conversion does.
         if (!colors.empty()) {
             for (std::size_t x = 0; x < width; ++x) {
@@ -610,19 +732,34 @@ bool DecodePngRows(const ByteSource& source, const PngForm& form, RowContent con
         }
         above.swap(row);
     }
-    // What stb would hold of a stream that unpacks to more: twice the rows, or twice the data.
-    const uint64_t most = 2 * std::max(RawBytes(form), form.compressedBytes) + kStbSmallAllocation;
-    while (!InflateEnded(inflater)) {
-        Take(inflater, ReadyCount(inflater));
-        if (!InflateAtLeast(inflater, kLongestTake)) {
-            return corrupt();
-        }
-        if (inflater.total > most) {
-            *error = std::string(kNotReadablePng) + "its compressed data unpack to more than its pixels take";
-            return false;
-        }
+    switch (filteredRows.Finish()) {
+    case StreamEnd::kSound:
+        return true;
+    case StreamEnd::kTooMuch:
+        *error = std::string(kNotReadablePng) + "its compressed data unpack to more than its pixels take";
+        return false;
+    default:
+        return corrupt();
     }
-    return true;
+}
+
+// The rows inflated on the caller's thread, or with aside on a thread of their own.
+bool DecodePngRows(const ByteSource& source, const PngForm& form, RowContent content, const PictureRows& rows,
+                   bool aside, std::string* error)
+{
+    if (!rows.begin(static_cast<int>(form.width), static_cast<int>(form.height), form.depth == 16)) {
+        *error = kStopped;
+        return false;
+    }
+    PixelDataReading reading{&source, &form.pixelChunks};
+    const std::size_t filteredRowBytes = RowBytes(form, form.width);
+    const uint64_t most = 2 * std::max(RawBytes(form), form.compressedBytes) + kStbSmallAllocation;
+    if (aside) {
+        RowsInflatedAside filteredRows(reading, filteredRowBytes, form.height, most);
+        return DecodePngRowsFrom(filteredRows, form, content, rows, error);
+    }
+    RowsInflatedHere filteredRows(reading, filteredRowBytes, most);
+    return DecodePngRowsFrom(filteredRows, form, content, rows, error);
 }
 
 // A PNG: its chunks walked and its sizes checked, then its rows decoded into the picture where
@@ -654,7 +791,7 @@ bool ReadPng(const ByteSource& source, int minSide, int maxSide, Picture* pictur
         }
         return true;
     };
-    if (!DecodePngRows(source, form, RowContent::kColors, rows, error)) {
+    if (!DecodePngRows(source, form, RowContent::kColors, rows, false, error)) {
         return false;
     }
     *picture = std::move(read);
@@ -780,7 +917,7 @@ bool HandOutRows(const Picture& picture, RowContent content, const PictureRows& 
 
 // The PNG forms the rows' decoder takes row by row; any other picture read whole, then handed out.
 bool ReadPictureRowsFrom(const ByteSource& source, int minSide, int maxSide, RowContent content,
-                         const PictureRows& rows, std::string* error)
+                         const PictureRows& rows, std::string* error, int threads)
 {
     Picture picture;
     switch (KindOfPicture(source, error)) {
@@ -795,7 +932,7 @@ bool ReadPictureRowsFrom(const ByteSource& source, int minSide, int maxSide, Row
             return false;
         }
         if (DecodesByRows(form)) {
-            return DecodePngRows(source, form, content, rows, error);
+            return DecodePngRows(source, form, content, rows, threads > 1, error);
         }
         if (!ReadPngThroughStb(source, form, &picture, error)) {
             return false;
@@ -810,7 +947,7 @@ bool ReadPictureRowsFrom(const ByteSource& source, int minSide, int maxSide, Row
 
 // Opened as a regular file, then read row by row through a byte source over it.
 bool ReadPictureRows(const std::string& path, int minSide, int maxSide, RowContent content, const PictureRows& rows,
-                     std::string* error)
+                     std::string* error, int threads)
 {
     OpenedFile file;
     FileProblem problem;
@@ -818,7 +955,7 @@ bool ReadPictureRows(const std::string& path, int minSide, int maxSide, RowConte
         *error = FileProblemText(problem);
         return false;
     }
-    return ReadPictureRowsFrom(FileByteSource(file), minSide, maxSide, content, rows, error);
+    return ReadPictureRowsFrom(FileByteSource(file), minSide, maxSide, content, rows, error, threads);
 }
 
 // The first bytes choose the reader.

@@ -58,14 +58,16 @@ struct PictureRows {
 // Reads the picture at path as ReadPictureFile does, with the same checks and refusals, handing
 // its rows out one by one. A PNG that is not interlaced, of 8 or 16 bits a sample and no palette,
 // (what map makers write) is inflated and unfiltered a row at a time, so no more than a few rows of
-// it are held at once; any other picture is read whole first. False, with a few words on why in
-// error, as ReadPictureFile refuses, or where the receiver stopped the read ("stopped").
+// it are held at once; any other picture is read whole first. With threads above 1 such a PNG is
+// inflated on a thread of its own while the caller's thread undoes the rows' filters and receives
+// them. False, with a few words on why in error, as ReadPictureFile refuses, or where the receiver
+// stopped the read ("stopped").
 bool ReadPictureRows(const std::string& path, int minSide, int maxSide, RowContent content, const PictureRows& rows,
-                     std::string* error);
+                     std::string* error, int threads = 1);
 
 // The same over the bytes of a source.
 bool ReadPictureRowsFrom(const ByteSource& source, int minSide, int maxSide, RowContent content,
-                         const PictureRows& rows, std::string* error);
+                         const PictureRows& rows, std::string* error, int threads = 1);
 
 // Writes width x height pixels, rows from the top, each channels bytes (1: grey; 3: red, green,
 // blue), as an 8-bit PNG of those channels. False when the file cannot be written.

@@ -34,10 +34,21 @@ uint16_t FirstChannelOf(const Picture& picture, std::size_t at)
     return picture.deepFirst.empty() ? static_cast<uint16_t>(picture.pixels[at] & kRed) : picture.deepFirst[at];
 }
 
+// True for a PNG of palette indices: stb leaves the colours of indices past the palette's end
+// unset, so such a picture may read otherwise each time.
+bool IsPalettePng(const uint8_t* data, std::size_t size)
+{
+    constexpr std::size_t kColorTypeAt = 25; // signature, chunk length and type, width, height, depth
+    constexpr uint8_t kPalette = 3;
+    constexpr uint8_t kPngFirstByte = 0x89;
+    return size > kColorTypeAt && data[0] == kPngFirstByte && data[kColorTypeAt] == kPalette;
+}
+
 // The bytes read row by row, the first channel alone: read where the whole read was, with the
-// same rows in order, else refused in one line.
+// same rows in order (the same samples, but for a palette's), else refused in one line.
 void RequireRowsAgree(const uint8_t* data, std::size_t size, const Picture& whole, bool wholeRead)
 {
+    const bool samePixels = wholeRead && !IsPalettePng(data, size);
     int nextRow = 0;
     int width = 0;
     bool agrees = true;
@@ -49,7 +60,7 @@ void RequireRowsAgree(const uint8_t* data, std::size_t size, const Picture& whol
     };
     rows.row = [&](int y, const PixelColor* colors, const uint16_t* first) {
         agrees = agrees && y == nextRow++ && colors == nullptr && first != nullptr;
-        for (int x = 0; agrees && wholeRead && x < width; ++x) {
+        for (int x = 0; agrees && samePixels && x < width; ++x) {
             agrees = first[x] == FirstChannelOf(whole, static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                                                             static_cast<std::size_t>(x));
         }

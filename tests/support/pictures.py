@@ -40,11 +40,12 @@ def write_bmp(path, picture):
         out.write(file_header + info_header + pixels)
 
 
-def write_png_rows(path, width, height, colour_type, row_of, damaged=False):
+def write_png_rows(path, width, height, colour_type, row_of, damaged=False, chunk_bytes=None):
     """An 8-bit PNG of grey (colour type 0) or RGB (2) rows, row_of(y) giving each row's bytes,
     compressed row by row so that the largest maps are written in a moment. Damaged: only the
     first half of the compressed data is written (the chunk's length saying so), a picture whose
-    form is sound but whose pixels run out while they are decoded."""
+    form is sound but whose pixels run out while they are decoded. chunk_bytes: the compressed
+    data cut into pixel chunks of that many bytes (the format allows any), else one chunk."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
@@ -55,14 +56,18 @@ def write_png_rows(path, width, height, colour_type, row_of, damaged=False):
     if damaged:
         data = data[:len(data) // 2]
     header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    step = chunk_bytes or max(1, len(data))
     with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header))
+        out.write(b"".join(chunk(b"IDAT", data[at:at + step]) for at in range(0, max(1, len(data)), step)))
+        out.write(chunk(b"IEND", b""))
 
 
-def write_flat_maps_png(height_path, colour_path, side, height, colour):
-    """A height map and a colour map of side x side pixels, each of one value, as PNG pictures."""
-    write_png_rows(height_path, side, side, 0, lambda y, row=bytes((height,)) * side: row)
-    write_png_rows(colour_path, side, side, 2, lambda y, row=bytes(colour) * side: row)
+def write_flat_maps_png(height_path, colour_path, side, height, colour, chunk_bytes=None):
+    """A height map and a colour map of side x side pixels, each of one value, as PNG pictures
+    (their pixel data in chunks of chunk_bytes, as write_png_rows)."""
+    write_png_rows(height_path, side, side, 0, lambda y, row=bytes((height,)) * side: row, chunk_bytes=chunk_bytes)
+    write_png_rows(colour_path, side, side, 2, lambda y, row=bytes(colour) * side: row, chunk_bytes=chunk_bytes)
 
 
 def write_flat_bmp(path, width, height, colour):
