@@ -1,6 +1,7 @@
-// Picture files read and written whole: our own Windows-bitmap reader, and the PNG reader and
-// writer from stb (Debian's libstb-dev), compiled here so the Windows build has them too. A PNG's
-// chunks are walked and its header checked here before stb sees a byte of it, and stb may allocate
+// Picture files read and written: our own Windows-bitmap reader; for PNG our own decoder of rows
+// (inflate.h, then each row's filter undone) for the forms maps come in, and the reader and writer
+// from stb (Debian's libstb-dev), compiled here so the Windows build has them too. A PNG's chunks
+// are walked and its header checked here before a decoder sees a byte of it, and stb may allocate
 // no more at once than a sound picture of that header needs.
 #include "formats/picture_file.h"
 

@@ -1,5 +1,6 @@
-// Reading a whole picture file of any size up to a bound (Windows bitmaps through our own reader,
-// PNG through stb_image) and writing PNG files (stb_image_write), the same on every platform.
+// Reading a picture file of any size up to a bound, whole or a row at a time (Windows bitmaps
+// through our own reader; PNG in the forms maps come in through our own row decoder, the others
+// through stb_image) and writing PNG files (stb_image_write), the same on every platform.
 #pragma once
 
 #include <cstdint>
