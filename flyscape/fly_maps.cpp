@@ -269,11 +269,13 @@ void ReadHeights(const std::string& path, HeightRead& read, const std::atomic<bo
         read.width = width;
         read.height = height;
         read.deep = deep;
-        read.steps.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        read.steps.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         return !stop.load(std::memory_order_relaxed);
     };
-    rows.row = [&read, &stop](int y, const PixelColor*, const uint16_t* samples) {
-        uint16_t* into = read.steps.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width);
+    // Each row appended as it comes: the plane's memory is taken a row at a time, never cleared first.
+    rows.row = [&read, &stop](int, const PixelColor*, const uint16_t* samples) {
+        read.steps.resize(read.steps.size() + static_cast<std::size_t>(read.width));
+        uint16_t* into = read.steps.data() + read.steps.size() - static_cast<std::size_t>(read.width);
         const uint32_t scale = read.deep ? 1 : kStepsPerByteLevel;
         uint16_t lowest = read.lowest;
         uint16_t highest = read.highest;
@@ -310,13 +312,13 @@ void ReadColors(const std::string& path, ColorRead& read, const std::atomic<bool
     rows.begin = [&read, &stop](int width, int height, bool) {
         read.width = width;
         read.height = height;
-        read.colors.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        read.colors.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         return !stop.load(std::memory_order_relaxed);
     };
-    rows.row = [&read, &stop](int y, const PixelColor* colors, const uint16_t*) {
-        uint32_t* into = read.colors.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width);
+    // Each row appended as it comes, as the heights are.
+    rows.row = [&read, &stop](int, const PixelColor* colors, const uint16_t*) {
         for (int x = 0; x < read.width; ++x) {
-            into[x] = colors[x] & kColorMask;
+            read.colors.push_back(colors[x] & kColorMask);
         }
         return !stop.load(std::memory_order_relaxed);
     };
