@@ -88,8 +88,6 @@ SMALLEST_SIDE = 64
 LARGEST_SIDE = 8192
 TOO_SMALL_SIDE = 2
 TOO_LARGE_SIDE = 9000
-# The largest maps' pixel data come in chunks of this many bytes.
-LARGE_MAPS_CHUNK_BYTES = 1
 # A PNG of 41 bytes whose pixel chunk claims 2 GiB (the PNG decoder refuses it without a reason).
 PNG_CLAIMING_2_GIB = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAEAAAABACAAAAACPAi4CgAAAAElEQVQ=")
 
@@ -154,11 +152,12 @@ def shows_first_load(picture):
 
 
 def write_large_maps(folder, height_name="height.png", colour_name="color.png"):
-    """The largest flat maps (8192 x 8192 PNG pictures, whatever their names say) in folder, their
-    pixel data in chunks of a byte: flat maps decode in a fraction of a second, and so many chunks
-    make them take about as long as noisy maps do (a second or so), so their progress shows."""
+    """The largest flat maps (8192 x 8192 PNG pictures, whatever their names say) in folder,
+    interlaced: flat maps of the common forms are flown a fraction of a second after the start,
+    before their progress would show; interlaced ones, read whole and then sorted into rows, take
+    about as long as noisy maps (most of a second), and their progress shows."""
     pictures.write_flat_maps_png(os.path.join(folder, height_name), os.path.join(folder, colour_name), LARGEST_SIDE,
-                                 FLAT_HEIGHT, LARGE_COLOUR, chunk_bytes=LARGE_MAPS_CHUNK_BYTES)
+                                 FLAT_HEIGHT, LARGE_COLOUR, interlaced=True)
 
 
 class FlyscapeTest(person.LaunchedTestCase):

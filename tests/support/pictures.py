@@ -40,12 +40,11 @@ def write_bmp(path, picture):
         out.write(file_header + info_header + pixels)
 
 
-def write_png_rows(path, width, height, colour_type, row_of, damaged=False, chunk_bytes=None):
+def write_png_rows(path, width, height, colour_type, row_of, damaged=False):
     """An 8-bit PNG of grey (colour type 0) or RGB (2) rows, row_of(y) giving each row's bytes,
     compressed row by row so that the largest maps are written in a moment. Damaged: only the
     first half of the compressed data is written (the chunk's length saying so), a picture whose
-    form is sound but whose pixels run out while they are decoded. chunk_bytes: the compressed
-    data cut into pixel chunks of that many bytes (the format allows any), else one chunk."""
+    form is sound but whose pixels run out while they are decoded."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
@@ -56,18 +55,39 @@ def write_png_rows(path, width, height, colour_type, row_of, damaged=False, chun
     if damaged:
         data = data[:len(data) // 2]
     header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
-    step = chunk_bytes or max(1, len(data))
     with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header))
-        out.write(b"".join(chunk(b"IDAT", data[at:at + step]) for at in range(0, max(1, len(data)), step)))
-        out.write(chunk(b"IEND", b""))
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
 
 
-def write_flat_maps_png(height_path, colour_path, side, height, colour, chunk_bytes=None):
-    """A height map and a colour map of side x side pixels, each of one value, as PNG pictures
-    (their pixel data in chunks of chunk_bytes, as write_png_rows)."""
-    write_png_rows(height_path, side, side, 0, lambda y, row=bytes((height,)) * side: row, chunk_bytes=chunk_bytes)
-    write_png_rows(colour_path, side, side, 2, lambda y, row=bytes(colour) * side: row, chunk_bytes=chunk_bytes)
+# Adam7's passes: each one's first column and row and its steps across and down.
+_ADAM7_PASSES = ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2))
+
+
+def write_flat_png(path, side, colour_type, pixel, interlaced):
+    """A side x side 8-bit PNG of grey (colour type 0) or RGB (2) pixels all of the bytes pixel,
+    interlaced (Adam7) or not, compressed so that the largest maps are written in a moment."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    compressor = zlib.compressobj(1)
+    passes = _ADAM7_PASSES if interlaced else ((0, 0, 1, 1),)
+    parts = []
+    for first_x, first_y, step_x, step_y in passes:
+        width = (side - first_x + step_x - 1) // step_x
+        row = b"\0" + pixel * width
+        parts.extend(compressor.compress(row) for _ in range((side - first_y + step_y - 1) // step_y) if width > 0)
+    parts.append(compressor.flush())
+    header = struct.pack(">IIBBBBB", side, side, 8, colour_type, 0, 0, 1 if interlaced else 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", b"".join(parts)) +
+                  chunk(b"IEND", b""))
+
+
+def write_flat_maps_png(height_path, colour_path, side, height, colour, interlaced=False):
+    """A height map and a colour map of side x side pixels, each of one value, as PNG pictures,
+    interlaced or not."""
+    write_flat_png(height_path, side, 0, bytes((height,)), interlaced)
+    write_flat_png(colour_path, side, 2, bytes(colour), interlaced)
 
 
 def write_flat_bmp(path, width, height, colour):
