@@ -61,11 +61,12 @@ Sample SampleAt(float coordinate, int size, bool linear, bool repeat)
 {
     Sample sample;
     const float texels = coordinate * static_cast<float>(size);
+    const auto position = static_cast<int64_t>(std::floor(texels * kSubpixels + 0.5f));
     if (!linear) {
-        sample.entry = Wrapped(static_cast<int>(std::floor(texels)), size, repeat) + 1;
+        sample.entry = Wrapped(static_cast<int>(position >> kWeightBits), size, repeat) + 1;
         return sample;
     }
-    const auto fixed = static_cast<int64_t>(std::floor(texels * kSubpixels + 0.5f)) - static_cast<int64_t>(kHalfWeight);
+    const int64_t fixed = position - static_cast<int64_t>(kHalfWeight);
     int first = static_cast<int>(fixed >> kWeightBits);
     if (first < -1 || first > size - 1) {
         first = repeat ? Wrapped(first, size, true) : std::clamp(first, -1, size - 1);
@@ -265,27 +266,33 @@ bool DrawSpriteIntoFrame(PixelFrame& frame, const SpriteTexture& texture, const 
     const auto [lowX, highX] = std::minmax({snapped[0].x, snapped[1].x, snapped[2].x, snapped[3].x});
     const auto [lowY, highY] = std::minmax({snapped[0].y, snapped[1].y, snapped[2].y, snapped[3].y});
     // Every corner on the box's edges: its sides run along the rows and columns.
-    const SpriteCorner* at[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
-    for (const SpriteCorner& corner : snapped) {
-        const bool left = std::fabs(corner.x - lowX) < kSameEdge;
-        const bool right = std::fabs(corner.x - highX) < kSameEdge;
-        const bool bottom = std::fabs(corner.y - lowY) < kSameEdge;
-        const bool top = std::fabs(corner.y - highY) < kSameEdge;
+    int at[2][2] = {{-1, -1}, {-1, -1}};
+    for (int i = 0; i < 4; ++i) {
+        const bool left = std::fabs(snapped[i].x - lowX) < kSameEdge;
+        const bool right = std::fabs(snapped[i].x - highX) < kSameEdge;
+        const bool bottom = std::fabs(snapped[i].y - lowY) < kSameEdge;
+        const bool top = std::fabs(snapped[i].y - highY) < kSameEdge;
         if (left == right || bottom == top) {
             return false;
         }
-        at[right ? 1 : 0][top ? 1 : 0] = &corner;
+        at[right ? 1 : 0][top ? 1 : 0] = i;
     }
-    if (at[0][0] == nullptr || at[0][1] == nullptr || at[1][0] == nullptr || at[1][1] == nullptr) {
+    if (at[0][0] < 0 || at[0][1] < 0 || at[1][0] < 0 || at[1][1] < 0) {
         return false;
     }
     // Each texture coordinate along one window axis: s along x and t along y, or the other way.
-    const float spanX = highX - lowX;
-    const float spanY = highY - lowY;
-    const float sAlongX = (at[1][0]->s - at[0][0]->s) / spanX;
-    const float sAlongY = (at[0][1]->s - at[0][0]->s) / spanY;
-    const float tAlongX = (at[1][0]->t - at[0][0]->t) / spanX;
-    const float tAlongY = (at[0][1]->t - at[0][0]->t) / spanY;
+    const SpriteCorner& origin = snapped[at[0][0]];
+    const SpriteCorner& acrossX = snapped[at[1][0]];
+    const SpriteCorner& acrossY = snapped[at[0][1]];
+    const float spanX = acrossX.x - origin.x;
+    const float spanY = acrossY.y - origin.y;
+    if (spanX <= 0.0f || spanY <= 0.0f) {
+        return false;
+    }
+    const float sAlongX = (acrossX.s - origin.s) / spanX;
+    const float sAlongY = (acrossY.s - origin.s) / spanY;
+    const float tAlongX = (acrossX.t - origin.t) / spanX;
+    const float tAlongY = (acrossY.t - origin.t) / spanY;
     const bool sFollowsX = std::fabs(sAlongY) < kFlat && std::fabs(tAlongX) < kFlat;
     const bool sFollowsY = std::fabs(sAlongX) < kFlat && std::fabs(tAlongY) < kFlat;
     if (sFollowsX == sFollowsY) {
@@ -301,21 +308,19 @@ bool DrawSpriteIntoFrame(PixelFrame& frame, const SpriteTexture& texture, const 
         return true;
     }
     // The texel coordinate each column and each row samples: s and t at pixel centres.
-    const float startS = at[0][0]->s;
-    const float startT = at[0][0]->t;
     std::vector<Sample> columns(static_cast<std::size_t>(endColumn - firstColumn));
     std::vector<Sample> rows(static_cast<std::size_t>(endRow - firstRow));
     for (int column = firstColumn; column < endColumn; ++column) {
-        const float along = static_cast<float>(column) + 0.5f - lowX;
+        const float along = static_cast<float>(column) + 0.5f - origin.x;
         columns[static_cast<std::size_t>(column - firstColumn)] =
-            sFollowsX ? SampleAt(startS + along * sAlongX, texture.width, texture.linear, texture.repeatS)
-                      : SampleAt(startT + along * tAlongX, texture.height, texture.linear, texture.repeatT);
+            sFollowsX ? SampleAt(origin.s + along * sAlongX, texture.width, texture.linear, texture.repeatS)
+                      : SampleAt(origin.t + along * tAlongX, texture.height, texture.linear, texture.repeatT);
     }
     for (int row = firstRow; row < endRow; ++row) {
-        const float along = static_cast<float>(row) + 0.5f - lowY;
+        const float along = static_cast<float>(row) + 0.5f - origin.y;
         rows[static_cast<std::size_t>(row - firstRow)] =
-            sFollowsX ? SampleAt(startT + along * tAlongY, texture.height, texture.linear, texture.repeatT)
-                      : SampleAt(startS + along * sAlongY, texture.width, texture.linear, texture.repeatS);
+            sFollowsX ? SampleAt(origin.t + along * tAlongY, texture.height, texture.linear, texture.repeatT)
+                      : SampleAt(origin.s + along * sAlongY, texture.width, texture.linear, texture.repeatS);
     }
     // Each row: its line of texels along the axis the columns follow, the two texel rows (or
     // columns) the row samples blended (and scaled by alpha for an added sprite), then each column
