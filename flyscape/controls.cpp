@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "flyscape/files.h"
 #include "flyscape/flyscape.h"
@@ -53,10 +54,18 @@ bool PressKey(FlyscapeState& fly, int32_t key)
         fly.statusShown = !fly.statusShown;
         break;
     case LetterKey('P'):
+        if (!fly.classicView && !fly.classicRefusal.empty()) {
+            std::fprintf(stderr, "%s: %s; the free view stays\n", ProgramName(), fly.classicRefusal.c_str());
+            break;
+        }
         fly.classicView = !fly.classicView;
         break;
     case kKeySpace:
         fly.hand.autopilot = !fly.hand.autopilot;
+        break;
+    case LetterKey('V'):
+        // V switches the look as Tab does (in a browser, Tab moves the focus between the page's controls).
+        fly.hand.switches.push_back(kKeyTab);
         break;
     case kKeyTab:
     case LetterKey('L'):

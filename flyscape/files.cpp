@@ -1,10 +1,12 @@
 // flyscape's files: screenshots, recordings and the maps, each with its one line on stderr.
 #include "flyscape/files.h"
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "flyscape/flyscape.h"
@@ -20,6 +22,8 @@ namespace {
 
 // Bytes per pixel of a screenshot: red, green, blue.
 constexpr int kRgbChannels = 3;
+// What a recorded flight's file name ends with (in any case).
+constexpr const char* kFlightEnding = ".path";
 
 // The maps of a folder when it has both, else false.
 bool MapsOf(const std::string& folder, std::string* heightPath, std::string* colorPath)
@@ -65,12 +69,45 @@ void FreeMapsFromGrids(const TerrainMaps& grids, FlyMaps& maps)
     MakeFlyMaps(side, side, std::move(cells), "the classic grids", maps);
 }
 
-// New maps taken: the camera lifted above their ground, their files kept for F5.
+// New maps taken: the camera lifted above their ground, their files kept for F5, the classic
+// grids read from them, the maps named where the platform names them.
 void TakeNewMaps(FlyscapeState& fly, const std::string& heightPath, const std::string& colorPath)
 {
     ApplyFrame(fly, FrameOf(fly));
     fly.heightPath = heightPath;
     fly.colorPath = colorPath;
+    LoadClassicMaps(fly);
+    NoticeMapsFlown(heightPath.c_str(), colorPath.c_str());
+}
+
+// A file of a recorded flight, by its ending.
+bool IsFlightFile(const std::string& path)
+{
+    std::string ending = std::filesystem::path(path).extension().string();
+    for (char& c : ending) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return ending == kFlightEnding;
+}
+
+// The dropped flight replayed from its first frame, or why it cannot be, the flight going on.
+void ReplayDroppedFlight(FlyscapeState& fly, const std::string& path)
+{
+    std::vector<PathFrame> frames;
+    std::string error;
+    if (!ReadFlightPath(path, &frames, &error)) {
+        std::fprintf(stderr, "%s: %s; the flight goes on\n", ProgramName(), error.c_str());
+        return;
+    }
+    fly.replay = std::move(frames);
+    fly.replayNext = 0;
+    std::fprintf(stderr, "%s: replaying %s (%zu frames)\n", ProgramName(), path.c_str(), fly.replay.size());
+}
+
+// The name a file written for the user reaches them under: a download's file name, else its path.
+std::string WrittenName(const std::string& path)
+{
+    return WrittenFilesAreDownloads() ? std::filesystem::path(path).filename().string() : path;
 }
 
 } // namespace
@@ -81,7 +118,8 @@ void WriteScreenshot(const FlyscapeState& fly)
     const RgbImage image = ReadBackWindow();
     const std::string path = FreshPath(fly.options.shotsFolder, ".png");
     if (WritePngFile(path, image.pixels.data(), image.width, image.height, kRgbChannels)) {
-        std::fprintf(stderr, "%s: screenshot written to %s\n", ProgramName(), path.c_str());
+        std::fprintf(stderr, WrittenFilesAreDownloads() ? "%s: screenshot downloaded as %s\n" : "%s: screenshot written to %s\n",
+                     ProgramName(), WrittenName(path).c_str());
         OfferWrittenFile(path.c_str());
     } else {
         std::fprintf(stderr, "%s: cannot write a screenshot into %s (is it a folder you may write to?)\n",
@@ -95,7 +133,8 @@ void SwitchRecording(FlyscapeState& fly)
     Recording& recording = fly.recording;
     if (recording.file.is_open()) {
         recording.file.close();
-        std::fprintf(stderr, "%s: flight recorded in %s\n", ProgramName(), recording.path.c_str());
+        std::fprintf(stderr, WrittenFilesAreDownloads() ? "%s: flight recorded and downloaded as %s\n" : "%s: flight recorded in %s\n",
+                     ProgramName(), WrittenName(recording.path).c_str());
         OfferWrittenFile(recording.path.c_str());
         return;
     }
@@ -107,7 +146,11 @@ void SwitchRecording(FlyscapeState& fly)
         return;
     }
     recording.file << PathHeader();
-    std::fprintf(stderr, "%s: recording the flight into %s (F9 stops)\n", ProgramName(), recording.path.c_str());
+    if (WrittenFilesAreDownloads()) {
+        std::fprintf(stderr, "%s: recording the flight (F9 again stops and downloads it)\n", ProgramName());
+    } else {
+        std::fprintf(stderr, "%s: recording the flight into %s (F9 stops)\n", ProgramName(), recording.path.c_str());
+    }
 }
 
 // A line, when the file is open.
@@ -169,6 +212,10 @@ void LoadDroppedMaps(FlyscapeState& fly)
 {
     std::vector<std::string> paths = std::move(fly.dropped);
     fly.dropped.clear();
+    if (paths.size() == 1 && IsFlightFile(paths.front())) {
+        ReplayDroppedFlight(fly, paths.front());
+        return;
+    }
     std::string heightPath;
     std::string colorPath;
     std::string error = "drop a folder of maps or a height and a colour picture, not " + std::to_string(paths.size()) +
@@ -192,6 +239,30 @@ void LoadDroppedMaps(FlyscapeState& fly)
         return;
     }
     std::fprintf(stderr, "%s: %s; still flying %s\n", ProgramName(), error.c_str(), fly.maps.name.c_str());
+}
+
+// The grids as the programs read them; the view goes back to the free one where they cannot be.
+void LoadClassicMaps(FlyscapeState& fly)
+{
+    fly.classicMaps = TerrainMaps{};
+    LoadTerrainMapsFrom(fly.classicMaps, fly.heightPath.c_str(), fly.colorPath.c_str());
+    fly.classicRefusal.clear();
+    const std::pair<const std::string*, const PictureLoadReport*> files[] = {
+        {&fly.heightPath, &fly.classicMaps.heightLoad},
+        {&fly.colorPath, &fly.classicMaps.colorLoad},
+    };
+    for (const auto& [path, load] : files) {
+        if (load->failure != PictureFailure::kNone) {
+            fly.classicRefusal = "the programs' own view (P) reads the maps as Windows bitmaps, and " +
+                                 std::filesystem::path(*path).filename().string() + " cannot be read so (" +
+                                 PictureFailureText(*load) + ")";
+            break;
+        }
+    }
+    if (!fly.classicRefusal.empty() && fly.classicView) {
+        fly.classicView = false;
+        std::fprintf(stderr, "%s: %s; flying the free view\n", ProgramName(), fly.classicRefusal.c_str());
+    }
 }
 
 // The same two files again.

@@ -1,6 +1,6 @@
-// flyscape's files: screenshots and recorded flights written into the shots folder, and the maps
-// flown (found at the start, dropped on the window, read again). Each says in one line on stderr
-// what it did or why it could not.
+// flyscape's files: screenshots and recorded flights written into the shots folder (in a browser,
+// downloads), the maps flown (found at the start, dropped on the window, read again) and flights
+// dropped to replay. Each says in one line on stderr what it did or why it could not.
 #pragma once
 
 #include <fstream>
@@ -38,9 +38,15 @@ bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, s
 // would fly), with why the pictures were not used in fly.mapsRefusal (one line, naming the file).
 void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder);
 
-// The maps of the drop under way: one folder (or one file, whose folder is taken), or two files
-// (the one whose name holds "height" is the height map, else the first dropped). A refusal says
-// why and keeps the maps flown so far.
+// The classic grids from the two files the free view flies (fly.heightPath and fly.colorPath), read
+// as the two programs read height.bmp and color.bmp; where either cannot be read so (a PNG picture,
+// say), why, in one line, in fly.classicRefusal ("" when both were), and the classic view is left.
+void LoadClassicMaps(FlyscapeState& fly);
+
+// The drop under way: one recorded flight (a file ending ".path"), replayed from its first frame;
+// else its maps: one folder (or one file, whose folder is taken), or two files (the one whose name
+// holds "height" is the height map, else the first dropped). A refusal says why and keeps the
+// flight and the maps flown so far.
 void LoadDroppedMaps(FlyscapeState& fly);
 
 // The maps flown read again from their files (after editing them, say); a refusal says why and

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "flyscape/camera.h"
 #include "flyscape/overlay.h"
@@ -58,8 +57,7 @@ int TakeOptions(ProgramDescription& program, const FlyscapeOptions& options, boo
             !LoadFlyMaps(state.heightPath, state.colorPath, state.maps, error)) {
             return kCannotReadExitCode;
         }
-        // The classic view reads the same folder's maps as the programs read them.
-        state.classicFolder = std::filesystem::path(state.heightPath).parent_path().string();
+        NoticeMapsFlown(state.heightPath.c_str(), state.colorPath.c_str());
     }
     if (!options.replayPath.empty() && !ReadFlightPath(options.replayPath, &state.replay, error)) {
         return byHand ? kCannotReadExitCode : kUsageExitCode;
@@ -90,20 +88,22 @@ bool Configure(ProgramDescription& program, const std::vector<std::string>& opti
     return ReadFlyscapeOptions(options, &chosen, error) && TakeOptions(program, chosen, false, error) == 0;
 }
 
-// The scene, written once for the program and the tools: the classic grids of the maps' folder
-// (under a tool the free maps come from the folder named too, and the grids it cannot read are
-// told), the classic view's textures, the view settings and the camera as a flight starts, full
-// screen when asked for.
+// The scene, written once for the program and the tools: the classic grids (flown by hand, of the
+// files the free view flies; under a tool, of the maps' folder, whose free maps come from that
+// folder too, and the grids it cannot read are told), the classic view's textures, the view
+// settings and the camera as a flight starts, full screen when asked for.
 void SetUpScene(const char* mapsFolder)
 {
     const bool mapsNamed = state.byHand;
-    if (!mapsNamed) {
-        state.classicFolder = mapsFolder;
-    }
-    state.classicMaps = TerrainMaps{};
     state.flight = Flight{};
     state.classicFrames = 0;
-    LoadTerrainMapsIn(state.classicMaps, state.classicFolder.c_str());
+    if (mapsNamed) {
+        LoadClassicMaps(state);
+    } else {
+        state.classicFolder = mapsFolder;
+        state.classicMaps = TerrainMaps{};
+        LoadTerrainMapsIn(state.classicMaps, state.classicFolder.c_str());
+    }
     SetUpClassicView(state.classic);
     if (!mapsNamed) {
         LoadFreeMaps(state, mapsFolder);

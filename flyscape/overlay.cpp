@@ -30,7 +30,7 @@ constexpr const char* kHelpText =
     "mouse drag         look\n"
     "wheel              speed\n"
     "+ / -              draw distance\n"
-    "Tab                voxel or watercolour look\n"
+    "Tab or V           voxel or watercolour look\n"
     "L                  level of detail\n"
     "C                  clamped or wrapped edge\n"
     "P                  the programs' own view\n"

@@ -169,17 +169,17 @@ void TellUnreadableMaps(const TerrainMaps& maps, const char* folder)
     if (folderName.size() > 1 && (folderName.back() == '/' || folderName.back() == '\\')) {
         folderName.pop_back();
     }
+    const MapsFolderWords words = WordsForMapsFolder(folderName);
     for (const MapFile& file : files) {
         if (file.load->failure == PictureFailure::kNone) {
             continue;
         }
         if (file.load->failure == PictureFailure::kMissing) {
-            std::fprintf(stderr, "%s: %s is missing in %s, so %s (run 'gorsk-mapcheck %s' to check the maps)\n",
-                         ProgramName(), file.name, folderName.c_str(), file.ground, folderName.c_str());
+            std::fprintf(stderr, "%s: %s is missing %s, so %s (%s)\n", ProgramName(), file.name, words.where.c_str(),
+                         file.ground, words.advice.c_str());
         } else {
-            std::fprintf(stderr, "%s: %s in %s cannot be read (%s), so %s (run 'gorsk-mapcheck %s' to check the maps)\n",
-                         ProgramName(), file.name, folderName.c_str(), PictureFailureText(*file.load).c_str(),
-                         file.ground, folderName.c_str());
+            std::fprintf(stderr, "%s: %s %s cannot be read (%s), so %s (%s)\n", ProgramName(), file.name,
+                         words.where.c_str(), PictureFailureText(*file.load).c_str(), file.ground, words.advice.c_str());
         }
     }
 }

@@ -73,6 +73,7 @@ void LoadTerrainMapsIn(TerrainMaps& maps, const char* folder);
 
 // For each of height.bmp and color.bmp of folder that the last LoadTerrainMapsIn could not read,
 // one line on standard error: the file, its folder, why ("is missing", "permission denied", "is a
-// folder", "not a Windows bitmap: it is a PNG picture", ...), what the ground becomes, and to run
-// gorsk-mapcheck on the folder. Says nothing when both were read. Changes nothing.
+// folder", "not a Windows bitmap: it is a PNG picture", ...), what the ground becomes, and what to
+// do: on a desktop run gorsk-mapcheck on the folder, in a browser choose other maps on the page
+// (WordsForMapsFolder). Says nothing when both were read. Changes nothing.
 void TellUnreadableMaps(const TerrainMaps& maps, const char* folder);
