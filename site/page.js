@@ -120,12 +120,12 @@ const GorskPage = (() => {
     return words;
   }
 
-  // Says the text to screen readers, through the page's live region.
+  // Says the text to screen readers, through the page's live region: a new line each time, so
+  // that a message said twice is announced twice.
   function announce(text) {
-    const region = element('announcer');
-    region.textContent = '';
-    // A new text node each time, so that a repeated message is announced again.
-    requestAnimationFrame(() => { region.textContent = text; });
+    const line = document.createElement('p');
+    line.textContent = text;
+    element('announcer').replaceChildren(line);
   }
 
   // One line of the program's standard output or error in the page's message list, and announced.
@@ -658,14 +658,15 @@ const GorskPage = (() => {
     run();
   }
 
-  // What the page's tests read: whether a run is under way or has ended, its exit status and the
-  // frames it has shown.
+  // What the page's tests read: whether a run is under way or has ended, its exit status, the
+  // frames it has shown, and how many runs the page has started.
   function status() {
     return {
       running: state.running,
       ended: state.ended,
       exitStatus: state.exitStatus,
       framesShown: state.module ? state.module.gorskFramesShown || 0 : 0,
+      runs: state.runs,
     };
   }
 
