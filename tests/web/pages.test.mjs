@@ -118,6 +118,8 @@ test('every page loads without an error', async () => {
   for (const address of ['index.html', 'voxelscape.html', 'paintscape.html', 'flyscape.html']) {
     await withPage(address, async page => {
       if (address === 'index.html') {
+        assert.match(await page.locator('body').textContent(), /keyboard and a mouse[^]*touch screen[^]*End button/,
+          'the landing page says what controls there are');
         assert.equal(await page.locator('img').count(), 3);
         for (const image of await page.locator('img').all()) {
           assert.ok(await image.evaluate(node => node.complete && node.naturalWidth > 0), 'a still is shown');
@@ -263,8 +265,15 @@ test('voxelscape and paintscape: your own bitmaps through the page\'s file input
       assert.equal(await page.locator('#dialog').isVisible(), false, 'no question');
       assert.ok(shareNear(await canvasPixels(page), kRed, 60) > 0.3, 'the terrain takes the map\'s red');
       assert.match(await page.locator('#maps-name').textContent(), /height\.bmp and color\.bmp/);
-      const words = (await page.locator('#messages').textContent());
-      assert.doesNotMatch(words, /\/maps|gorsk-mapcheck/, 'no folder of the page\'s own, no desktop tool');
+      // A bitmap cut short is taken as the desktop takes it, flat ground, with the reason in the
+      // page's words: no folder of the page's own, no desktop tool.
+      const [height, color] = ownMaps(513, kRed);
+      await page.locator('#maps-input').setInputFiles([{ ...height, buffer: height.buffer.subarray(0, 4000) }, color]);
+      const unreadable = page.locator('#messages li', { hasText: 'cannot be read' });
+      await unreadable.waitFor({ timeout: 10000 });
+      assert.match(await unreadable.textContent(),
+        new RegExp(`^${program}: height\\.bmp among the maps chosen on the page cannot be read \\(.+\\), so the ground is flat at height 255 \\(choose two Windows bitmaps \\(\\.bmp\\) on the page\\)$`));
+      assert.doesNotMatch(await page.locator('#messages').textContent(), /\/maps|gorsk-mapcheck/);
     });
   }
 });
@@ -337,8 +346,15 @@ test('flyscape: F9 records a path file to download, which the replay button flie
     const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F9')]);
     assert.match(download.suggestedFilename(), /^flyscape-\d{8}-\d{6}\.path$/);
     const path = readFileSync(await download.path());
+    // The messages speak of the download, not of where the program wrote the file.
+    await page.locator('#messages li', { hasText: 'recording the flight (F9 again stops and downloads it)' })
+      .waitFor({ timeout: 10000 });
+    await page.locator('#messages li', { hasText: `flight recorded and downloaded as ${download.suggestedFilename()}` })
+      .waitFor({ timeout: 10000 });
     await page.locator('#replay-input').setInputFiles({ name: 'flight.path', mimeType: 'text/plain', buffer: path });
+    await page.locator('#messages li', { hasText: 'flyscape: replaying flight.path' }).waitFor({ timeout: 10000 });
     await page.locator('#messages li', { hasText: 'the replay has ended' }).waitFor({ timeout: 60000 });
+    assert.doesNotMatch(await page.locator('#messages').textContent(), /\/shots|\/dropped/);
   });
 });
 
@@ -448,6 +464,20 @@ test('flyscape: a refused choice of maps or flight leaves the flight and the pag
       assert.ok(shareNear(await canvasPixels(page), kRed, 60) > 0.2, 'the new run flies the maps last flown');
     });
   }
+});
+
+test('flyscape: options in the address it refuses are told in the address\'s words, and "Start again" runs without them', async () => {
+  await withPage('flyscape.html?size=0x0', async page => {
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: 30000 });
+    const refusal = page.locator('#messages li', { hasText: 'bad value' });
+    assert.match(await refusal.textContent(), /^flyscape: bad value for \?size=: 0x0 /);
+    assert.doesNotMatch(await page.locator('#messages').textContent(), /--help|--size/);
+    assert.match(await page.locator('#ended-text').textContent(), /Start again runs it without the address's options/);
+    await page.locator('#start-again').click();
+    await waitForFrames(page, kSettleFrames);
+    assert.equal((await runStatus(page)).running, true);
+    assert.equal((await canvasPixels(page)).width, 1024, 'the window of its own size');
+  });
 });
 
 test('flyscape: P shows the programs\' own view of the maps chosen on the page, or says why it cannot', async () => {

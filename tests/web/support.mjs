@@ -8,12 +8,12 @@ import { chromium } from 'playwright-core';
 // The site under test, served by scripts/test-web.sh.
 export const baseUrl = process.env.GORSK_WEB_URL ?? 'http://127.0.0.1:8000/';
 
-// Debian's chromium, headless, with none of its background connections (this machine has no
-// network past its package registries). playwright-core gives each launch a fresh, empty profile
-// (--user-data-dir) of its own and removes it at close.
-export async function launchBrowser() {
+// Debian's chromium (or the program given, which starts it), headless, with none of its background
+// connections (this machine has no network past its package registries). playwright-core gives
+// each launch a fresh, empty profile (--user-data-dir) of its own and removes it at close.
+export async function launchBrowser(executablePath = '/usr/bin/chromium') {
   const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
+    executablePath,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
