@@ -118,8 +118,8 @@ void WriteScreenshot(const FlyscapeState& fly)
     const RgbImage image = ReadBackWindow();
     const std::string path = FreshPath(fly.options.shotsFolder, ".png");
     if (WritePngFile(path, image.pixels.data(), image.width, image.height, kRgbChannels)) {
-        std::fprintf(stderr, WrittenFilesAreDownloads() ? "%s: screenshot downloaded as %s\n" : "%s: screenshot written to %s\n",
-                     ProgramName(), WrittenName(path).c_str());
+        std::fprintf(stderr, "%s: screenshot %s %s\n", ProgramName(),
+                     WrittenFilesAreDownloads() ? "downloaded as" : "written to", WrittenName(path).c_str());
         OfferWrittenFile(path.c_str());
     } else {
         std::fprintf(stderr, "%s: cannot write a screenshot into %s (is it a folder you may write to?)\n",
@@ -133,8 +133,8 @@ void SwitchRecording(FlyscapeState& fly)
     Recording& recording = fly.recording;
     if (recording.file.is_open()) {
         recording.file.close();
-        std::fprintf(stderr, WrittenFilesAreDownloads() ? "%s: flight recorded and downloaded as %s\n" : "%s: flight recorded in %s\n",
-                     ProgramName(), WrittenName(recording.path).c_str());
+        std::fprintf(stderr, "%s: flight recorded %s %s\n", ProgramName(),
+                     WrittenFilesAreDownloads() ? "and downloaded as" : "in", WrittenName(recording.path).c_str());
         OfferWrittenFile(recording.path.c_str());
         return;
     }

@@ -44,7 +44,7 @@ struct FlyscapeState {
     std::string heightPath;    // the free view's maps, read again by F5
     std::string colorPath;
     std::string classicFolder; // under a tool: the folder whose height.bmp and color.bmp the classic view reads
-    std::string classicRefusal; // flown by hand: why the classic grids could not be read from the maps flown ("" when they could)
+    std::string classicRefusal; // flown by hand: why the maps flown give no classic grids ("" when they do)
     std::string mapsRefusal;   // under a tool: why LoadFreeMaps could not read the pictures ("" when it could)
     // The view: camera, settings and look are written by ApplyFrame alone.
     Look look = Look::kVoxel;

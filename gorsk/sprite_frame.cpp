@@ -28,7 +28,7 @@ constexpr float kFlat = 1e-9f;
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
 // Where one texel coordinate of a window column or row samples, in a line of its texels with one
-// more at each end (LineOf: entry k holds texel k - 1, wrapped or clamped): the entry of the first
+// more at each end (FillLine: entry k holds texel k - 1, wrapped or clamped): the entry of the first
 // of two neighbouring texels, the second being the next entry, and the second one's weight, 0..255
 // (0 for nearest filtering).
 struct Sample {
@@ -152,7 +152,8 @@ void FillLine(const SpriteTexture& texture, bool alongRows, int firstCross, int 
     };
     const auto entry = [&](int k) {
         const int along = Wrapped(k - 1, length, repeatAlong);
-        line[static_cast<std::size_t>(k)] = EntryOf(texel(along, firstCross), texel(along, secondCross), weight, factor);
+        line[static_cast<std::size_t>(k)] =
+            EntryOf(texel(along, firstCross), texel(along, secondCross), weight, factor);
     };
     entry(0);
     entry(length + 1);
@@ -160,8 +161,11 @@ void FillLine(const SpriteTexture& texture, bool alongRows, int firstCross, int 
 #ifdef __wasm_simd128__
     if (alongRows) {
         // Two texels at a time, each channel a 16-bit lane.
-        const uint32_t* first = texture.texels.data() + static_cast<std::size_t>(firstCross) * static_cast<std::size_t>(texture.width);
-        const uint32_t* second = texture.texels.data() + static_cast<std::size_t>(secondCross) * static_cast<std::size_t>(texture.width);
+        const auto rowStart = [&](int row) {
+            return texture.texels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(texture.width);
+        };
+        const uint32_t* first = rowStart(firstCross);
+        const uint32_t* second = rowStart(secondCross);
         const v128_t keep = wasm_i16x8_splat(static_cast<int16_t>(kWeightOne - weight));
         const v128_t take = wasm_i16x8_splat(static_cast<int16_t>(weight));
         const v128_t half = wasm_i16x8_splat(static_cast<int16_t>(kHalfWeight));
@@ -197,8 +201,9 @@ void BlendColumns(const std::vector<LineTexel>& line, const std::vector<Sample>&
         const auto take = static_cast<int16_t>(sample.weight);
         const v128_t pair = wasm_v128_load(line.data() + sample.entry);
         const v128_t weighted = wasm_i16x8_mul(pair, wasm_i16x8_make(keep, keep, keep, keep, take, take, take, take));
-        v128_t value = wasm_u16x8_shr(wasm_i16x8_add(wasm_i16x8_add(weighted, wasm_i64x2_shuffle(weighted, weighted, 1, 1)), half),
-                                      kWeightBits);
+        // The second texel's weighted lanes added to the first's.
+        const v128_t sum = wasm_i16x8_add(weighted, wasm_i64x2_shuffle(weighted, weighted, 1, 1));
+        v128_t value = wasm_u16x8_shr(wasm_i16x8_add(sum, half), kWeightBits);
         if (additive) {
             value = wasm_i16x8_add(value, wasm_u16x8_extend_low_u8x16(wasm_v128_load32_zero(out + i)));
         }

@@ -4,7 +4,9 @@
 // and the colour written or added (source times alpha). Only a quad whose edges run along the
 // window's rows and columns (a turn by a multiple of 90 degrees) is drawn here, which makes each
 // texture coordinate follow one window axis: a browser paints paintscape's six watercolour layers
-// so (gorsk/web/), within one unit per channel and layer of what Mesa draws.
+// so (gorsk/web/), within a unit per channel and layer of what Mesa draws (Mesa steps texture
+// coordinates in fixed point, so where a pixel centre lies within thousandths of a texel of a
+// texel edge, a filter weight, or a nearest texel, may differ by one).
 #pragma once
 
 #include <cstdint>

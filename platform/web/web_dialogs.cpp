@@ -1,9 +1,9 @@
 // What the user is shown or handed in a browser: page dialogs (the page's Module.gorskPage.ask and
 // .tell) with the caption, the text and the buttons of the desktop's boxes, the files the program
 // writes, offered as downloads (.download), since they live only in the page, and the maps flown,
-// named beside the canvas (.mapsFlown). The program waits for the answer while
-// the browser goes on (ASYNCIFY), and carries on from the click itself, so what it does next (asking
-// for full screen) counts as the user's own doing.
+// named beside the canvas (.mapsFlown). The program waits for a dialog's answer while the browser
+// goes on (ASYNCIFY), and carries on from the click itself, so what it does next (asking for full
+// screen) counts as the user's own doing.
 #include <emscripten.h>
 
 #include "platform/platform.h"

@@ -181,8 +181,8 @@ TEST_F(SpriteFrame, SingleSpritesMatchMesa)
         SpriteCorners(kWindowWidth, kWindowHeight, kWindowWidth, kWindowHeight, c.x, c.y, c.angle, c.width, c.height,
                       corners);
         ASSERT_TRUE(DrawSpriteIntoFrame(drawn, picture, corners, c.alpha, c.additive)) << "angle " << c.angle;
-        EXPECT_LE(LargestDifference(drawn, mesa), kSingleSpriteUnits) << "filter " << c.filter << ", clamp " << c.clamp << ", angle "
-                                                     << c.angle;
+        EXPECT_LE(LargestDifference(drawn, mesa), kSingleSpriteUnits)
+            << "filter " << c.filter << ", clamp " << c.clamp << ", angle " << c.angle;
     }
 }
 
