@@ -6,14 +6,10 @@
 
 namespace {
 
-// Turning speed at a flight speed of one cell per second, radians per second; it grows with the
-// square root of the speed, so slow flight turns gently and fast flight still turns.
-constexpr float kTurnRate = 0.6f;
-// Climbing speed at a flight speed of one cell per second, height units per second; also growing
-// with the square root of the speed.
+// Climbing speed at a flight speed of one cell per second, height units per second; it grows with
+// the square root of the speed, so slow flight climbs gently and fast flight still climbs.
 constexpr float kClimbRate = 4.0f;
-// The turn and climb rates never drop below these.
-constexpr float kLeastTurnRate = 0.8f;
+// The climb rate never drops below this.
 constexpr float kLeastClimbRate = 20.0f;
 
 } // namespace
@@ -23,9 +19,8 @@ void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed,
                 bool wrapEdges)
 {
     const float root = std::sqrt(std::max(speed, 0.0f));
-    const float turnRate = std::max(kLeastTurnRate, kTurnRate * root);
     const float climbRate = std::max(kLeastClimbRate, kClimbRate * root);
-    camera.heading -= (controls.turn * turnRate * seconds + controls.lookAcross);
+    camera.heading -= (controls.turn * kTurnRate * seconds + controls.lookAcross);
     const double forwardX = std::sin(camera.heading);
     const double forwardY = std::cos(camera.heading);
     const double distance = static_cast<double>(speed * seconds);
@@ -55,6 +50,25 @@ FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightA
     }
     camera.heading = flight.viewAngle;
     camera.altitude = GroundHeight(maps, camera.x, camera.y, wrapEdges) + heightAboveGround;
+    KeepAboveGround(camera, maps, wrapEdges);
+    return camera;
+}
+
+// The two frames' cameras, mixed in proportion.
+FreeCamera CameraBetweenPathFrames(const Flight& flight, double share, const FlyMaps& maps, float heightAboveGround,
+                                   bool wrapEdges)
+{
+    Flight next = flight;
+    AdvanceFlight(next);
+    const FreeCamera from = CameraOnPath(flight, maps, heightAboveGround, wrapEdges);
+    const FreeCamera to = CameraOnPath(next, maps, heightAboveGround, wrapEdges);
+    const double t = std::clamp(share, 0.0, 1.0);
+    const auto mixed = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+    FreeCamera camera = from;
+    camera.x = from.x + (to.x - from.x) * t;
+    camera.y = from.y + (to.y - from.y) * t;
+    camera.altitude = mixed(from.altitude, to.altitude);
+    camera.heading = mixed(from.heading, to.heading);
     KeepAboveGround(camera, maps, wrapEdges);
     return camera;
 }

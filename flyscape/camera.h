@@ -30,8 +30,11 @@ struct FlightControls {
     float lookUp = 0.0f;     // pitch added (a mouse drag), taken whole
 };
 
-// Moves the camera for seconds of flight at speed cells per second (turns and climbs at their
-// own rates, which grow with the speed's square root), then lifts it to the ground under it plus
+// How fast the turn keys turn the camera, in radians per second (90 degrees), whatever the speed.
+constexpr float kTurnRate = 1.5707964f;
+
+// Moves the camera for seconds of flight at speed cells per second (turning at kTurnRate, climbing
+// at a rate that grows with the speed's square root), then lifts it to the ground under it plus
 // the clearance, and holds the pitch within kMostPitch, the altitude below kMostAltitude, the
 // position within kMostPosition (with wrapped edges: over the maps) and the heading within one turn.
 void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed, float seconds, const FlyMaps& maps,
@@ -40,6 +43,12 @@ void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed,
 // The camera where the programs' closed path has its flight: over the middle of the maps moved by
 // the flight's position, looking along its view angle, at the given height above the ground.
 FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightAboveGround, bool wrapEdges);
+
+// The camera share (0..1) of the way from the flight's frame to the one after it: position,
+// altitude and heading each that share of the way from CameraOnPath of one to CameraOnPath of the
+// other, then lifted above the ground, so a flight along the path moves on in every frame drawn.
+FreeCamera CameraBetweenPathFrames(const Flight& flight, double share, const FlyMaps& maps, float heightAboveGround,
+                                   bool wrapEdges);
 
 // The altitude lifted to the ground under the camera plus the clearance.
 void KeepAboveGround(FreeCamera& camera, const FlyMaps& maps, bool wrapEdges);

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "flyscape/files.h"
 #include "flyscape/flyscape.h"
+#include "flyscape/overlay.h"
 #include "gorsk/gorsk.h"
 
 namespace {
@@ -22,8 +22,9 @@ constexpr int32_t kKeyF12 = kKeyF1 + 11;
 constexpr float kLeastSpeed = 2.0f;
 constexpr float kMostSpeed = 2000.0f;
 constexpr float kSpeedStep = 1.25f;
-// The factor one press of + or - changes the draw distance by.
+// The factor one press of + or - changes the draw distance by, and one of V or B the visibility.
 constexpr float kDistanceStep = 1.25f;
+constexpr float kVisibilityStep = 1.5f;
 // Radians of heading and share of pitch per pixel the pointer is dragged.
 constexpr float kLookPerPixel = 0.004f;
 constexpr float kPitchPerPixel = 0.002f;
@@ -55,7 +56,7 @@ bool PressKey(FlyscapeState& fly, int32_t key)
         break;
     case LetterKey('P'):
         if (!fly.classicView && !fly.classicRefusal.empty()) {
-            std::fprintf(stderr, "%s: %s; the free view stays\n", ProgramName(), fly.classicRefusal.c_str());
+            Tell(fly, fly.classicRefusal + "; the free view stays");
             break;
         }
         fly.classicView = !fly.classicView;
@@ -63,8 +64,8 @@ bool PressKey(FlyscapeState& fly, int32_t key)
     case kKeySpace:
         fly.hand.autopilot = !fly.hand.autopilot;
         break;
-    case LetterKey('V'):
-        // V switches the look as Tab does (in a browser, Tab moves the focus between the page's controls).
+    case LetterKey('T'):
+        // T switches the look as Tab does (in a browser, Tab moves the focus between the page's controls).
         fly.hand.switches.push_back(kKeyTab);
         break;
     case kKeyTab:
@@ -73,6 +74,12 @@ bool PressKey(FlyscapeState& fly, int32_t key)
     case kKeyPlus:
     case kKeyMinus:
         fly.hand.switches.push_back(key);
+        break;
+    case LetterKey('V'):
+        fly.settings.visibility = std::min(fly.settings.visibility * kVisibilityStep, kMostVisibility);
+        break;
+    case LetterKey('B'):
+        fly.settings.visibility = std::max(fly.settings.visibility / kVisibilityStep, kLeastVisibility);
         break;
     case kKeyF5:
         ReloadMaps(fly);
@@ -214,7 +221,8 @@ PathFrame AutopilotFrame(FlyscapeState& fly, const Controls& controls, float sec
         AdvanceFlight(fly.flight);
     }
     const float pitch = frame.camera.pitch + controls.flight.lookUp;
-    frame.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, frame.settings.wrapEdges);
+    frame.camera = CameraBetweenPathFrames(fly.flight, fly.hand.pathClock, fly.maps, kAutopilotHeight,
+                                           frame.settings.wrapEdges);
     frame.camera.pitch = std::clamp(pitch, -kMostPitch, kMostPitch);
     return frame;
 }

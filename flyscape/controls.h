@@ -52,6 +52,7 @@ PathFrame SwitchedFrame(PathFrame frame, const std::vector<int32_t>& switches);
 PathFrame ControlsToFrame(const FlyscapeState& fly, const Controls& controls, float seconds);
 
 // The next frame on autopilot: the programs' path flown on at 30 of its frames a second, the
-// camera 60 height units above the ground there, the pitch the drag leaves it; the state's frame
-// switched otherwise. Advances the state's path.
+// camera 60 height units above the ground there and as far between two of the path's frames as
+// the time has come (it moves on in every frame drawn), the pitch the drag leaves it; the state's
+// frame switched otherwise. Advances the state's path by its whole frames.
 PathFrame AutopilotFrame(FlyscapeState& fly, const Controls& controls, float seconds);

@@ -1,8 +1,10 @@
-// flyscape's files: screenshots, recordings and the maps, each with its one line on stderr.
+// flyscape's files: screenshots, recordings and the maps, each with its one line for the person.
 #include "flyscape/files.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -10,8 +12,11 @@
 #include <vector>
 
 #include "flyscape/flyscape.h"
+#include "flyscape/overlay.h"
 #include "formats/picture_file.h"
+#include "formats/printable_text.h"
 #include "gorsk/gorsk.h"
+#include "gorsk/program.h"
 #include "platform/platform.h"
 
 #ifndef GORSK_INSTALLED_MAPS
@@ -24,6 +29,8 @@ namespace {
 constexpr int kRgbChannels = 3;
 // What a recorded flight's file name ends with (in any case).
 constexpr const char* kFlightEnding = ".path";
+// The file made and removed again in a shots folder to learn whether it takes files.
+constexpr const char* kWriteCheckName = ".flyscape-write-check";
 
 // The maps of a folder when it has both, else false.
 bool MapsOf(const std::string& folder, std::string* heightPath, std::string* colorPath)
@@ -96,12 +103,12 @@ void ReplayDroppedFlight(FlyscapeState& fly, const std::string& path)
     std::vector<PathFrame> frames;
     std::string error;
     if (!ReadFlightPath(path, &frames, &error)) {
-        std::fprintf(stderr, "%s: %s; the flight goes on\n", ProgramName(), error.c_str());
+        Tell(fly, error + "; the flight goes on");
         return;
     }
     fly.replay = std::move(frames);
     fly.replayNext = 0;
-    std::fprintf(stderr, "%s: replaying %s (%zu frames)\n", ProgramName(), path.c_str(), fly.replay.size());
+    Tell(fly, "replaying " + path + " (" + std::to_string(fly.replay.size()) + " frames)");
 }
 
 // The name a file written for the user reaches them under: a download's file name, else its path.
@@ -110,21 +117,91 @@ std::string WrittenName(const std::string& path)
     return WrittenFilesAreDownloads() ? std::filesystem::path(path).filename().string() : path;
 }
 
+// The file's name without its folder, for the person.
+std::string NameOf(const std::string& path)
+{
+    return PrintableText(std::filesystem::path(path).filename().string(), kMostNameBytes);
+}
+
+// True, told with what to do instead, while maps are being read: no second load starts.
+bool RefusedWhileLoading(FlyscapeState& fly, LoadPurpose purpose)
+{
+    if (!LoadUnderWay(fly.load)) {
+        return false;
+    }
+    Tell(fly, "still reading " + NameOf(fly.load.job->heightPath) + ": " +
+                  (purpose == LoadPurpose::kReload ? "press F5 again" : "drop the maps again") + " once it is flown");
+    return true;
+}
+
+// What a refusal of new maps adds: that the flight goes on over the maps it had.
+std::string StillFlying(const FlyscapeState& fly, LoadPurpose purpose)
+{
+    return purpose == LoadPurpose::kReload ? "; still flying the maps read before" : "; still flying " + fly.maps.name;
+}
+
+// A load of the two files for the purpose, unless the files can be refused at once (told, the
+// maps flown kept).
+void StartMapsLoad(FlyscapeState& fly, LoadPurpose purpose, const std::string& heightPath, const std::string& colorPath)
+{
+    std::string error;
+    int width = 0;
+    int height = 0;
+    if (!CheckMapFiles(heightPath, colorPath, &width, &height, &error)) {
+        Tell(fly, error + StillFlying(fly, purpose));
+        return;
+    }
+    StartLoad(fly.load, purpose, heightPath, colorPath, width, height);
+}
+
 } // namespace
 
-// Read back before presenting, written, offered.
-void WriteScreenshot(const FlyscapeState& fly)
+// Read back before the overlay is drawn, written, offered.
+void WriteScreenshot(FlyscapeState& fly)
 {
+    if (AwaitingFirstMaps(fly)) {
+        Tell(fly, "no screenshot yet: the maps are still being read");
+        return;
+    }
     const RgbImage image = ReadBackWindow();
     const std::string path = FreshPath(fly.options.shotsFolder, ".png");
     if (WritePngFile(path, image.pixels.data(), image.width, image.height, kRgbChannels)) {
-        std::fprintf(stderr, "%s: screenshot %s %s\n", ProgramName(),
-                     WrittenFilesAreDownloads() ? "downloaded as" : "written to", WrittenName(path).c_str());
+        Tell(fly, std::string("screenshot ") + (WrittenFilesAreDownloads() ? "downloaded as " : "written to ") +
+                      WrittenName(path));
         OfferWrittenFile(path.c_str());
     } else {
-        std::fprintf(stderr, "%s: cannot write a screenshot into %s (is it a folder you may write to?)\n",
-                     ProgramName(), fly.options.shotsFolder.c_str());
+        Tell(fly, "cannot write a screenshot into " + fly.options.shotsFolder + " (is it a folder you may write to?)");
     }
+}
+
+// A folder, and a file made in it and removed again.
+bool CheckShotsFolder(const std::string& folder, std::string* error)
+{
+    const std::string named = "the shots folder " + PrintableText(folder, kMostNameBytes);
+    std::error_code failure;
+    const std::filesystem::file_type type = std::filesystem::status(folder, failure).type();
+    if (type == std::filesystem::file_type::not_found) {
+        *error = named + " does not exist";
+        return false;
+    }
+    if (type != std::filesystem::file_type::directory) {
+        *error = named + " is not a folder";
+        return false;
+    }
+    std::filesystem::path check = std::filesystem::path(folder) / kWriteCheckName;
+    for (int n = 2; std::filesystem::exists(check, failure); ++n) {
+        check = std::filesystem::path(folder) / (std::string(kWriteCheckName) + "-" + std::to_string(n));
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(check.string().c_str(), "wb");
+    if (file == nullptr) {
+        const int reason = errno;
+        *error = named + " takes no files" + (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string());
+        return false;
+    }
+    std::fclose(file);
+    std::filesystem::remove(check, failure);
+    return true;
 }
 
 // Closed and offered, or opened with its header.
@@ -133,24 +210,20 @@ void SwitchRecording(FlyscapeState& fly)
     Recording& recording = fly.recording;
     if (recording.file.is_open()) {
         recording.file.close();
-        std::fprintf(stderr, "%s: flight recorded %s %s\n", ProgramName(),
-                     WrittenFilesAreDownloads() ? "and downloaded as" : "in", WrittenName(recording.path).c_str());
+        Tell(fly, std::string("flight recorded ") + (WrittenFilesAreDownloads() ? "and downloaded as " : "in ") +
+                      WrittenName(recording.path));
         OfferWrittenFile(recording.path.c_str());
         return;
     }
     recording.path = FreshPath(fly.options.shotsFolder, ".path");
     recording.file.open(recording.path, std::ios::binary);
     if (!recording.file) {
-        std::fprintf(stderr, "%s: cannot record into %s (is it a folder you may write to?)\n", ProgramName(),
-                     fly.options.shotsFolder.c_str());
+        Tell(fly, "cannot record into " + fly.options.shotsFolder + " (is it a folder you may write to?)");
         return;
     }
     recording.file << PathHeader();
-    if (WrittenFilesAreDownloads()) {
-        std::fprintf(stderr, "%s: recording the flight (F9 again stops and downloads it)\n", ProgramName());
-    } else {
-        std::fprintf(stderr, "%s: recording the flight into %s (F9 stops)\n", ProgramName(), recording.path.c_str());
-    }
+    Tell(fly, WrittenFilesAreDownloads() ? std::string("recording the flight (F9 again stops and downloads it)")
+                                         : "recording the flight into " + recording.path + " (F9 stops)");
 }
 
 // A line, when the file is open.
@@ -207,13 +280,76 @@ void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder)
     FreeMapsFromGrids(fly.classicMaps, fly.maps);
 }
 
-// One folder or file, or two files; then the maps read, or the refusal said.
+// Each file opened and its form checked, the height's first.
+bool CheckMapFiles(const std::string& heightPath, const std::string& colorPath, int* width, int* height,
+                   std::string* error)
+{
+    int colorWidth = 0;
+    int colorHeight = 0;
+    std::string why;
+    if (!ProbePictureFile(heightPath, kSmallestMapSide, kLargestMapSide, width, height, &why)) {
+        *error = PrintableText(heightPath, kMostNameBytes) + ": " + why;
+        return false;
+    }
+    if (!ProbePictureFile(colorPath, kSmallestMapSide, kLargestMapSide, &colorWidth, &colorHeight, &why)) {
+        *error = PrintableText(colorPath, kMostNameBytes) + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+// The state's two files, for the start (checked when the command line was read).
+void StartFirstMaps(FlyscapeState& fly)
+{
+    int width = 0;
+    int height = 0;
+    std::string ignored;
+    CheckMapFiles(fly.heightPath, fly.colorPath, &width, &height, &ignored);
+    StartLoad(fly.load, LoadPurpose::kStart, fly.heightPath, fly.colorPath, width, height);
+}
+
+// The finished job's maps flown, or its refusal told.
+void TakeLoadedMaps(FlyscapeState& fly)
+{
+    const LoadPurpose purpose = fly.load.purpose;
+    const std::shared_ptr<LoadJob> job = FinishedLoad(fly.load);
+    if (job == nullptr) {
+        return;
+    }
+    if (!job->read) {
+        if (purpose == LoadPurpose::kStart) {
+            EndProgramWithFault(FlyscapeProgram(), job->error, kCannotReadExitCode);
+        }
+        Tell(fly, job->error + StillFlying(fly, purpose));
+        return;
+    }
+    fly.maps = std::move(job->maps);
+    if (purpose == LoadPurpose::kStart) {
+        // The settings and the look as they stand (the programs' own view may have switched them).
+        PathFrame start = FrameOf(fly);
+        start.camera = StartingFrame(fly).camera;
+        ApplyFrame(fly, start);
+        NoticeMapsFlown(fly.heightPath.c_str(), fly.colorPath.c_str());
+        return;
+    }
+    TakeNewMaps(fly, job->heightPath, job->colorPath);
+    if (purpose == LoadPurpose::kReload) {
+        Tell(fly, "read the maps again: " + job->heightPath + " and " + job->colorPath);
+    } else {
+        Tell(fly, "flying " + job->heightPath + " and " + job->colorPath);
+    }
+}
+
+// One folder or file, or two files; then the maps' load started, or the refusal told.
 void LoadDroppedMaps(FlyscapeState& fly)
 {
     std::vector<std::string> paths = std::move(fly.dropped);
     fly.dropped.clear();
     if (paths.size() == 1 && IsFlightFile(paths.front())) {
         ReplayDroppedFlight(fly, paths.front());
+        return;
+    }
+    if (RefusedWhileLoading(fly, LoadPurpose::kDrop)) {
         return;
     }
     std::string heightPath;
@@ -233,12 +369,11 @@ void LoadDroppedMaps(FlyscapeState& fly)
         colorPath = paths[secondIsHeight ? 0 : 1];
         found = true;
     }
-    if (found && LoadFlyMaps(heightPath, colorPath, fly.maps, &error)) {
-        TakeNewMaps(fly, heightPath, colorPath);
-        std::fprintf(stderr, "%s: flying %s and %s\n", ProgramName(), heightPath.c_str(), colorPath.c_str());
+    if (!found) {
+        Tell(fly, error + StillFlying(fly, LoadPurpose::kDrop));
         return;
     }
-    std::fprintf(stderr, "%s: %s; still flying %s\n", ProgramName(), error.c_str(), fly.maps.name.c_str());
+    StartMapsLoad(fly, LoadPurpose::kDrop, heightPath, colorPath);
 }
 
 // The grids as the programs read them; the view goes back to the free one where they cannot be.
@@ -253,27 +388,21 @@ void LoadClassicMaps(FlyscapeState& fly)
     };
     for (const auto& [path, load] : files) {
         if (load->failure != PictureFailure::kNone) {
-            fly.classicRefusal = "the programs' own view (P) reads the maps as Windows bitmaps, and " +
-                                 std::filesystem::path(*path).filename().string() + " cannot be read so (" +
-                                 PictureFailureText(*load) + ")";
+            fly.classicRefusal = "the programs' own view (P) reads the maps as Windows bitmaps, and " + NameOf(*path) +
+                                 " cannot be read so (" + PictureFailureText(*load) + ")";
             break;
         }
     }
     if (!fly.classicRefusal.empty() && fly.classicView) {
         fly.classicView = false;
-        std::fprintf(stderr, "%s: %s; flying the free view\n", ProgramName(), fly.classicRefusal.c_str());
+        Tell(fly, fly.classicRefusal + "; flying the free view");
     }
 }
 
 // The same two files again.
 void ReloadMaps(FlyscapeState& fly)
 {
-    std::string error;
-    if (LoadFlyMaps(fly.heightPath, fly.colorPath, fly.maps, &error)) {
-        TakeNewMaps(fly, fly.heightPath, fly.colorPath);
-        std::fprintf(stderr, "%s: read the maps again: %s and %s\n", ProgramName(), fly.heightPath.c_str(),
-                     fly.colorPath.c_str());
-        return;
+    if (!RefusedWhileLoading(fly, LoadPurpose::kReload)) {
+        StartMapsLoad(fly, LoadPurpose::kReload, fly.heightPath, fly.colorPath);
     }
-    std::fprintf(stderr, "%s: %s; still flying the maps read before\n", ProgramName(), error.c_str());
 }

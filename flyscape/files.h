@@ -1,6 +1,7 @@
 // flyscape's files: screenshots and recorded flights written into the shots folder (in a browser,
-// downloads), the maps flown (found at the start, dropped on the window, read again) and flights
-// dropped to replay. Each says in one line on stderr what it did or why it could not.
+// downloads), the maps flown (found at the start, dropped on the window, read again), read off the
+// frame loop, and flights dropped to replay. Each tells the person in one line, on stderr and in the
+// window, what it did or why it could not.
 #pragma once
 
 #include <fstream>
@@ -11,15 +12,23 @@
 
 struct FlyscapeState;
 
+// The exit code of a start whose maps, replay or shots folder cannot be used.
+constexpr int kCannotReadExitCode = 1;
+
 // A flight being recorded.
 struct Recording {
     std::ofstream file; // open while recording
     std::string path;
 };
 
-// The window's picture as it will be shown, written as a PNG into the shots folder under a fresh
-// time-stamped name, then offered to the user.
-void WriteScreenshot(const FlyscapeState& fly);
+// The window's picture drawn so far (the terrain, before the overlay), written as a PNG into the
+// shots folder under a fresh time-stamped name, then offered to the user. Before the first maps
+// are flown there is no picture: the person is told so.
+void WriteScreenshot(FlyscapeState& fly);
+
+// True when the folder is one screenshots and recordings can be written into (a file is made in
+// it and removed again); else false with one line in error naming the folder and what is wrong.
+bool CheckShotsFolder(const std::string& folder, std::string* error);
 
 // Starts recording into a fresh time-stamped file of the shots folder, or stops and offers it.
 void SwitchRecording(FlyscapeState& fly);
@@ -33,6 +42,23 @@ void RecordFrame(FlyscapeState& fly, const PathFrame& frame);
 bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, std::string* colorPath,
                       std::string* error);
 
+// What can be told of the two map files before their pixels are read: each is a regular file and a
+// picture of a form, size and make LoadFlyMaps takes (a file damaged further in may still fail).
+// True with the height picture's declared size in width and height; false, with one line naming
+// the file and why in error.
+bool CheckMapFiles(const std::string& heightPath, const std::string& colorPath, int* width, int* height,
+                   std::string* error);
+
+// Starts reading the maps a flight starts with (heightPath and colorPath of the state) off the
+// frame loop; TakeLoadedMaps flies them once read.
+void StartFirstMaps(FlyscapeState& fly);
+
+// Once a load is through: maps read are flown (the first with the camera at the flight's start,
+// later ones with the camera lifted above their ground) and told; a refusal is told and keeps the maps
+// flown so far, except for the first maps, whose refusal ends the program (its one line, exit 1).
+// Nothing while the load is under way.
+void TakeLoadedMaps(FlyscapeState& fly);
+
 // The maps of a folder for the free view: its height and colour pictures at any size, or, when
 // they cannot be read, the classic grids already read from the same folder (what the two programs
 // would fly), with why the pictures were not used in fly.mapsRefusal (one line, naming the file).
@@ -45,10 +71,12 @@ void LoadClassicMaps(FlyscapeState& fly);
 
 // The drop under way: one recorded flight (a file ending ".path"), replayed from its first frame;
 // else its maps: one folder (or one file, whose folder is taken), or two files (the one whose name
-// holds "height" is the height map, else the first dropped). A refusal says why and keeps the
-// flight and the maps flown so far.
+// holds "height" is the height map, else the first dropped), read off the frame loop while the
+// flight goes on. A refusal says why and keeps the flight and the maps flown so far; so does a
+// drop of maps while maps are being read.
 void LoadDroppedMaps(FlyscapeState& fly);
 
-// The maps flown read again from their files (after editing them, say); a refusal says why and
-// keeps the maps flown so far.
+// The maps flown read again from their files (after editing them, say), off the frame loop while
+// the flight goes on; a refusal says why and keeps the maps flown so far, as a press while maps
+// are being read does.
 void ReloadMaps(FlyscapeState& fly);

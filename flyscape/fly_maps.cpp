@@ -98,19 +98,28 @@ void MakeFlyMaps(int width, int height, std::vector<uint32_t> cells, const std::
 }
 
 // Both pictures read and checked before anything of maps changes.
-bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error)
+bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error,
+                 std::atomic<int>* step)
 {
+    const auto begin = [step](LoadStep next) {
+        if (step != nullptr) {
+            step->store(next);
+        }
+    };
+    begin(kReadingHeights);
     Picture heights;
     std::string why;
     if (!ReadPictureFile(heightPath, kSmallestMapSide, kLargestMapSide, &heights, &why)) {
         *error = PrintableText(heightPath, kMostNameBytes) + ": " + why;
         return false;
     }
+    begin(kReadingColours);
     Picture colors;
     if (!ReadPictureFile(colorPath, kSmallestMapSide, kLargestMapSide, &colors, &why)) {
         *error = PrintableText(colorPath, kMostNameBytes) + ": " + why;
         return false;
     }
+    begin(kMakingCopies);
     std::vector<uint32_t> cells(heights.pixels.size());
     for (int y = 0; y < heights.height; ++y) {
         const int colorY = static_cast<int>(static_cast<int64_t>(y) * colors.height / heights.height);
@@ -128,6 +137,7 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
     heights = Picture{};
     colors = Picture{};
     MakeFlyMaps(width, height, std::move(cells), std::filesystem::path(heightPath).filename().string(), maps);
+    begin(kLoadDone);
     return true;
 }
 

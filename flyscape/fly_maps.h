@@ -3,6 +3,7 @@
 // a wrapped or a clamped edge.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,11 +34,21 @@ inline uint32_t CellHeight(uint32_t cell)
     return cell >> 24;
 }
 
+// The steps of LoadFlyMaps, in order, as it counts them for a reader on another thread.
+enum LoadStep : int {
+    kReadingHeights = 0,
+    kReadingColours = 1,
+    kMakingCopies = 2, // the cells packed and the coarser copies made
+    kLoadDone = 3,
+};
+
 // Reads the two pictures (each a Windows bitmap or a PNG; the height is the red channel) into
 // maps. A colour picture of another size than the height picture is stretched over it (nearest
 // pixel). False, with one line saying which file and why in error, when either cannot be read or
-// lies outside the sizes above; maps is then left as it was.
-bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error);
+// lies outside the sizes above; maps is then left as it was. Where step is given, the step under
+// way is stored in it as each begins (another thread may read it meanwhile).
+bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error,
+                 std::atomic<int>* step = nullptr);
 
 // Where a folder's maps are: height.bmp or height.png, color.bmp or color.png (the bitmap first).
 // False, with the reason in error, when either is missing.

@@ -16,8 +16,6 @@
 namespace {
 
 constexpr const char* kTitle = "flyscape";
-// The exit code of a start whose maps or replay cannot be read.
-constexpr int kCannotReadExitCode = 1;
 // The window of a replay under a tool when no size is given.
 constexpr int32_t kToolReplayWidth = 640;
 constexpr int32_t kToolReplayHeight = 480;
@@ -53,11 +51,14 @@ int TakeOptions(ProgramDescription& program, const FlyscapeOptions& options, boo
     }
     program.mouseRowSteers = state.classicView && voxel;
     if (byHand) {
+        // What can be refused before the window opens is: the maps are read once it is open.
+        int width = 0;
+        int height = 0;
         if (!FindStartingMaps(options, &state.heightPath, &state.colorPath, error) ||
-            !LoadFlyMaps(state.heightPath, state.colorPath, state.maps, error)) {
+            !CheckMapFiles(state.heightPath, state.colorPath, &width, &height, error) ||
+            !CheckShotsFolder(options.shotsFolder, error)) {
             return kCannotReadExitCode;
         }
-        NoticeMapsFlown(state.heightPath.c_str(), state.colorPath.c_str());
     }
     if (!options.replayPath.empty() && !ReadFlightPath(options.replayPath, &state.replay, error)) {
         return byHand ? kCannotReadExitCode : kUsageExitCode;
@@ -89,9 +90,10 @@ bool Configure(ProgramDescription& program, const std::vector<std::string>& opti
 }
 
 // The scene, written once for the program and the tools: the classic grids (flown by hand, of the
-// files the free view flies; under a tool, of the maps' folder, whose free maps come from that
-// folder too, and the grids it cannot read are told), the classic view's textures, the view
-// settings and the camera as a flight starts, full screen when asked for.
+// files the free view flies, whose free maps start being read off the frame loop; under a tool, of
+// the maps' folder, whose free maps come from that folder too, and the grids it cannot read are
+// told), the classic view's textures, the view settings and the camera as a flight starts, full
+// screen when asked for.
 void SetUpScene(const char* mapsFolder)
 {
     const bool mapsNamed = state.byHand;
@@ -114,11 +116,11 @@ void SetUpScene(const char* mapsFolder)
     }
     state.settings = FreeViewSettings{};
     state.settings.threads = std::max(1, ProcessorCount());
-    PathFrame start;
-    start.settings.distance = kStartDistance;
-    start.camera = CameraOnPath(state.flight, state.maps, kAutopilotHeight, start.settings.wrapEdges);
-    start.watercolour = state.options.look == Look::kWatercolour;
-    ApplyFrame(state, start);
+    if (mapsNamed) {
+        state.settings.visibility = state.options.visibility;
+        StartFirstMaps(state);
+    }
+    ApplyFrame(state, StartingFrame(state));
     state.replayNext = 0;
     if (state.options.fullScreen) {
         state.fullScreen = true;
@@ -157,6 +159,14 @@ void StepFlight(const FrameInput& input)
     const double seconds = std::min(static_cast<double>(input.seconds), kLongestFrame);
     state.frameTime += (seconds - state.frameTime) * kFrameTimeSmoothing;
     const Controls controls = TakeControls(state.hand, static_cast<float>(seconds));
+    if (state.byHand) {
+        TakeLoadedMaps(state);
+    }
+    // Nothing flies over the free maps before they are read (what the controls asked meanwhile is
+    // let go); the programs' own view flies on over its grids.
+    if (state.maps.levels.empty() && (!state.classicView || state.replayNext < state.replay.size())) {
+        return;
+    }
     if (state.replayNext < state.replay.size()) {
         ApplyFrame(state, state.replay[state.replayNext++]);
         if (state.byHand && state.replayNext == state.replay.size()) {
@@ -173,10 +183,15 @@ void StepFlight(const FrameInput& input)
     RecordFrame(state, FrameOf(state));
 }
 
-// The current view, over the whole window. flyscape draws into its own frame: no sink is used.
+// The current view, over the whole window (black while the free view awaits its maps). flyscape
+// draws into its own frame: no sink is used.
 void DrawTerrain(const PointSink* /*sink*/)
 {
-    if (!state.classicView) {
+    if (AwaitingFirstMaps(state)) {
+        SetOrtho2D(Screen().width, Screen().height);
+        DrawPanel(0.0f, 0.0f, static_cast<float>(Screen().width), static_cast<float>(Screen().height), 0.0f, 0.0f, 0.0f,
+                  kOpaque);
+    } else if (!state.classicView) {
         DrawFreeView(state, Screen().width, Screen().height);
     } else if (state.look == Look::kVoxel) {
         DrawClassicVoxels(state.classic, state.classicMaps, state.flight, state.horizon);
@@ -185,17 +200,17 @@ void DrawTerrain(const PointSink* /*sink*/)
     }
 }
 
-// Flown by hand: the overlay over the picture, then the screenshot asked for.
+// Flown by hand: the screenshot asked for, of the picture alone, then the overlay over it.
 void FinishPicture()
 {
     if (!state.byHand) {
         return;
     }
-    DrawOverlay(state);
     if (state.screenshotAsked) {
         state.screenshotAsked = false;
         WriteScreenshot(state);
     }
+    DrawOverlay(state);
 }
 
 // A recording still open is closed and offered.
@@ -222,6 +237,22 @@ PathFrame FrameOf(const FlyscapeState& fly)
     frame.settings = fly.settings;
     frame.watercolour = fly.look == Look::kWatercolour;
     return frame;
+}
+
+// No maps, and the free view asked for.
+bool AwaitingFirstMaps(const FlyscapeState& fly)
+{
+    return fly.maps.levels.empty() && !fly.classicView;
+}
+
+// The path's start over the maps, at the start's distance, in the look of the options.
+PathFrame StartingFrame(const FlyscapeState& fly)
+{
+    PathFrame start;
+    start.settings.distance = kStartDistance;
+    start.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, start.settings.wrapEdges);
+    start.watercolour = fly.options.look == Look::kWatercolour;
+    return start;
 }
 
 // The frame's camera, distance, detail, edges and look; the camera above the ground.

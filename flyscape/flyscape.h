@@ -16,8 +16,10 @@
 #include "flyscape/fly_maps.h"
 #include "flyscape/flight_path.h"
 #include "flyscape/free_view.h"
+#include "flyscape/loading.h"
 #include "flyscape/look.h"
 #include "flyscape/options.h"
+#include "flyscape/overlay.h"
 #include "gorsk/program.h"
 #include "terrain/flight.h"
 #include "terrain/terrain.h"
@@ -46,6 +48,7 @@ struct FlyscapeState {
     std::string classicFolder; // under a tool: the folder whose height.bmp and color.bmp the classic view reads
     std::string classicRefusal; // flown by hand: why the maps flown give no classic grids ("" when they do)
     std::string mapsRefusal;   // under a tool: why LoadFreeMaps could not read the pictures ("" when it could)
+    MapsLoad load;             // flown by hand: maps being read off the frame loop (the first ones, F5's, a drop's)
     // The view: camera, settings and look are written by ApplyFrame alone.
     Look look = Look::kVoxel;
     bool classicView = true;  // the programs' own view; else the free camera
@@ -54,7 +57,7 @@ struct FlyscapeState {
     float horizon = 0.0f;     // the classic voxel view's horizon, from the mouse row
     int classicFrames = 0;    // steps of the programs' path flown so far
     ClassicView classic;
-    FlyMaps maps;
+    FlyMaps maps;             // empty until a flight by hand has its first maps read
     FreeCamera camera;
     FreeViewSettings settings;
     FreeViewPicture freePicture;
@@ -66,6 +69,7 @@ struct FlyscapeState {
     // The overlay.
     bool helpShown = false;
     bool statusShown = false;
+    std::vector<Notice> notices; // what the keys and drops did, on show for a few seconds
     double frameTime = 0.0; // smoothed seconds per frame
     // The window and the files.
     bool fullScreen = false;
@@ -89,6 +93,14 @@ const ProgramDescription& FlyscapeProgram();
 
 // The state's camera, view settings and look as one recorded frame.
 PathFrame FrameOf(const FlyscapeState& fly);
+
+// True while the free view has no maps to show: flown by hand, before the first maps are read,
+// unless the programs' own view is shown (it flies over grids of its own).
+bool AwaitingFirstMaps(const FlyscapeState& fly);
+
+// The frame a flight starts with over the maps flown: the programs' path's start, kAutopilotHeight
+// above the ground, at the start's draw distance, in the look asked for.
+PathFrame StartingFrame(const FlyscapeState& fly);
 
 // The one writer of camera, view settings (distance, level of detail, edges) and look: the frame's,
 // the camera then lifted above the ground of the maps flown (a path written by hand may put it

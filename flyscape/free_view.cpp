@@ -18,6 +18,8 @@ constexpr float kStrideGrowth = 1.0f / 128.0f;
 // Haze weights run 0..256 (256: only haze).
 constexpr int kHazeSteps = 256;
 constexpr int kHazeShift = 8;
+// What is lost of the contrast at the visibility, as the exponent of what is left: e^-3.912 = 2 %.
+constexpr float kContrastLoss = 3.912f;
 constexpr uint32_t kByte = 0xFFu;
 // The smallest float past every int: 2^31.
 constexpr float kFirstBeyondInt = 2147483648.0f;
@@ -47,7 +49,6 @@ std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const FreeCamera& camera, 
     std::vector<RayStep> steps;
     const int levelCount = static_cast<int>(maps.levels.size());
     const float distance = std::clamp(settings.distance, kLeastDrawDistance, kMostDrawDistance);
-    const float hazeFrom = distance * std::min(settings.hazeFrom, 1.0f);
     const float tallest = static_cast<float>(maps.tallest);
     for (float depth = kNearestDepth; depth < distance;) {
         RayStep step;
@@ -66,8 +67,7 @@ std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const FreeCamera& camera, 
         // so only a y-buffer above the horizon rules the later steps out.
         const float tallestRow = step.rowOfGround - tallest * step.rowsPerUnit;
         step.lastVisibleRow = camera.altitude < tallest ? tallestRow : std::min(tallestRow, horizonRow);
-        const float hazeShare = depth <= hazeFrom || hazeFrom >= distance ? 0.0f : (depth - hazeFrom) / (distance - hazeFrom);
-        step.haze = static_cast<int>(hazeShare * hazeShare * kHazeSteps);
+        step.haze = static_cast<int>(HazeShare(settings, depth) * kHazeSteps);
         steps.push_back(step);
         depth += step.stride;
     }
@@ -208,6 +208,18 @@ void RenderColumnRange(const ColumnJob& job, int first, int last)
 }
 
 } // namespace
+
+// The air's haze and the end's fading, each a share of what is left by the other.
+float HazeShare(const FreeViewSettings& settings, float depth)
+{
+    const float distance = std::clamp(settings.distance, kLeastDrawDistance, kMostDrawDistance);
+    const float fadeFrom = distance * std::min(settings.hazeFrom, 1.0f);
+    const float fade = depth <= fadeFrom || fadeFrom >= distance ? 0.0f : std::min((depth - fadeFrom) / (distance - fadeFrom), 1.0f);
+    const float ratio = settings.visibility > 0.0f ? depth / settings.visibility : 0.0f;
+    const float air = 1.0f - std::exp(-kContrastLoss * ratio * ratio);
+    const float share = 1.0f - (1.0f - air) * (1.0f - fade * fade);
+    return share >= 0.0f ? std::min(share, 1.0f) : 0.0f;
+}
 
 // Width x height words.
 void ResizeColumnFrame(ColumnFrame& frame, int width, int height)

@@ -32,9 +32,21 @@ struct FreeViewSettings {
     float fieldOfView = 1.5f;   // across the window, radians
     uint32_t sky = 0xFFCCB2B2u; // the sky's pixel word
     uint32_t haze = 0xFFCCB2B2u; // what far terrain fades into
-    float hazeFrom = 0.55f;      // the share of the distance where the fading begins; 1: no haze
+    float visibility = 3000.0f;  // how far one sees through the air, in cells (infinite: clear air)
+    float hazeFrom = 0.8f;       // the share of the distance where the end of the terrain fades out; 1: it does not
     int threads = 1;             // how many threads share the columns
 };
+
+// The visibilities the free view is flown with, in cells.
+constexpr float kLeastVisibility = 200.0f;
+constexpr float kMostVisibility = 64000.0f;
+
+// How much of the haze colour terrain at depth cells shows, 0..1: the air's share, by the
+// visibility alone (at the visibility 2 % of the contrast is left, as the weather's visibility is
+// defined; nearer, the haze falls off with the square of the depth), together with the fading over
+// the end of the draw distance from hazeFrom of it on, which hides where the drawn terrain ends.
+// Clear air, or a visibility that is no positive number, adds no haze.
+float HazeShare(const FreeViewSettings& settings, float depth);
 
 // How high a height unit stands, in cells: 255 units are about 38 cells, close to how tall
 // voxelscape draws them.

@@ -24,7 +24,7 @@ constexpr const char* kReplayOldOption = "--path";
 constexpr const char* kUsage =
     "Usage: flyscape [FOLDER | HEIGHT COLOR] [--size WxH] [--fullscreen] [--classic]\n"
     "                [--look voxel|watercolour] [--frame N] [--horizon ROW] [--shots DIR]\n"
-    "                [--replay FILE] [-h | --help] [-v | --version]\n"
+    "                [--visibility N] [--replay FILE] [-h | --help] [-v | --version]\n"
     "\n"
     "Flies over a height map (red channel = height) and a colour map by hand, in\n"
     "voxelscape's look or paintscape's watercolour look. Maps are Windows bitmaps or PNG\n"
@@ -40,13 +40,17 @@ constexpr const char* kUsage =
     "                 (the still gorsk-capture makes of frame N)\n"
     "  --horizon ROW  the voxel look's horizon from mouse row ROW (-1 or 0..86) instead of\n"
     "                 the mouse\n"
-    "  --shots DIR    where screenshots (F12) and recorded flights (F9) go (default: here)\n"
+    "  --shots DIR    where screenshots (F12) and recorded flights (F9) go (default: here);\n"
+    "                 a folder that is missing or takes no files is refused at the start\n"
+    "  --visibility N how far one sees through the haze: 200 to 64000 cells (default 3000;\n"
+    "                 V and B change it in flight)\n"
     "  --replay FILE  fly a recorded flight, then hand the controls back (--path FILE: the same)\n"
     "\n"
     "Keys (H or F1 shows them over the picture):\n"
     "  W/S, Up/Down forward and back     A/D, Left/Right turn     Q/E sideways\n"
     "  R/F, PageUp/PageDown climb and sink   drag the mouse: look   wheel: speed\n"
-    "  +/- draw distance   Tab look   L level of detail   C clamped or wrapped edge\n"
+    "  +/- draw distance   V/B visibility   Tab look   L level of detail\n"
+    "  C clamped or wrapped edge\n"
     "  P the programs' own view   Space autopilot   F3 status   F5 read the maps again\n"
     "  F9 record   F11 full screen   F12 screenshot   Escape quit\n";
 
@@ -90,6 +94,17 @@ bool ReadFlyscapeOptions(const std::vector<std::string>& words, FlyscapeOptions*
             }
             (frame ? options->holdFrame : options->horizonRow) = value;
             options->horizonGiven = options->horizonGiven || !frame;
+        } else if (word == "--visibility") {
+            int value = 0;
+            const std::string text = hasValue ? words[++i] : "";
+            if (!ParseWhole(text, &value) || value < static_cast<int>(kLeastVisibility) ||
+                value > static_cast<int>(kMostVisibility)) {
+                *error = "bad value for --visibility: " + text + " (cells, " +
+                         std::to_string(static_cast<int>(kLeastVisibility)) + " to " +
+                         std::to_string(static_cast<int>(kMostVisibility)) + ")";
+                return false;
+            }
+            options->visibility = static_cast<float>(value);
         } else if (word == "--size" || word == "--shots" || word == "--look" || IsReplayOption(word)) {
             if (!hasValue) {
                 *error = word + " needs a value";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "flyscape/free_view.h"
 #include "flyscape/look.h"
 
 // The window a flight starts in, when no size is given.
@@ -27,6 +28,7 @@ struct FlyscapeOptions {
     int holdFrame = 0;             // with classic: the programs' path stops at this frame (0: it flies on)
     int horizonRow = 0;            // the voxel look's mouse row while horizonGiven
     bool horizonGiven = false;
+    float visibility = FreeViewSettings{}.visibility; // the free view's visibility, in cells (--visibility)
 };
 
 // The text --help prints.

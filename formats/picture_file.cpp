@@ -140,21 +140,28 @@ std::string SideComplaint(uint64_t width, uint64_t height, int minSide, int maxS
     return "";
 }
 
+// A bitmap's form and sides: false, with the reason, for a form our reader refuses or sides outside
+// minSide..maxSide.
+bool CheckBitmapForm(const ByteSource& source, int minSide, int maxSide, BmpForm* form, std::string* error)
+{
+    const BmpResult result = ReadBmpForm(source, form);
+    if (result.status != BmpStatus::kOk) {
+        *error = std::string("not a readable Windows bitmap: ") + result.reason;
+        return false;
+    }
+    *error = SideComplaint(static_cast<uint64_t>(form->width), static_cast<uint64_t>(form->height), minSide, maxSide);
+    return error->empty();
+}
+
 // A bitmap through our reader: the form first, then the pixels.
 bool ReadBitmap(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error)
 {
     BmpForm form;
-    BmpResult result = ReadBmpForm(source, &form);
-    if (result.status == BmpStatus::kOk) {
-        *error = SideComplaint(static_cast<uint64_t>(form.width), static_cast<uint64_t>(form.height), minSide, maxSide);
-        if (!error->empty()) {
-            return false;
-        }
+    if (!CheckBitmapForm(source, minSide, maxSide, &form, error)) {
+        return false;
     }
     BmpPicture decoded;
-    if (result.status == BmpStatus::kOk) {
-        result = DecodeBmp(source, maxSide, &decoded);
-    }
+    const BmpResult result = DecodeBmp(source, maxSide, &decoded);
     if (result.status != BmpStatus::kOk) {
         *error = std::string("not a readable Windows bitmap: ") + result.reason;
         return false;
@@ -401,14 +408,20 @@ int StbAtEnd(void* user)
 
 // A PNG: its chunks walked and its sizes checked, then stb within the allowance, then the
 // pixels as 0x00BBGGRR (grey as all three channels).
+// A PNG's chunks walked and its sizes checked: false, with the reason, for one stb is not to see.
+bool CheckPngForm(const ByteSource& source, int minSide, int maxSide, PngForm* form, std::string* error)
+{
+    if (!WalkPngChunks(source, minSide, maxSide, form, error)) {
+        return false;
+    }
+    *error = SizeComplaint(*form, maxSide);
+    return error->empty();
+}
+
 bool ReadPng(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error)
 {
     PngForm form;
-    if (!WalkPngChunks(source, minSide, maxSide, &form, error)) {
-        return false;
-    }
-    *error = SizeComplaint(form, maxSide);
-    if (!error->empty()) {
+    if (!CheckPngForm(source, minSide, maxSide, &form, error)) {
         return false;
     }
     // stb's first guess of the inflated size, which it doubles while an interlaced picture needs more.
@@ -451,26 +464,77 @@ bool ReadPng(const ByteSource& source, int minSide, int maxSide, Picture* pictur
     return true;
 }
 
-} // namespace
+// Which reader a picture's first bytes choose.
+enum class PictureKind { kBitmap, kPng, kNeither };
 
-// The first bytes choose the reader.
-bool ReadPictureFrom(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error)
+// The kind of picture the source holds by its first bytes; kNeither, with the reason in error,
+// for anything else.
+PictureKind KindOfPicture(const ByteSource& source, std::string* error)
 {
     uint8_t head[kSignatureBytes] = {};
     const auto headCount = static_cast<std::size_t>(std::min<uint64_t>(source.size, kSignatureBytes));
     if (!source.readAt(source.context, 0, head, headCount)) {
         *error = "the file cannot be read";
-        return false;
+        return PictureKind::kNeither;
     }
     if (BeginsWithBitmapSignature(head, headCount)) {
-        return ReadBitmap(source, minSide, maxSide, picture, error);
+        return PictureKind::kBitmap;
     }
     if (headCount >= sizeof(kPngSignature) && std::equal(kPngSignature, kPngSignature + sizeof(kPngSignature), head)) {
-        return ReadPng(source, minSide, maxSide, picture, error);
+        return PictureKind::kPng;
     }
     const char* lookalike = FormatFromSignature(head, headCount);
     *error = std::string("not a Windows bitmap or a PNG picture") + (lookalike != nullptr ? std::string(": it is ") + lookalike : "");
-    return false;
+    return PictureKind::kNeither;
+}
+
+} // namespace
+
+// The first bytes choose the reader.
+bool ReadPictureFrom(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error)
+{
+    switch (KindOfPicture(source, error)) {
+    case PictureKind::kBitmap:
+        return ReadBitmap(source, minSide, maxSide, picture, error);
+    case PictureKind::kPng:
+        return ReadPng(source, minSide, maxSide, picture, error);
+    default:
+        return false;
+    }
+}
+
+// Opened as a regular file; the first bytes choose the form checked.
+bool ProbePictureFile(const std::string& path, int minSide, int maxSide, int* width, int* height, std::string* error)
+{
+    OpenedFile file;
+    FileProblem problem;
+    if (!OpenRegularFile(path, &file, &problem)) {
+        *error = FileProblemText(problem);
+        return false;
+    }
+    const ByteSource source = FileByteSource(file);
+    switch (KindOfPicture(source, error)) {
+    case PictureKind::kBitmap: {
+        BmpForm form;
+        if (!CheckBitmapForm(source, minSide, maxSide, &form, error)) {
+            return false;
+        }
+        *width = form.width;
+        *height = form.height;
+        return true;
+    }
+    case PictureKind::kPng: {
+        PngForm form;
+        if (!CheckPngForm(source, minSide, maxSide, &form, error)) {
+            return false;
+        }
+        *width = static_cast<int>(form.width);
+        *height = static_cast<int>(form.height);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 // Opened as a regular file, then read through a byte source over it.

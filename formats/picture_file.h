@@ -24,6 +24,12 @@ struct Picture {
 // before any pixel is decoded; decoding allocates no more than a sound picture of that size needs.
 bool ReadPictureFile(const std::string& path, int minSide, int maxSide, Picture* picture, std::string* error);
 
+// What ReadPictureFile checks before it decodes a pixel, alone (headers and chunk heads are read,
+// no pixel): true, with the sides the file declares in width and height, when those checks pass;
+// else false with the words ReadPictureFile would give. A file that passes may still fail to
+// decode (its pixel data damaged, say).
+bool ProbePictureFile(const std::string& path, int minSide, int maxSide, int* width, int* height, std::string* error);
+
 // The same over the bytes of a source (a file, or memory for the fuzz target); the words in error
 // never name a file.
 bool ReadPictureFrom(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error);

@@ -160,7 +160,8 @@ RgbImage ReadBackWindow();
 // ---------------------------------------------------------------------------------------------
 // Text for overlays: a small stroked font (stb_easy_font), drawn as quads over the picture.
 
-// The width and height the text takes at scale 1, in pixels; lines end at '\n'.
+// The width and height the text takes at scale 1, in pixels; lines end at '\n'. The font has printable
+// ASCII alone: here and in DrawOverlayText any other byte stands for a '?'.
 void MeasureText(const char* text, float* width, float* height);
 
 // Draws the text with its top-left corner at (x, y) of the current 2D projection, scale times the

@@ -186,3 +186,17 @@ void EndProgram(const ProgramDescription& program)
     }
     EndProcess();
 }
+
+// Its own end, the line where it is read, then the platform's end with the code.
+void EndProgramWithFault(const ProgramDescription& program, const std::string& line, int exitCode)
+{
+    if (program.end != nullptr) {
+        program.end();
+    }
+    std::fprintf(stderr, "%s: %s\n", ProgramName(), line.c_str());
+    std::fflush(stderr);
+    if (!StandardErrorIsTerminal()) {
+        ShowMessage(line.c_str(), program.title);
+    }
+    EndProcessWithCode(exitCode);
+}

@@ -94,6 +94,11 @@ void DrawProgramPicture(const ProgramDescription& program, const PointSink* sink
 // The program's end: what it closes, then EndProcess (the end sequence, exit code 0).
 [[noreturn]] void EndProgram(const ProgramDescription& program);
 
+// The end of a program that found, with its window open, that it cannot do its job: what it
+// closes, then the line on stderr after the program's name (also in a box captioned with its title
+// when stderr is no terminal, where no one would read it), then the end sequence and exitCode.
+[[noreturn]] void EndProgramWithFault(const ProgramDescription& program, const std::string& line, int exitCode);
+
 // Calls draw(sink) with the toolkit's points when sink is null, else with *sink: how a program's
 // drawTerrain hands one renderer, a template over its sink, either one.
 template <class Draw>

@@ -31,12 +31,30 @@ constexpr int kQuadVertices = 4;
 // Room for the quads of one call: about 270 per character at worst.
 constexpr std::size_t kBytesPerCharacter = 270 * kVertexBytes;
 
+// The font's first and last characters: it has glyphs for printable ASCII alone.
+constexpr char kFirstGlyph = ' ';
+constexpr char kLastGlyph = '~';
+constexpr char kNoGlyph = '?';
+
+// The text as the font can draw it: line breaks kept, every other byte it has no glyph for (a
+// control character, a byte of a UTF-8 sequence) shown as '?', so no byte reads outside its tables.
+std::string DrawableText(const char* text)
+{
+    std::string copy = text;
+    for (char& c : copy) {
+        if (c != '\n' && (c < kFirstGlyph || c > kLastGlyph)) {
+            c = kNoGlyph;
+        }
+    }
+    return copy;
+}
+
 } // namespace
 
 // stb's own measures.
 void MeasureText(const char* text, float* width, float* height)
 {
-    std::string copy = text;
+    std::string copy = DrawableText(text);
     *width = static_cast<float>(stb_easy_font_width(copy.data()));
     *height = static_cast<float>(stb_easy_font_height(copy.data()));
 }
@@ -45,7 +63,7 @@ void MeasureText(const char* text, float* width, float* height)
 void DrawOverlayText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha)
 {
     FlushPoints();
-    std::string copy = text;
+    std::string copy = DrawableText(text);
     std::vector<unsigned char> vertices((copy.size() + 1) * kBytesPerCharacter);
     const int quads = stb_easy_font_print(0.0f, 0.0f, copy.data(), nullptr, vertices.data(),
                                           static_cast<int>(vertices.size()));

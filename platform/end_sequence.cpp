@@ -41,6 +41,12 @@ void EndProcess()
     EndWithCode(EXIT_SUCCESS);
 }
 
+// The same end with the code given.
+void EndProcessWithCode(int exitCode)
+{
+    EndWithCode(exitCode);
+}
+
 // One line on stderr with the place and the reason, read first; then the end, exit code 1.
 void EndWithDisplayFailure(const char* what)
 {

@@ -53,6 +53,10 @@ void RunEndSequence();
 // (ExitProcess(0) on Windows).
 [[noreturn]] void EndProcess();
 
+// EndProcess with another exit code: for a program that found, with its window open, that it
+// cannot do its job (and has said why).
+[[noreturn]] void EndProcessWithCode(int exitCode);
+
 // For a program that cannot do its job on this display (no window, no OpenGL context): one line
 // on stderr naming the program, what failed, the display and the system's reason; the end
 // sequence; then the process ends with exit code 1.
@@ -182,6 +186,10 @@ double SecondsNow();
 // How many processors this process may run threads on, at least 1. Web: 1 (a page's program makes
 // no threads).
 int ProcessorCount();
+
+// True where the program may start threads of its own (std::thread) beside the one that draws:
+// on the desktop. Web: false (a page's program runs on the browser's one thread).
+bool ThreadsAvailable();
 
 // ---------------------------------------------------------------------------------------------
 // Image store: decoded pictures in numbered slots, read one slot at a time.

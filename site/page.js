@@ -24,7 +24,7 @@ const GorskPage = (() => {
     { area: 'right', label: 'Turn right', code: 'KeyD' },
     { area: 'climb', label: 'Climb', code: 'KeyR' },
     { area: 'sink', label: 'Sink', code: 'KeyF' },
-    { area: 'look', label: 'Look', code: 'KeyV', press: true },
+    { area: 'look', label: 'Look', code: 'KeyT', press: true },
     { area: 'view', label: 'Own view', code: 'KeyP', press: true },
   ];
   // What each program's page runs: whether the program reads PNG maps too (anyPicture), takes new

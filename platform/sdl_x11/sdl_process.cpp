@@ -186,6 +186,12 @@ int ProcessorCount()
     return SDL_GetCPUCount() > 0 ? SDL_GetCPUCount() : 1;
 }
 
+// A desktop process makes threads as it likes.
+bool ThreadsAvailable()
+{
+    return true;
+}
+
 // One line on stderr, then _Exit(1): no handler may talk to the lost server again.
 [[noreturn]] void EndWithLostConnection(const char* display)
 {

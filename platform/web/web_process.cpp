@@ -53,3 +53,9 @@ int ProcessorCount()
 {
     return 1;
 }
+
+// The page's program is built without threads.
+bool ThreadsAvailable()
+{
+    return false;
+}

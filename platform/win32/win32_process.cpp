@@ -107,3 +107,9 @@ int ProcessorCount()
     GetSystemInfo(&info);
     return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
 }
+
+// A desktop process makes threads as it likes.
+bool ThreadsAvailable()
+{
+    return true;
+}

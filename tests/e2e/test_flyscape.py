@@ -1,9 +1,12 @@
 """End-to-end tests of flyscape, driven in its own Xvfb servers as a person would drive it: started
 on a folder of maps from another folder, flown with held keys, the status line and the help shown
-and hidden, screenshots into a shots folder (and a folder that takes none), maps dropped on the
+and hidden, screenshots into a shots folder without the overlay, a shots folder that takes no files
+refused at the start (and one that stops taking them told in the window), maps dropped on the
 window that cannot be flown (and then some that can), maps that turn into a pipe or a broken
-picture read again with F5, a recorded flight replayed to the very frame the capture tool draws of
-it, and Escape or a close request ending it.
+picture read again with F5, each told in the window as well as on standard error, the largest maps
+read while the window shows their progress (at the start, and on F5 while the flight goes on), maps
+damaged past their header ending the start in one line, a recorded flight replayed to the very
+frame the capture tool draws of it, and Escape or a close request ending it.
 
 Each case has one body; the launcher says how the build is started and how its window is told
 apart: E2E_LAUNCHER "linux" runs the Linux build, "wine" the Windows build under Wine. E2E_BINARY is
@@ -47,12 +50,25 @@ VARIED_GROUND_COLOURS = 8
 # The bands of the picture the overlays are drawn in: the status line along the bottom, the help
 # (shown at the start) from the top.
 STATUS_ROWS = range(PROGRAM.height - 64, PROGRAM.height)
-HELP_ROWS = range(0, 370)
+HELP_ROWS = range(0, 400)
+# The band along the bottom where the notices (up to four) and a load's progress stack up.
+NOTICE_ROWS = range(PROGRAM.height - 170, PROGRAM.height)
+# The overlay's text is drawn in this colour, opaque.
+TEXT_WHITE = (255, 255, 255)
+# A load's progress bar: its frame's grey (0.3 of full), and the fewest pixels of it in a picture.
+BAR_GREYS = range(70, 84)
+BAR_PIXELS = 100
+# The largest maps: flat, of another colour than the flat maps above.
+LARGE_COLOUR = (40, 170, 60)
 # A screenshot's name: flyscape-YYYYMMDD-HHMMSS.png, with -2, -3, ... when the name is taken.
 SHOT_NAME = r"flyscape-\d{8}-\d{6}(-\d+)?\.png"
 # What no folder to write into gives for each key, {folder} as given with --shots.
 CANNOT_SHOOT = "flyscape: cannot write a screenshot into {folder} (is it a folder you may write to?)"
 CANNOT_RECORD = "flyscape: cannot record into {folder} (is it a folder you may write to?)"
+# What a shots folder that takes no files gives at the start, {folder} as given with --shots.
+SHOTS_MISSING = "flyscape: the shots folder {folder} does not exist"
+SHOTS_NOT_A_FOLDER = "flyscape: the shots folder {folder} is not a folder"
+SHOTS_READ_ONLY = "flyscape: the shots folder {folder} takes no files"
 # Root writes into a folder of mode 555 all the same; so root runs the program without the
 # capability that lets it write everywhere, and the folder refuses it as it does any other user.
 WITHOUT_WRITING_EVERYWHERE = ["setpriv", "--inh-caps", "-dac_override", "--bounding-set", "-dac_override", "--"]
@@ -93,6 +109,32 @@ def changed_rows(picture, other):
     return [y for y in range(picture.height) if picture.rows[y] != other.rows[y]]
 
 
+def shows_notice(picture, still):
+    """True when the picture is the still with a notice over it: it differs in the notices' band
+    alone, and what differs there holds the overlay's white text."""
+    changed = changed_rows(picture, still)
+    return bool(changed) and set(changed) <= set(NOTICE_ROWS) and any(
+        TEXT_WHITE in picture.rows[y] and TEXT_WHITE not in still.rows[y] for y in changed)
+
+
+def shows_bar(picture, rows):
+    """True when the rows hold a load's progress bar (its grey frame)."""
+    return sum(1 for y in rows for pixel in picture.rows[y]
+               if pixel[0] == pixel[1] == pixel[2] and pixel[0] in BAR_GREYS) >= BAR_PIXELS
+
+
+def shows_first_load(picture):
+    """True for the screen before the first maps are flown: black, with its words and bar."""
+    return set(picture.rows[-1]) == {(0, 0, 0)} and TEXT_WHITE in picture.colours() and shows_bar(
+        picture, range(picture.height))
+
+
+def write_large_maps(folder, height_name="height.png", colour_name="color.png"):
+    """The largest flat maps (8192 x 8192 PNG pictures, whatever their names say) in folder."""
+    pictures.write_flat_maps_png(os.path.join(folder, height_name), os.path.join(folder, colour_name), LARGEST_SIDE,
+                                 FLAT_HEIGHT, LARGE_COLOUR)
+
+
 class FlyscapeTest(person.LaunchedTestCase):
     """Starts desktops and runs through the launcher and ends every one of them."""
 
@@ -124,13 +166,24 @@ class FlyscapeTest(person.LaunchedTestCase):
         return run
 
     def open_window(self, run):
-        """The window, shown with no question asked, drawn and holding the keyboard focus."""
+        """The window, shown with no question asked, holding the keyboard focus and flying its maps
+        (the ground near the camera, along the bottom, is no longer the black of the maps being read)."""
         window = self.wait_window(run)
         self.assertEqual(run.boxes(), [])
         self.assertEqual((window.name, window.width, window.height), (PROGRAM.title, PROGRAM.width, PROGRAM.height))
         run.desktop.focus(window.window_id)
-        self.wait_drawn(run, window)
+        self.wait_picture(run, window, lambda picture: set(picture.rows[-1]) != {(0, 0, 0)},
+                          "the window never flew its maps")
         return window
+
+    def wait_told(self, run, window, still, pattern):
+        """The line matching pattern on standard error, and the same news as a notice over the still in
+        the window, which then goes again, the still coming back."""
+        match = self.wait_line(run, pattern)
+        self.wait_picture(run, window, lambda picture: shows_notice(picture, still), "no notice in the window")
+        self.wait_picture(run, window, lambda picture: picture.rows == still.rows,
+                          "the picture did not come back once the notice had gone")
+        return match
 
     def wait_still(self, run, window, message="the picture never held still"):
         """A picture the window shows twice in a row: the camera at rest, no frame half presented."""
@@ -247,12 +300,18 @@ class FlightKeysTest(FlyscapeTest):
 
 class ScreenshotTest(FlyscapeTest):
 
-    def test_f12_writes_the_picture_the_window_shows_into_the_shots_folder(self):
+    def test_f12_writes_the_picture_without_the_overlay_into_the_shots_folder_and_says_so_in_the_window(self):
         desktop = self.desktop()
         shots = self.folder()
         run = self.start(desktop, self.sample_maps(desktop), ["--shots", LAUNCHER.folder_name(shots)])
         window = self.open_window(run)
-        still = self.wait_still(run, window)
+        # The help is shown at the start: the picture beneath it is seen with the help hidden.
+        helped = self.wait_still(run, window)
+        desktop.key("h")
+        bare = self.wait_picture(run, window, lambda picture: picture.rows != helped.rows, "h did not hide the help")
+        bare = self.wait_still(run, window)
+        desktop.key("h")
+        self.wait_picture(run, window, lambda picture: picture.rows == helped.rows, "h did not show the help again")
         written = re.compile(r"flyscape: screenshot written to %s[/\\](%s)" % (
             re.escape(LAUNCHER.folder_name(shots)), SHOT_NAME))
 
@@ -264,62 +323,94 @@ class ScreenshotTest(FlyscapeTest):
             desktop.key("F12")
             self.assertTrue(xdesk.wait_until(lambda: len(named()) == press, timeout=run.timeout),
                             "no line for screenshot %d:\n%s" % (press, run.output()))
+        # The window says so too, for a few seconds, over the picture with its help.
+        self.wait_picture(run, window, lambda picture: shows_notice(picture, helped), "no notice in the window")
+        self.wait_picture(run, window, lambda picture: picture.rows == helped.rows, "the notices did not go")
         names = named()
         self.assertEqual(len(run.errors().splitlines()), 2, run.errors())
         self.assertEqual(len(set(names)), 2, run.errors())
         self.assertEqual(sorted(os.listdir(shots)), sorted(names))
-        # The camera stayed at rest: each file holds the very picture the window shows.
-        self.assertEqual(self.wait_still(run, window).rows, still.rows)
+        # The camera stayed at rest: each file holds the very picture beneath the help and the notices.
         for name in names:
             shot = pictures.read_png(os.path.join(shots, name))
             self.assertEqual((shot.width, shot.height), (PROGRAM.width, PROGRAM.height))
-            self.assertTrue(shot.rows == still.rows, "%s differs from the window in rows %s" % (
-                name, changed_rows(shot, still)[:10]))
+            self.assertTrue(shot.rows == bare.rows, "%s differs from the picture without the overlay in rows %s" % (
+                name, changed_rows(shot, bare)[:10]))
         self.quit_with_escape(run)
 
-    def test_a_shots_folder_that_takes_no_files_is_told_in_one_line_and_the_flight_goes_on(self):
-        def missing(folder):
-            return os.path.join(folder, "missing")
-
-        def a_file(folder):
-            path = os.path.join(folder, "a file")
-            with open(path, "w") as out:
-                out.write("not a folder\n")
-            return path
-
-        def read_only(folder):
-            os.chmod(folder, 0o555)
-            self._cleanup(os.chmod, folder, 0o755)
-            return folder
-
-        # What --shots names, and whether root, with all its capabilities, would write there anyway.
-        cases = [(missing, False), (a_file, False), (read_only, True)]
+    def test_a_shots_folder_that_takes_no_files_is_refused_at_the_start_in_one_line(self):
+        # What --shots names, the line that refuses it, and whether root, with all its capabilities,
+        # would write there anyway.
+        cases = [(missing_folder, SHOTS_MISSING, False), (a_file, SHOTS_NOT_A_FOLDER, False),
+                 (read_only_folder, SHOTS_READ_ONLY, True)]
         desktop = self.desktop()
-        for shots_of, root_writes in cases:
+        for shots_of, refusal, root_writes in cases:
             with self.case(shots=shots_of.__name__):
                 runner = ()
                 if root_writes and os.geteuid() == 0:
                     runner = self.runner_without(WITHOUT_WRITING_EVERYWHERE, "writes everywhere")
                 parent = self.folder()
-                shots = LAUNCHER.folder_name(shots_of(parent))
+                shots = LAUNCHER.folder_name(shots_of(self, parent))
                 before = sorted(os.listdir(parent))
+                run = self.start(desktop, self.sample_maps(desktop), ["--shots", shots], runner)
+                self.assertEqual(run.wait_exit(), 1, run.output())
+                lines = run.errors().splitlines()
+                self.assertEqual(len(lines), 1, run.errors())
+                self.assertTrue(lines[0].startswith(refusal.format(folder=shots)), lines[0])
+                self.assertEqual(run.windows(), [])
+                self.assertEqual(sorted(os.listdir(parent)), before)
+
+    def test_a_shots_folder_that_stops_taking_files_is_told_in_one_line_and_the_window_and_the_flight_goes_on(self):
+        # What becomes of the shots folder once the flight is under way.
+        cases = [(os.rmdir, False), (lambda folder: os.chmod(folder, 0o555), True)]
+        desktop = self.desktop()
+        for change, root_writes in cases:
+            with self.case(change="removed" if change is os.rmdir else "read only"):
+                runner = ()
+                if root_writes and os.geteuid() == 0:
+                    runner = self.runner_without(WITHOUT_WRITING_EVERYWHERE, "writes everywhere")
+                parent = self.folder()
+                folder = os.path.join(parent, "shots")
+                os.mkdir(folder)
+                self._cleanup(lambda: os.path.isdir(folder) and os.chmod(folder, 0o755))
+                shots = LAUNCHER.folder_name(folder)
                 run = self.start(desktop, self.sample_maps(desktop), ["--shots", shots], runner)
                 window = self.open_window(run)
                 still = self.wait_still(run, window)
+                change(folder)
                 # The recording key too: its file would go into the same folder.
                 for key, line in (("F12", CANNOT_SHOOT), ("F9", CANNOT_RECORD)):
                     desktop.key(key)
-                    self.wait_line(run, re.escape(line.format(folder=shots)))
+                    self.wait_told(run, window, still, re.escape(line.format(folder=shots)))
                 self.assertEqual(len(run.errors().splitlines()), 2, run.errors())
                 self.assertTrue(run.running())
-                self.assertEqual(self.wait_still(run, window).rows, still.rows)
-                self.assertEqual(sorted(os.listdir(parent)), before)
+                self.assertEqual(os.listdir(folder) if os.path.isdir(folder) else [], [])
                 self.quit_with_escape(run)
+
+
+def missing_folder(test, parent):
+    """A folder that is not there."""
+    return os.path.join(parent, "missing")
+
+
+def a_file(test, parent):
+    """A file where a folder is asked for."""
+    path = os.path.join(parent, "a file")
+    with open(path, "w") as out:
+        out.write("not a folder\n")
+    return path
+
+
+def read_only_folder(test, parent):
+    """A folder no one may write into (its mode is given back at the end)."""
+    os.chmod(parent, 0o555)
+    test._cleanup(os.chmod, parent, 0o755)
+    return parent
 
 
 class DropTest(FlyscapeTest):
 
-    def test_maps_dropped_that_cannot_be_flown_are_told_in_one_line_and_the_flight_goes_on(self):
+    def test_maps_dropped_that_cannot_be_flown_are_told_in_one_line_and_the_window_and_the_flight_goes_on(self):
         if not os.path.isfile(XDND_DROP):
             self.fail("E2E_XDND_DROP must name the built drop tool (a Linux program), not %r" % XDND_DROP)
         name = LAUNCHER.folder_name
@@ -362,11 +453,10 @@ class DropTest(FlyscapeTest):
                 paths, why = drop(self.folder())
                 told = len(run.errors().splitlines())
                 self.drop(run, window, paths)
-                self.wait_line(run, re.escape("flyscape: %s; still flying height.bmp" % why))
+                # The same maps, the camera where it was: the same picture once the notice has gone.
+                self.wait_told(run, window, still, re.escape("flyscape: %s; still flying height.bmp" % why))
                 self.assertEqual(len(run.errors().splitlines()), told + 1, run.errors())
                 self.assertTrue(run.running())
-                # The same maps, the camera where it was: the same picture.
-                self.assertEqual(self.wait_still(run, window).rows, still.rows)
         # Maps that can be flown, a PNG named .bmp among them (read by what it holds), replace them.
         folder = self.folder()
         pictures.write_flat_bmp(os.path.join(folder, "height.bmp"), MAP_SIDE, MAP_SIDE, (FLAT_HEIGHT, 0, 0))
@@ -389,7 +479,7 @@ class DropTest(FlyscapeTest):
 
 class ReloadTest(FlyscapeTest):
 
-    def test_maps_that_turn_unreadable_are_told_on_f5_in_one_line_and_the_flight_goes_on(self):
+    def test_maps_that_turn_unreadable_are_told_on_f5_in_one_line_and_the_window_and_the_flight_goes_on(self):
         # What takes height.bmp's place before F5 is pressed, and what the line says of it. A pipe
         # with no writer would hold a reader that waits for one: the flight must not wait.
         def pipe(path):
@@ -414,13 +504,90 @@ class ReloadTest(FlyscapeTest):
                 said = replace(height)
                 told = len(run.errors().splitlines())
                 desktop.key("F5")
-                self.wait_line(run, re.escape("flyscape: %s: %s; still flying the maps read before" % (
+                self.wait_told(run, window, still, re.escape("flyscape: %s: %s; still flying the maps read before" % (
                     LAUNCHER.folder_name(height), said)))
                 self.assertEqual(len(run.errors().splitlines()), told + 1, run.errors())
                 self.assertTrue(run.running())
-                self.assertEqual(self.wait_still(run, window).rows, still.rows)
         # Escape still ends the flight.
         self.quit_with_escape(run)
+
+
+class LoadingTest(FlyscapeTest):
+
+    def start_on_large_maps(self):
+        """flyscape started on the largest maps, and its window as soon as it is shown, in front."""
+        maps = self.folder()
+        write_large_maps(maps)
+        run = self.start(self.desktop(), maps)
+        window = self.wait_window(run)
+        run.desktop.focus(window.window_id)
+        return run, window
+
+    def test_the_window_shows_at_once_with_the_progress_of_the_largest_maps_until_they_are_flown(self):
+        run, window = self.start_on_large_maps()
+        # Pictures until the ground shows: the screen of the maps being read comes first.
+        seen = []
+
+        def flown(picture):
+            seen.append("reading" if shows_first_load(picture) else "other")
+            return set(picture.rows[-1]) == {LARGE_COLOUR}
+
+        self.wait_picture(run, window, flown, "the largest maps were never flown")
+        self.assertIn("reading", seen, "no picture showed the maps being read")
+        self.assertEqual(run.errors(), "")
+        self.quit_with_escape(run)
+
+    def test_escape_ends_the_program_while_the_largest_maps_are_read(self):
+        run, window = self.start_on_large_maps()
+        self.wait_picture(run, window, shows_first_load, "no picture showed the maps being read")
+        self.quit_with_escape(run)
+        self.assertEqual(run.errors(), "")
+
+    def test_f5_reads_the_largest_maps_while_the_flight_goes_on_then_flies_them(self):
+        desktop = self.desktop()
+        samples = self.sample_maps(desktop)
+        maps = self.folder()
+        for name in os.listdir(samples):
+            shutil.copy(os.path.join(samples, name), maps)
+        run = self.start(desktop, maps)
+        window = self.open_window(run)
+        # The same names, the largest maps in them (read by what they hold).
+        write_large_maps(maps, "height.bmp", "color.bmp")
+        self.hold_key(desktop, "a")
+        desktop.key("F5")
+        # While they are read the flight turns on under the progress shown along the bottom.
+        turning = []
+
+        def flown(picture):
+            if shows_bar(picture, NOTICE_ROWS) and (not turning or picture.rows != turning[-1].rows):
+                turning.append(picture)
+            return set(picture.rows[-1]) == {LARGE_COLOUR}
+
+        self.wait_picture(run, window, flown, "the largest maps were never flown")
+        self.assertGreaterEqual(len(turning), 2, "the flight did not go on while the maps were read")
+        self.wait_line(run, re.escape("flyscape: read the maps again: %s and %s" % (
+            LAUNCHER.folder_name(os.path.join(maps, "height.bmp")), LAUNCHER.folder_name(os.path.join(maps, "color.bmp")))))
+        desktop.tool("xdotool", "keyup", "a")
+        self.quit_with_escape(run)
+
+    def test_first_maps_damaged_past_their_header_end_the_program_in_one_line(self):
+        # Rows of every level: a picture whose compressed data cannot be told short from its size.
+        maps = self.folder()
+        height = os.path.join(maps, "height.png")
+        pictures.write_png_rows(height, MAP_SIDE, MAP_SIDE, 0, lambda y: bytes((x * 7 + y * 13) % 256 for x in range(MAP_SIDE)),
+                                damaged=True)
+        pictures.write_flat_bmp(os.path.join(maps, "color.bmp"), MAP_SIDE, MAP_SIDE, FLAT_COLOUR)
+        desktop = self.desktop()
+        run = self.start(desktop, maps)
+        # Standard error is no terminal here: a box says it too, captioned with the program's title.
+        box = self.wait_box(run)
+        self.assertEqual(box.name, PROGRAM.title)
+        self.answer_box(run, box, "Return")
+        self.assertEqual(run.wait_exit(), 1, run.output())
+        lines = run.errors().splitlines()
+        self.assertEqual(len(lines), 1, run.errors())
+        self.assertTrue(lines[0].startswith("flyscape: %s: not a readable PNG picture: " % LAUNCHER.folder_name(height)),
+                        lines[0])
 
 
 class ReplayTest(FlyscapeTest):

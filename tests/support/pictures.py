@@ -1,5 +1,6 @@
 """Picture files: a screenshot written as a PNG for a person to look at, a map of one colour as a
-Windows bitmap, and a PNG a program wrote read back.
+Windows bitmap or as a PNG of any size (the largest maps among them), and a PNG a program wrote
+read back.
 """
 
 import struct
@@ -24,6 +25,31 @@ def write_png(path, picture):
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
                   chunk(b"IEND", b""))
+
+
+def write_png_rows(path, width, height, colour_type, row_of, damaged=False):
+    """An 8-bit PNG of grey (colour type 0) or RGB (2) rows, row_of(y) giving each row's bytes,
+    compressed row by row so that the largest maps are written in a moment. Damaged: only the
+    first half of the compressed data is written (the chunk's length saying so), a picture whose
+    form is sound but whose pixels run out while they are decoded."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    compressor = zlib.compressobj(1)
+    parts = [compressor.compress(b"\0" + row_of(y)) for y in range(height)]
+    parts.append(compressor.flush())
+    data = b"".join(parts)
+    if damaged:
+        data = data[:len(data) // 2]
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+
+
+def write_flat_maps_png(height_path, colour_path, side, height, colour):
+    """A height map and a colour map of side x side pixels, each of one value, as PNG pictures."""
+    write_png_rows(height_path, side, side, 0, lambda y, row=bytes((height,)) * side: row)
+    write_png_rows(colour_path, side, side, 2, lambda y, row=bytes(colour) * side: row)
 
 
 def write_flat_bmp(path, width, height, colour):

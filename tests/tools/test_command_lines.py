@@ -140,6 +140,7 @@ class CommandLineTest(unittest.TestCase):
             # --path is the replay's old name, which the capture tool took first.
             (["maps", "--path", "missing.path"], 1, "flyscape: missing.path"),
             (["--look", "oil"], USAGE_EXIT, "flyscape: bad value for --look: oil (voxel or watercolour)"),
+            (["--visibility", "50"], USAGE_EXIT, "flyscape: bad value for --visibility: 50 (cells, 200 to 64000)"),
             # Everything understood and readable: the program goes on to need a display.
             (["maps", "--size", "320x200", "--classic"], 1, "no display"),
         ]

@@ -84,12 +84,13 @@ uint32_t PlainCastPixel(const FlyMaps& maps, const FreeCamera& camera, const Fre
     return settings.sky;
 }
 
-// Settings without haze, so a pixel shows its cell's own colour.
+// Settings without haze (clear air, no fading at the end), so a pixel shows its cell's own colour.
 FreeViewSettings PlainSettings(float distance, bool levelOfDetail)
 {
     FreeViewSettings settings;
     settings.distance = distance;
     settings.levelOfDetail = levelOfDetail;
+    settings.visibility = std::numeric_limits<float>::infinity();
     settings.hazeFrom = 1.0f;
     return settings;
 }

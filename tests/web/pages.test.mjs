@@ -411,9 +411,9 @@ test('paintscape\'s held frame 135 equals flyscape\'s watercolour classic view o
   await withPage('flyscape.html?classic&frame=135&size=800x600', async page => {
     await waitForFrames(page, kSettleFrames);
     await page.locator('#canvas').click();
-    // The help goes with H, and V gives the watercolour look.
+    // The help goes with H, and T gives the watercolour look.
     await page.keyboard.press('h');
-    await page.keyboard.press('v');
+    await page.keyboard.press('t');
     const status = await runStatus(page);
     await waitForFrames(page, Math.max(kHeldFramesShown, status.framesShown + kSettleFrames));
     const flown = await canvasPixels(page);

@@ -1,0 +1,94 @@
+// Loads of flyscape's maps on a thread of their own, or in one go where there are no threads.
+#include "flyscape/loading.h"
+
+#include <filesystem>
+#include <thread>
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace {
+
+// How much of a load is done as each of LoadFlyMaps' steps begins (reading the heights, the
+// colours, making the copies, done): each share is about that step's part of the time an
+// 8192 x 8192 pair of PNG maps takes.
+constexpr float kShareAtStep[] = {0.0f, 0.2f, 0.55f, 1.0f};
+constexpr int kLastStep = kLoadDone;
+
+// The job's maps read, then done set for the frame loop.
+void RunJob(LoadJob& job)
+{
+    job.read = LoadFlyMaps(job.heightPath, job.colorPath, job.maps, &job.error, &job.step);
+    job.done.store(true);
+}
+
+} // namespace
+
+// A job, handed to a thread of its own that owns a share of it (the frame loop may end the run
+// without waiting for it), or kept for FinishedLoad.
+void StartLoad(MapsLoad& load, LoadPurpose purpose, const std::string& heightPath, const std::string& colorPath,
+               int width, int height)
+{
+    auto job = std::make_shared<LoadJob>();
+    job->heightPath = heightPath;
+    job->colorPath = colorPath;
+    load.job = job;
+    load.purpose = purpose;
+    load.startedAt = SecondsNow();
+    load.width = width;
+    load.height = height;
+    load.looks = 0;
+    load.threaded = ThreadsAvailable();
+    if (load.threaded) {
+        std::thread([job] { RunJob(*job); }).detach();
+    }
+}
+
+// A job is under way until it is handed out.
+bool LoadUnderWay(const MapsLoad& load)
+{
+    return load.job != nullptr;
+}
+
+// Handed out once done; without a thread, run at the second look, after a frame that showed it.
+std::shared_ptr<LoadJob> FinishedLoad(MapsLoad& load)
+{
+    if (load.job == nullptr) {
+        return nullptr;
+    }
+    if (!load.threaded && ++load.looks >= 2 && !load.job->done.load()) {
+        RunJob(*load.job);
+    }
+    if (!load.job->done.load()) {
+        return nullptr;
+    }
+    return std::exchange(load.job, nullptr);
+}
+
+// The share at the step under way.
+float LoadShare(const MapsLoad& load)
+{
+    if (load.job == nullptr) {
+        return 0.0f;
+    }
+    const int step = load.job->step.load();
+    return kShareAtStep[step < 0 ? 0 : step > kLastStep ? kLastStep : step];
+}
+
+// The step under way in words, with the picture it reads.
+std::string LoadWords(const MapsLoad& load)
+{
+    if (load.job == nullptr) {
+        return "";
+    }
+    const auto name = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+    const std::string size = load.width > 0 ? " (" + std::to_string(load.width) + " x " + std::to_string(load.height) + ")" : "";
+    switch (load.job->step.load()) {
+    case kReadingHeights:
+        return "reading the height map " + name(load.job->heightPath) + size;
+    case kReadingColours:
+        return "reading the colour map " + name(load.job->colorPath);
+    default:
+        return "making the coarser copies";
+    }
+}
