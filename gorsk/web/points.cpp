@@ -88,20 +88,29 @@ bool StartSink()
     return true;
 }
 
+// A picture texture that holds the frame: the one given, or a larger one made in its place (true).
+bool FitTexture(const PixelFrame& frame, int32_t* texture, int32_t* width, int32_t* height)
+{
+    if (frame.width <= *width && frame.height <= *height) {
+        return false;
+    }
+    if (*texture != 0) {
+        const auto name = static_cast<GLuint>(*texture);
+        glDeleteTextures(1, &name);
+    }
+    *texture = CreatePictureTexture(frame.width, frame.height);
+    *width = PictureTextureSide(frame.width);
+    *height = PictureTextureSide(frame.height);
+    return true;
+}
+
 // The frame's rows bottom..top uploaded into the picture texture, with the rows the previous upload
 // covered (now uncovered in the frame, unless written again), the whole frame drawn over the
 // viewport with only its covered pixels passing the alpha test, then those rows uncovered again.
 void ShowWrittenRows(int bottom, int top)
 {
     PixelFrame& frame = points.frame;
-    if (frame.width > points.textureWidth || frame.height > points.textureHeight) {
-        if (points.texture != 0) {
-            const auto name = static_cast<GLuint>(points.texture);
-            glDeleteTextures(1, &name);
-        }
-        points.texture = CreatePictureTexture(frame.width, frame.height);
-        points.textureWidth = PictureTextureSide(frame.width);
-        points.textureHeight = PictureTextureSide(frame.height);
+    if (FitTexture(frame, &points.texture, &points.textureWidth, &points.textureHeight)) {
         points.textureCovered = false;
     }
     // Texels covered by an earlier flush are uncovered by this upload, or they would show again.
@@ -132,15 +141,7 @@ void ShowWrittenRows(int bottom, int top)
 void HandOverHeldWindow()
 {
     PixelFrame& frame = window.frame;
-    if (frame.width > window.textureWidth || frame.height > window.textureHeight) {
-        if (window.texture != 0) {
-            const auto name = static_cast<GLuint>(window.texture);
-            glDeleteTextures(1, &name);
-        }
-        window.texture = CreatePictureTexture(frame.width, frame.height);
-        window.textureWidth = PictureTextureSide(frame.width);
-        window.textureHeight = PictureTextureSide(frame.height);
-    }
+    FitTexture(frame, &window.texture, &window.textureWidth, &window.textureHeight);
     UploadPicture(window.texture, frame.pixels.data(), frame.width, frame.height, frame.width);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

@@ -106,6 +106,13 @@ function pngMaps(side, colour) {
   ];
 }
 
+// The canvas's picture once the run has shown kSettleFrames more frames.
+async function settledPicture(page) {
+  const status = await runStatus(page);
+  await waitForFrames(page, status.framesShown + kSettleFrames);
+  return canvasPixels(page);
+}
+
 // The live region's words: what a screen reader is told last.
 function announced(page) {
   return page.locator('#announcer').textContent();
@@ -460,8 +467,7 @@ test('flyscape: a refused choice of maps or flight leaves the flight and the pag
       assert.equal(status.running, true, 'Start again started it');
       await page.locator('#canvas').focus();
       await page.keyboard.press('h');
-      await waitForFrames(page, status.framesShown + kSettleFrames);
-      assert.ok(shareNear(await canvasPixels(page), kRed, 60) > 0.2, 'the new run flies the maps last flown');
+      assert.ok(shareNear(await settledPicture(page), kRed, 60) > 0.2, 'the new run flies the maps last flown');
     });
   }
 });
@@ -498,9 +504,7 @@ test('flyscape: P shows the programs\' own view of the maps chosen on the page, 
     await page.locator('#messages li', { hasText: 'flying height.bmp and color.bmp' }).waitFor({ timeout: 10000 });
     await page.locator('#canvas').focus();
     await page.keyboard.press('p');
-    const status = await runStatus(page);
-    await waitForFrames(page, status.framesShown + kSettleFrames);
-    const classic = await canvasPixels(page);
+    const classic = await settledPicture(page);
     // The programs' own 640 x 480 picture, its sky and the ground of the chosen red.
     assert.ok(shareNear(classic, kRed, 60) > 0.2, 'the classic view takes the chosen map\'s red');
     assert.ok(shareNear(classic, [179, 179, 204], 2) > 0.05 || shareNear(classic, [178, 178, 204], 2) > 0.05,
@@ -518,9 +522,7 @@ test('flyscape flies on a phone: a finger dragged on the picture looks, the butt
     // The help goes (a tap on its button row would too; H is simplest for the picture's sake).
     await page.evaluate(() => document.getElementById('canvas').focus());
     await page.keyboard.press('h');
-    let status = await runStatus(page);
-    await waitForFrames(page, status.framesShown + kSettleFrames);
-    const before = await canvasPixels(page);
+    const before = await settledPicture(page);
     await page.waitForTimeout(300);
     assert.equal(differingPixels(before, await canvasPixels(page)), 0, 'without a touch the picture stays');
     // A drag of 150 CSS pixels across the picture turns the view.
@@ -531,18 +533,14 @@ test('flyscape flies on a phone: a finger dragged on the picture looks, the butt
       await page.waitForTimeout(30);
     }
     await hand.up();
-    status = await runStatus(page);
-    await waitForFrames(page, status.framesShown + kSettleFrames);
-    const looked = await canvasPixels(page);
+    const looked = await settledPicture(page);
     assert.ok(differingPixels(before, looked) > looked.width * looked.height / 10, 'the drag turned the view');
     // Holding Forward flies forward.
     const forward = await page.locator('#touch-pad button', { hasText: 'Forward' }).boundingBox();
     await hand.down(forward.x + forward.width / 2, forward.y + forward.height / 2);
     await page.waitForTimeout(1500);
     await hand.up();
-    status = await runStatus(page);
-    await waitForFrames(page, status.framesShown + kSettleFrames);
-    const flown = await canvasPixels(page);
+    const flown = await settledPicture(page);
     assert.ok(differingPixels(looked, flown) > flown.width * flown.height / 10, 'Forward flew');
     await page.waitForTimeout(300);
     assert.equal(differingPixels(flown, await canvasPixels(page)), 0, 'Forward let go stops the flight');
@@ -563,9 +561,7 @@ test('voxelscape on a phone: the horizon follows a finger, and End ends it (pain
     const skylineWithFingerAt = async row => {
       await hand.down(box.x + box.width / 2, rowAt(row));
       await hand.up();
-      const status = await runStatus(page);
-      await waitForFrames(page, status.framesShown + kSettleFrames);
-      const picture = await canvasPixels(page);
+      const picture = await settledPicture(page);
       return skyline(picture, pixelAt(picture, 320, 470));
     };
     const high = await skylineWithFingerAt(4);
@@ -631,18 +627,14 @@ test('flyscape: Tab leaves the picture without switching the look, and the page\
     await waitForFrames(page, kSettleFrames);
     await page.locator('#canvas').click();
     await page.keyboard.press('h');
-    let status = await runStatus(page);
-    await waitForFrames(page, status.framesShown + kSettleFrames);
-    const before = await canvasPixels(page);
+    const before = await settledPicture(page);
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'end');
     // Keys pressed on the page's buttons are not the program's.
     await page.keyboard.down('w');
     await page.waitForTimeout(500);
     await page.keyboard.up('w');
-    status = await runStatus(page);
-    await waitForFrames(page, status.framesShown + kSettleFrames);
-    assert.equal(differingPixels(before, await canvasPixels(page)), 0, 'neither Tab nor W on a button changed the picture');
+    assert.equal(differingPixels(before, await settledPicture(page)), 0, 'neither Tab nor W on a button changed the picture');
     for (const id of ['canvas', 'end', 'choose-maps', 'choose-replay', 'maps-name', 'messages']) {
       const box = await page.locator('#' + id).boundingBox();
       assert.ok(box && box.y >= 0 && box.y + Math.min(box.height, 40) <= 800, `#${id} lies above the fold`);
