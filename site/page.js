@@ -99,7 +99,8 @@ const GorskPage = (() => {
     askAgain: true,   // the next start asks it (a start for maps chosen once it was answered does not)
     addressOptions: true, // the address's options go to the program (not after a start they failed)
     files: new Map(), // every file the page wrote for the run: its path there -> { name, bytes }
-    startDrop: null,  // files to hand the program as a drop once its next run starts
+    startDrop: null,  // files to hand the program as a drop once its next run flies its first maps
+    runDrop: null,    // the run's own: handed over when it says it flies its first maps
   };
 
   const element = id => document.getElementById(id);
@@ -237,6 +238,13 @@ const GorskPage = (() => {
       label: sample ? 'the sample maps' : height.name + ' and ' + color.name,
     };
     showMapsName();
+    // A drop waiting for the run comes once it flies (one sooner would be refused while its first
+    // maps are read).
+    if (state.runDrop) {
+      const drop = state.runDrop;
+      state.runDrop = null;
+      handOver(drop);
+    }
   }
 
   // The maps last flown, beside the canvas.
@@ -365,8 +373,8 @@ const GorskPage = (() => {
     state.files = new Map();
     const canvas = freshCanvas();
     const held = heldRun();
-    const drop = state.startDrop;
     const askAgain = state.askAgain;
+    state.runDrop = state.startDrop;
     state.startDrop = null;
     state.askAgain = true;
     // flyscape reads the two files it is named (each in a folder of its own: the two may have one
@@ -411,9 +419,6 @@ const GorskPage = (() => {
     state.module = module;
     showEndButton();
     await window.createGorskProgram(module);
-    if (drop) {
-      handOver(drop);
-    }
     if (element('dialog').hidden && state.running) {
       canvas.focus({ preventScroll: true });
     }
@@ -434,10 +439,16 @@ const GorskPage = (() => {
     state.module.gorskDropQueue.push(...paths, '');
   }
 
-  // Hands a drop to flyscape: at once while it runs, else with the next start (over the maps last
-  // flown), so that what it refuses leaves the flight as it was.
+  // Hands a drop to flyscape: at once while it flies, else once it flies its first maps (starting
+  // it over the maps last flown where it has ended), so that what it refuses leaves the flight as
+  // it was.
   function dropOnProgram(files) {
     if (state.running && state.module && state.module.FS) {
+      if (state.runDrop) {
+        // The run has not flown its first maps yet: these come once it has, instead.
+        state.runDrop = files;
+        return;
+      }
       handOver(files);
       element('canvas').focus({ preventScroll: true });
       return;

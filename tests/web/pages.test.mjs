@@ -470,6 +470,17 @@ test('flyscape: a refused choice of maps or flight leaves the flight and the pag
       assert.ok(shareNear(await settledPicture(page), kRed, 60) > 0.2, 'the new run flies the maps last flown');
     });
   }
+  // Maps chosen once the program has ended start it over the maps last flown, and it takes them.
+  await withPage('flyscape.html', async page => {
+    await waitForFrames(page, kSettleFrames);
+    await page.locator('#canvas').focus();
+    await page.keyboard.press('Escape');
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
+    await page.locator('#maps-input').setInputFiles(pngMaps(64, kRed));
+    await page.locator('#messages li', { hasText: 'flying height.png and colour.png' }).waitFor({ timeout: 10000 });
+    assert.equal((await runStatus(page)).running, true);
+    assert.match(await page.locator('#maps-name').textContent(), /your maps: height\.png and colour\.png/);
+  });
 });
 
 test('flyscape: options in the address it refuses are told in the address\'s words, and "Start again" runs without them', async () => {
