@@ -13,7 +13,49 @@ namespace {
 // Fully opaque pictures.
 constexpr float kOpaque = 1.0f;
 
+// The viewport over the whole window again.
+void ShowWholeWindow()
+{
+    SetViewportArea(0, 0, Screen().width, Screen().height);
+}
+
 } // namespace
+
+// The side that fits whole, the other rounded; halves of the spare room on either side.
+ViewArea LetterboxArea(int32_t windowWidth, int32_t windowHeight, int32_t pictureWidth, int32_t pictureHeight)
+{
+    ViewArea area;
+    if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) {
+        return area;
+    }
+    const int64_t wide = int64_t{windowWidth} * pictureHeight;
+    const int64_t tall = int64_t{windowHeight} * pictureWidth;
+    if (wide >= tall) {
+        area.height = windowHeight;
+        area.width = static_cast<int32_t>((tall + pictureHeight / 2) / pictureHeight);
+    } else {
+        area.width = windowWidth;
+        area.height = static_cast<int32_t>((wide + pictureWidth / 2) / pictureWidth);
+    }
+    area.x = (windowWidth - area.width) / 2;
+    area.y = (windowHeight - area.height) / 2;
+    return area;
+}
+
+// The display record's window.
+ViewArea ClassicViewArea(int32_t pictureWidth, int32_t pictureHeight)
+{
+    return LetterboxArea(Screen().width, Screen().height, pictureWidth, pictureHeight);
+}
+
+// Scaled down the area's height to the picture's, rounded down.
+int32_t PictureRowOf(int32_t windowRow, const ViewArea& area, int32_t pictureHeight)
+{
+    if (windowRow == kNoMouseRow || area.height <= 0 || windowRow < area.y || windowRow >= area.y + area.height) {
+        return kNoMouseRow;
+    }
+    return static_cast<int32_t>(int64_t{windowRow - area.y} * pictureHeight / area.height);
+}
 
 // The voxel picture's texture, and paintscape's own capture texture.
 void SetUpClassicView(ClassicView& view)
@@ -41,12 +83,15 @@ void FillClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight&
     }
 }
 
-// One upload, one quad.
+// One upload, one quad over the area.
 void ShowClassicVoxels(ClassicView& view)
 {
+    const ViewArea area = ClassicViewArea(kVoxelWidth, kVoxelHeight);
     UploadPicture(view.pictureTexture, view.frame.pixels.data(), kVoxelWidth, kVoxelHeight, kVoxelWidth);
+    SetViewportArea(area.x, area.y, area.width, area.height);
     SetOrtho2D(kVoxelWidth, kVoxelHeight);
     DrawPicture(view.pictureTexture, kVoxelWidth, kVoxelHeight, false, 0.0f, 0.0f, kVoxelWidth, kVoxelHeight, kOpaque);
+    ShowWholeWindow();
 }
 
 // Sky, landscape into the 800 x 600 frame with paintscape's points under its 512 x 512
@@ -60,5 +105,8 @@ void DrawClassicWatercolour(ClassicView& view, const TerrainMaps& maps, const Fl
         RenderLandscape(sink, maps, flight.cameraX, flight.cameraY, flight.viewAngle, kPaintHorizon);
     }
     CopyPictureToTexture(view.captureTexture, view.frame.pixels.data(), kCaptureSide, kPaintWidth);
+    const ViewArea area = ClassicViewArea(kPaintWidth, kPaintHeight);
+    SetViewportArea(area.x, area.y, area.width, area.height);
     PaintCapturedLayers(view.captureTexture);
+    ShowWholeWindow();
 }

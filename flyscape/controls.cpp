@@ -7,7 +7,6 @@
 
 #include "flyscape/files.h"
 #include "flyscape/flyscape.h"
-#include "flyscape/overlay.h"
 #include "gorsk/gorsk.h"
 
 namespace {
@@ -55,11 +54,7 @@ bool PressKey(FlyscapeState& fly, int32_t key)
         fly.statusShown = !fly.statusShown;
         break;
     case LetterKey('P'):
-        if (!fly.classicView && !fly.classicRefusal.empty()) {
-            Tell(fly, fly.classicRefusal + "; the free view stays");
-            break;
-        }
-        fly.classicView = !fly.classicView;
+        SwitchClassicView(fly);
         break;
     case kKeySpace:
         fly.hand.autopilot = !fly.hand.autopilot;

@@ -18,6 +18,7 @@
 #include "gorsk/gorsk.h"
 #include "gorsk/program.h"
 #include "platform/platform.h"
+#include "terrain/map_pictures.h"
 
 #ifndef GORSK_INSTALLED_MAPS
 #define GORSK_INSTALLED_MAPS ""
@@ -77,13 +78,18 @@ void FreeMapsFromGrids(const TerrainMaps& grids, FlyMaps& maps)
 }
 
 // New maps taken: the camera lifted above their ground, their files kept for F5, the classic
-// grids read from them, the maps named where the platform names them.
+// grids read from them again when the classic view shows (else when it is next asked for); grids
+// that cannot be read leave the free view. The maps are named where the platform names them.
 void TakeNewMaps(FlyscapeState& fly, const std::string& heightPath, const std::string& colorPath)
 {
     ApplyFrame(fly, FrameOf(fly));
     fly.heightPath = heightPath;
     fly.colorPath = colorPath;
-    LoadClassicMaps(fly);
+    fly.classicRead = false;
+    if (fly.classicView && !ReadClassicGrids(fly)) {
+        fly.classicView = false;
+        Tell(fly, fly.classicRefusal);
+    }
     NoticeMapsFlown(heightPath.c_str(), colorPath.c_str());
 }
 
@@ -111,7 +117,7 @@ void ReplayDroppedFlight(FlyscapeState& fly, const std::string& path)
     Tell(fly, "replaying " + path + " (" + std::to_string(fly.replay.size()) + " frames)");
 }
 
-// The name a file written for the user reaches them under: a download's file name, else its path.
+// The name a file written for the person reaches them under: a download's file name, else its path.
 std::string WrittenName(const std::string& path)
 {
     return WrittenFilesAreDownloads() ? std::filesystem::path(path).filename().string() : path;
@@ -234,7 +240,8 @@ void RecordFrame(FlyscapeState& fly, const PathFrame& frame)
     }
 }
 
-// Named maps first, then the current folder, then the sample maps' places in order.
+// Named maps first, then the current folder (one map of two there is an error), then the sample
+// maps' places in order.
 bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, std::string* colorPath,
                       std::string* error)
 {
@@ -246,8 +253,14 @@ bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, s
     if (!options.folder.empty()) {
         return FindMapsInFolder(options.folder, heightPath, colorPath, error);
     }
-    if (MapsOf(".", heightPath, colorPath)) {
+    // A current folder that holds one map and not the other says so: the sample maps would hide it.
+    std::error_code failure;
+    const std::filesystem::path here = std::filesystem::current_path(failure);
+    if (FindMapsInFolder(failure ? "." : here.string(), heightPath, colorPath, error)) {
         return true;
+    }
+    if (!heightPath->empty() || !colorPath->empty()) {
+        return false;
     }
     const std::filesystem::path program = ProgramFolder();
     const std::string places[] = {
@@ -261,23 +274,47 @@ bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, s
             return true;
         }
     }
-    *error = "no height.bmp and color.bmp (or .png) here and no sample maps installed: name a folder of maps";
+    *error = "no height and colour maps here and no sample maps installed: name a folder of maps";
     return false;
 }
 
-// The folder's pictures, else its classic grids.
+// The folder's pictures, else the grids of its bitmaps.
 void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder)
 {
     std::string heightPath;
     std::string colorPath;
     fly.mapsRefusal.clear();
+    fly.classicRead = false;
     if (FindMapsInFolder(mapsFolder, &heightPath, &colorPath, &fly.mapsRefusal) &&
         LoadFlyMaps(heightPath, colorPath, fly.maps, &fly.mapsRefusal)) {
         fly.heightPath = heightPath;
         fly.colorPath = colorPath;
         return;
     }
+    LoadTerrainMapsIn(fly.classicMaps, mapsFolder);
     FreeMapsFromGrids(fly.classicMaps, fly.maps);
+}
+
+// Read once for the maps flown; a file the grids cannot take is named with why.
+bool ReadClassicGrids(FlyscapeState& fly)
+{
+    if (fly.classicRead) {
+        return true;
+    }
+    MapPictureRead height;
+    MapPictureRead color;
+    fly.classicMaps = TerrainMaps{};
+    LoadTerrainMapsFromPictures(fly.classicMaps, fly.heightPath, fly.colorPath, kLargestMapSide, &height, &color);
+    const bool heightFailed = !height.failure.empty();
+    if (heightFailed || !color.failure.empty()) {
+        const std::string& path = heightFailed ? fly.heightPath : fly.colorPath;
+        fly.classicRefusal = "the programs' own view cannot read " + PrintableText(path, kMostNameBytes) + ": " +
+                             (heightFailed ? height.failure : color.failure);
+        return false;
+    }
+    fly.classicRead = true;
+    fly.classicRefusal.clear();
+    return true;
 }
 
 // Each file opened and its form checked, the height's first.
@@ -358,11 +395,8 @@ void LoadDroppedMaps(FlyscapeState& fly)
                         " things";
     bool found = false;
     if (paths.size() == 1) {
-        std::error_code failure;
-        const std::filesystem::path dropped(paths.front());
-        const std::string folder = std::filesystem::is_directory(dropped, failure) ? dropped.string()
-                                                                                    : dropped.parent_path().string();
-        found = FindMapsInFolder(folder, &heightPath, &colorPath, &error);
+        // A folder, or a file standing for its folder's maps.
+        found = FindMapsInFolder(paths.front(), &heightPath, &colorPath, &error);
     } else if (paths.size() == 2) {
         const bool secondIsHeight = std::filesystem::path(paths[1]).filename().string().find("height") != std::string::npos;
         heightPath = paths[secondIsHeight ? 1 : 0];
@@ -374,29 +408,6 @@ void LoadDroppedMaps(FlyscapeState& fly)
         return;
     }
     StartMapsLoad(fly, LoadPurpose::kDrop, heightPath, colorPath);
-}
-
-// The grids as the programs read them; the view goes back to the free one where they cannot be.
-void LoadClassicMaps(FlyscapeState& fly)
-{
-    fly.classicMaps = TerrainMaps{};
-    LoadTerrainMapsFrom(fly.classicMaps, fly.heightPath.c_str(), fly.colorPath.c_str());
-    fly.classicRefusal.clear();
-    const std::pair<const std::string*, const PictureLoadReport*> files[] = {
-        {&fly.heightPath, &fly.classicMaps.heightLoad},
-        {&fly.colorPath, &fly.classicMaps.colorLoad},
-    };
-    for (const auto& [path, load] : files) {
-        if (load->failure != PictureFailure::kNone) {
-            fly.classicRefusal = "the programs' own view (P) reads the maps as Windows bitmaps, and " + NameOf(*path) +
-                                 " cannot be read so (" + PictureFailureText(*load) + ")";
-            break;
-        }
-    }
-    if (!fly.classicRefusal.empty() && fly.classicView) {
-        fly.classicView = false;
-        Tell(fly, fly.classicRefusal + "; flying the free view");
-    }
 }
 
 // The same two files again.

@@ -36,9 +36,10 @@ void SwitchRecording(FlyscapeState& fly);
 // One recorded line for the frame, while recording.
 void RecordFrame(FlyscapeState& fly, const PathFrame& frame);
 
-// The maps a flight starts with: the named folder or files; without them, the current folder's
-// maps, else the installed sample maps (beside the program, in its share folder, or where the
-// package puts them). False, with the reason in error, when there are none.
+// The maps a flight starts with: the named folder (or file) or files; without them, the current
+// folder's maps, else the installed sample maps (beside the program, in its share folder, or where
+// the package puts them). False, with the reason in error, when there are none, or when the current
+// folder holds one map but not the other (what is missing is named).
 bool FindStartingMaps(const FlyscapeOptions& options, std::string* heightPath, std::string* colorPath,
                       std::string* error);
 
@@ -60,20 +61,21 @@ void StartFirstMaps(FlyscapeState& fly);
 void TakeLoadedMaps(FlyscapeState& fly);
 
 // The maps of a folder for the free view: its height and colour pictures at any size, or, when
-// they cannot be read, the classic grids already read from the same folder (what the two programs
-// would fly), with why the pictures were not used in fly.mapsRefusal (one line, naming the file).
+// they cannot be read, the grids of its height.bmp and color.bmp (what the two programs would fly),
+// with why the pictures were not used in fly.mapsRefusal (one line, naming the file).
 void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder);
 
-// The classic grids from the two files the free view flies (fly.heightPath and fly.colorPath), read
-// as the two programs read height.bmp and color.bmp; where either cannot be read so (a PNG picture,
-// say), why, in one line, in fly.classicRefusal ("" when both were), and the classic view is left.
-void LoadClassicMaps(FlyscapeState& fly);
+// The classic view's 513 x 513 grids from the maps flown (fly.heightPath, fly.colorPath), PNG
+// pictures too, by the rules the two programs read their bitmaps with (terrain/map_pictures.h).
+// True once they hold the grids of the maps flown now (they are read only once for them); false,
+// with why in fly.classicRefusal (one line naming the file), when either cannot be read.
+bool ReadClassicGrids(FlyscapeState& fly);
 
 // The drop under way: one recorded flight (a file ending ".path"), replayed from its first frame;
-// else its maps: one folder (or one file, whose folder is taken), or two files (the one whose name
-// holds "height" is the height map, else the first dropped), read off the frame loop while the
-// flight goes on. A refusal says why and keeps the flight and the maps flown so far; so does a
-// drop of maps while maps are being read.
+// else its maps: one folder (or one file, as FindMapsInFolder takes it), or two files (the one
+// whose name holds "height" is the height map, else the first dropped), read off the frame loop
+// while the flight goes on. A refusal says why and keeps the flight and the maps flown so far; so
+// does a drop of maps while maps are being read.
 void LoadDroppedMaps(FlyscapeState& fly);
 
 // The maps flown read again from their files (after editing them, say), off the frame loop while

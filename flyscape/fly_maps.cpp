@@ -2,7 +2,9 @@
 #include "flyscape/fly_maps.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -19,24 +21,52 @@ constexpr uint32_t kColorMask = 0x00FFFFFFu;
 constexpr int kCellChannels = 4;
 constexpr int kBitsPerChannel = 8;
 
-// The names a folder's maps may have, in the order they are looked for.
+// The names a folder's maps may have, in the order they are looked for: bitmaps first, and the
+// colour map under either spelling.
 const char* const kHeightNames[] = {"height.bmp", "height.png"};
-const char* const kColorNames[] = {"color.bmp", "color.png"};
+const char* const kColorNames[] = {"color.bmp", "colour.bmp", "color.png", "colour.png"};
+// What a missing map is called in a message: the names looked for.
+constexpr const char* kHeightNamesText = "height.bmp or height.png";
+constexpr const char* kColorNamesText = "color.bmp, colour.bmp, color.png or colour.png";
+// Endings of the pictures a map file may be named with, for telling a missing file from a folder.
+const char* const kPictureEndings[] = {".bmp", ".png"};
 
 // The first of the names that is in the folder as anything but a folder, or "": a pipe or a device
-// of a map's name is found, so that the reader says what it is.
-std::string FirstFileIn(const std::filesystem::path& folder, const char* const (&names)[2])
+// of a map's name is found, so that the reader says what it is. A name the system cannot look up
+// (the folder may not be searched) leaves why in failure.
+template <std::size_t count>
+std::string FirstFileIn(const std::filesystem::path& folder, const char* const (&names)[count], std::error_code* failure)
 {
     for (const char* name : names) {
-        std::error_code failure;
+        std::error_code looked;
         const std::filesystem::path path = folder / name;
-        const std::filesystem::file_type type = std::filesystem::status(path, failure).type();
+        const std::filesystem::file_type type = std::filesystem::status(path, looked).type();
         if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none &&
             type != std::filesystem::file_type::directory) {
             return path.string();
         }
+        if (looked && looked != std::errc::no_such_file_or_directory && !*failure) {
+            *failure = looked;
+        }
     }
     return "";
+}
+
+// True when the name ends as a picture file's does, in any letter case.
+bool HasPictureEnding(const std::filesystem::path& path)
+{
+    std::string ending = path.extension().string();
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find(std::begin(kPictureEndings), std::end(kPictureEndings), ending) != std::end(kPictureEndings);
+}
+
+// True when the file's own name is one of the names.
+template <std::size_t count>
+bool NamedAs(const std::filesystem::path& file, const char* const (&names)[count])
+{
+    const std::string name = file.filename().string();
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 // One coarser copy: each cell the mean (rounded down) of the up to 2 x 2 cells of finer it covers.
@@ -141,16 +171,38 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
     return true;
 }
 
-// The bitmap before the PNG of each name.
+// A folder, or a file and its folder; the bitmap before the PNG of each name.
 bool FindMapsInFolder(const std::string& folder, std::string* heightPath, std::string* colorPath, std::string* error)
 {
-    const std::filesystem::path where(folder.empty() ? "." : folder);
-    *heightPath = FirstFileIn(where, kHeightNames);
-    *colorPath = FirstFileIn(where, kColorNames);
-    if (heightPath->empty() || colorPath->empty()) {
-        *error = "no " + std::string(heightPath->empty() ? "height.bmp or height.png" : "color.bmp or color.png") +
-                 " in " + PrintableText(where.string(), kMostNameBytes);
+    const std::filesystem::path named(folder.empty() ? "." : folder);
+    const std::string shown = PrintableText(named.string(), kMostNameBytes);
+    std::error_code failure;
+    const std::filesystem::file_type type = std::filesystem::status(named, failure).type();
+    if (type == std::filesystem::file_type::not_found) {
+        *error = std::string(HasPictureEnding(named) ? "no such file: " : "no such folder: ") + shown;
         return false;
     }
-    return true;
+    if (failure) {
+        *error = "cannot look into " + shown + ": " + failure.message();
+        return false;
+    }
+    // A file stands for its folder's maps, and for itself where it is named as one of them.
+    const bool file = type != std::filesystem::file_type::directory;
+    const std::filesystem::path where = file ? (named.has_parent_path() ? named.parent_path() : ".") : named;
+    *heightPath = file && NamedAs(named, kHeightNames) ? named.string() : FirstFileIn(where, kHeightNames, &failure);
+    *colorPath = file && NamedAs(named, kColorNames) ? named.string() : FirstFileIn(where, kColorNames, &failure);
+    if (!heightPath->empty() && !colorPath->empty()) {
+        return true;
+    }
+    const std::string place = PrintableText(where.string(), kMostNameBytes);
+    if (failure) {
+        *error = "cannot look into " + place + ": " + failure.message();
+    } else if (heightPath->empty()) {
+        *error = std::string("no ") + kHeightNamesText + " in " + place +
+                 (colorPath->empty() ? "" : " beside " + std::filesystem::path(*colorPath).filename().string());
+    } else {
+        *error = std::string("no ") + kColorNamesText + " in " + place + " beside " +
+                 std::filesystem::path(*heightPath).filename().string();
+    }
+    return false;
 }

@@ -50,8 +50,11 @@ enum LoadStep : int {
 bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error,
                  std::atomic<int>* step = nullptr);
 
-// Where a folder's maps are: height.bmp or height.png, color.bmp or color.png (the bitmap first).
-// False, with the reason in error, when either is missing.
+// Where the maps are: in a folder, height.bmp or height.png and color.bmp, colour.bmp, color.png or
+// colour.png (bitmaps first, then the spellings in that order). A file stands for its folder's
+// maps, and is itself the height or the colour map when it has one of those names. False, with the
+// reason in error: no such folder (or file), a folder that cannot be looked into (the system's
+// reason), or a map missing (what was looked for, and beside which map).
 bool FindMapsInFolder(const std::string& folder, std::string* heightPath, std::string* colorPath, std::string* error);
 
 // Builds maps straight from cells (width x height words as above), for tests and generated maps.

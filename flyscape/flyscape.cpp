@@ -51,12 +51,19 @@ int TakeOptions(ProgramDescription& program, const FlyscapeOptions& options, boo
     }
     program.mouseRowSteers = state.classicView && voxel;
     if (byHand) {
-        // What can be refused before the window opens is: the maps are read once it is open.
+        // What can be refused before the window opens is: the maps are read once it is open (the
+        // classic grids of a flight that starts in the programs' own view, now).
         int width = 0;
         int height = 0;
+        state.classicRead = false;
         if (!FindStartingMaps(options, &state.heightPath, &state.colorPath, error) ||
             !CheckMapFiles(state.heightPath, state.colorPath, &width, &height, error) ||
             !CheckShotsFolder(options.shotsFolder, error)) {
+            return kCannotReadExitCode;
+        }
+        // A flight that starts in the classic view needs its grids of the same maps now.
+        if (state.classicView && !ReadClassicGrids(state)) {
+            *error = state.classicRefusal;
             return kCannotReadExitCode;
         }
     }
@@ -89,34 +96,25 @@ bool Configure(ProgramDescription& program, const std::vector<std::string>& opti
     return ReadFlyscapeOptions(options, &chosen, error) && TakeOptions(program, chosen, false, error) == 0;
 }
 
-// The scene, written once for the program and the tools: the classic grids (flown by hand, of the
-// files the free view flies, whose free maps start being read off the frame loop; under a tool, of
-// the maps' folder, whose free maps come from that folder too, and the grids it cannot read are
-// told), the classic view's textures, the view settings and the camera as a flight starts, full
-// screen when asked for.
+// The scene, written once for the program and the tools: under a tool the maps of the folder named
+// (the free view's, and the classic grids of the same files when the classic view is drawn; what
+// cannot be read is the tool's refusal), the classic view's textures, the view settings and the
+// camera as a flight starts, full screen when asked for. Flown by hand, the maps were found with
+// the command line and the free maps start being read off the frame loop.
 void SetUpScene(const char* mapsFolder)
 {
-    const bool mapsNamed = state.byHand;
     state.flight = Flight{};
     state.classicFrames = 0;
-    if (mapsNamed) {
-        LoadClassicMaps(state);
-    } else {
-        state.classicFolder = mapsFolder;
-        state.classicMaps = TerrainMaps{};
-        LoadTerrainMapsIn(state.classicMaps, state.classicFolder.c_str());
-    }
-    SetUpClassicView(state.classic);
-    if (!mapsNamed) {
+    if (!state.byHand) {
         LoadFreeMaps(state, mapsFolder);
-        // Maps refused end the tool in one line; only flown maps have the grids' words said of them.
-        if (state.mapsRefusal.empty()) {
-            TellUnreadableMaps(state.classicMaps, mapsFolder);
+        if (state.mapsRefusal.empty() && state.classicView && !ReadClassicGrids(state)) {
+            state.mapsRefusal = state.classicRefusal;
         }
     }
+    SetUpClassicView(state.classic);
     state.settings = FreeViewSettings{};
     state.settings.threads = std::max(1, ProcessorCount());
-    if (mapsNamed) {
+    if (state.byHand) {
         state.settings.visibility = state.options.visibility;
         StartFirstMaps(state);
     }
@@ -128,7 +126,7 @@ void SetUpScene(const char* mapsFolder)
     }
 }
 
-// Why the maps' pictures were not flown: the tools end with it, as flyscape does.
+// Why the maps could not be flown or shown: the tools end with it, as flyscape does.
 std::string SetUpRefusal()
 {
     return state.mapsRefusal;
@@ -140,11 +138,13 @@ bool TakeEvent(const InputEvent& event)
     return TakeFlyscapeEvent(state, event);
 }
 
-// The programs' own flight: the horizon from the mouse row (or the row given), one step of their
-// path per frame up to a held frame.
+// The programs' own flight: the horizon from the mouse row over the picture as it is shown (or the
+// row given), one step of their path per frame up to a held frame.
 void StepClassicFlight(int32_t mouseRow)
 {
-    const int32_t row = state.options.horizonGiven ? state.options.horizonRow : mouseRow;
+    const ViewArea shown = ClassicViewArea(kVoxelWidth, kVoxelHeight);
+    const int32_t row = state.options.horizonGiven ? state.options.horizonRow
+                                                   : PictureRowOf(mouseRow, shown, kVoxelHeight);
     state.horizon = state.look == Look::kVoxel ? HorizonFromMouseRow(row) : kPaintHorizon;
     if (state.options.holdFrame == 0 || state.classicFrames < state.options.holdFrame) {
         AdvanceFlight(state.flight);
@@ -264,6 +264,18 @@ void ApplyFrame(FlyscapeState& fly, const PathFrame& frame)
     fly.settings.wrapEdges = frame.settings.wrapEdges;
     fly.look = frame.watercolour ? Look::kWatercolour : Look::kVoxel;
     KeepAboveGround(fly.camera, fly.maps, fly.settings.wrapEdges);
+}
+
+// Out of the classic view at once; into it once its grids are read.
+void SwitchClassicView(FlyscapeState& fly)
+{
+    if (fly.classicView) {
+        fly.classicView = false;
+    } else if (ReadClassicGrids(fly)) {
+        fly.classicView = true;
+    } else {
+        Tell(fly, fly.classicRefusal);
+    }
 }
 
 // Fill, then show.

@@ -43,16 +43,16 @@ struct FlyscapeState {
     FlyscapeOptions options; // what the command line or a tool asked for
     bool byHand = false;     // the program started itself (overlay, messages, files); false under a tool
     // The maps.
-    std::string heightPath;    // the free view's maps, read again by F5
+    std::string heightPath;    // the maps flown, read again by F5; the classic grids come from them too
     std::string colorPath;
-    std::string classicFolder; // under a tool: the folder whose height.bmp and color.bmp the classic view reads
-    std::string classicRefusal; // flown by hand: why the maps flown give no classic grids ("" when they do)
-    std::string mapsRefusal;   // under a tool: why LoadFreeMaps could not read the pictures ("" when it could)
+    std::string mapsRefusal;   // under a tool: why the maps could not be read or shown ("" when they could)
+    bool classicRead = false;  // classicMaps hold the grids of the maps flown now (ReadClassicGrids)
+    std::string classicRefusal; // why the classic grids could not be read from them, in one line
     MapsLoad load;             // flown by hand: maps being read off the frame loop (the first ones, F5's, a drop's)
     // The view: camera, settings and look are written by ApplyFrame alone.
     Look look = Look::kVoxel;
     bool classicView = true;  // the programs' own view; else the free camera
-    TerrainMaps classicMaps;  // the two programs' 513 x 513 grids
+    TerrainMaps classicMaps;  // the two programs' 513 x 513 grids of the maps flown
     Flight flight;            // the programs' closed path (classic view and autopilot)
     float horizon = 0.0f;     // the classic voxel view's horizon, from the mouse row
     int classicFrames = 0;    // steps of the programs' path flown so far
@@ -106,6 +106,11 @@ PathFrame StartingFrame(const FlyscapeState& fly);
 // the camera then lifted above the ground of the maps flown (a path written by hand may put it
 // underground; a flight never goes there).
 void ApplyFrame(FlyscapeState& fly, const PathFrame& frame);
+
+// P: the free view, or the programs' own view over the maps flown, whose grids are read the first
+// time it is asked for after the maps change; where they cannot be read, the line saying why is
+// told and the free view stays.
+void SwitchClassicView(FlyscapeState& fly);
 
 // Draws the free view of the camera over the whole window of the given size in the current look:
 // FillFreeView, then ShowFreeView.

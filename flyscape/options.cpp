@@ -29,8 +29,9 @@ constexpr const char* kUsage =
     "Flies over a height map (red channel = height) and a colour map by hand, in\n"
     "voxelscape's look or paintscape's watercolour look. Maps are Windows bitmaps or PNG\n"
     "pictures from 64 x 64 to 8192 x 8192 pixels: FOLDER holds height.bmp (or .png) and\n"
-    "color.bmp (or .png); without either, the current folder's maps are flown, else the\n"
-    "installed sample maps. Drop a folder or a pair of files on the window to fly them.\n"
+    "color.bmp (or .png; colour.bmp and colour.png too), and a file named stands for its\n"
+    "folder; without either, the current folder's maps are flown, else the installed\n"
+    "sample maps. Drop a folder or a pair of files on the window to fly them.\n"
     "\n"
     "  --size WxH     the window's size (default 1024x640)\n"
     "  --fullscreen   full screen on the desktop's own mode (F11 switches)\n"
@@ -112,7 +113,8 @@ bool ReadFlyscapeOptions(const std::vector<std::string>& words, FlyscapeOptions*
             }
             const std::string& value = words[++i];
             if (word == "--size" && !ParseWindowSize(value, &options->width, &options->height)) {
-                *error = "bad value for --size: " + value + " (WIDTHxHEIGHT, e.g. 1280x720)";
+                *error = "bad value for --size: " + value + " (WIDTHxHEIGHT, each side 1 to " +
+                         std::to_string(kMostWindowSide) + ", e.g. 1280x720)";
                 return false;
             }
             if (word == "--look" && value != kVoxelLookName && value != kWatercolourLookName) {

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "flyscape/flyscape.h"
+#include "formats/printable_text.h"
 #include "gorsk/gorsk.h"
+#include "paintscape/paintscape.h"
+#include "voxelscape/voxelscape.h"
 
 namespace {
 
@@ -223,25 +227,66 @@ void DrawNotices(FlyscapeState& fly, float bottom)
     }
 }
 
-} // namespace
-
-// The status line: frame rate and time, position, altitude, heading (radians, as the flight files
-// have it), distance, visibility, speed, look, settings and the maps' name.
-std::string StatusText(const FlyscapeState& fly)
+// The frame rate and frame time the status line begins with.
+std::string FrameRateText(const FlyscapeState& fly)
 {
     const double milliseconds = fly.frameTime * kMsPerSecond;
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.1f fps  %.1f ms", milliseconds > 0.0 ? kMsPerSecond / milliseconds : 0.0,
+                  milliseconds);
+    return text;
+}
+
+// The status line of the programs' own view: whose picture, the frame of their path, its heading
+// (degrees, as the programs count it) and camera, the horizon, the picture's size as shown in the
+// window, the maps its grids come from.
+std::string ClassicStatusText(const FlyscapeState& fly, int32_t windowWidth, int32_t windowHeight)
+{
+    const bool voxel = fly.look == Look::kVoxel;
+    const int32_t width = voxel ? kVoxelWidth : kPaintWidth;
+    const int32_t height = voxel ? kVoxelHeight : kPaintHeight;
+    const ViewArea shown = LetterboxArea(windowWidth, windowHeight, width, height);
+    const std::string heightName = std::filesystem::path(fly.heightPath).filename().string();
+    const std::string colourName = std::filesystem::path(fly.colorPath).filename().string();
     char text[512];
     std::snprintf(text, sizeof(text),
-                  "%.1f fps  %.1f ms  x %.1f  y %.1f  altitude %.0f  heading %.3f\n"
+                  "%s  %s's view  frame %d  heading %.0f  x %.1f  y %.1f  horizon %.0f\n"
+                  "%d x %d shown at %d x %d  grids of %s and %s",
+                  FrameRateText(fly).c_str(), voxel ? "voxelscape" : "paintscape", fly.classicFrames,
+                  static_cast<double>(fly.flight.heading), static_cast<double>(fly.flight.cameraX),
+                  static_cast<double>(fly.flight.cameraY), static_cast<double>(fly.horizon), width, height,
+                  shown.width, shown.height, PrintableText(heightName, kMostNameBytes).c_str(),
+                  PrintableText(colourName, kMostNameBytes).c_str());
+    return text;
+}
+
+} // namespace
+
+// The programs' own view's, or the free camera's: frame rate and time, position, altitude, heading
+// (radians, as the flight files have it), distance, visibility, speed, look, settings and the
+// maps' name.
+std::string StatusText(const FlyscapeState& fly, int32_t windowWidth, int32_t windowHeight)
+{
+    if (fly.classicView) {
+        return ClassicStatusText(fly, windowWidth, windowHeight);
+    }
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "%s  x %.1f  y %.1f  altitude %.0f  heading %.3f\n"
                   "distance %.0f  visibility %.0f  speed %.0f  %s%s%s%s  %s",
-                  milliseconds > 0.0 ? kMsPerSecond / milliseconds : 0.0, milliseconds, fly.camera.x, fly.camera.y,
-                  static_cast<double>(fly.camera.altitude), static_cast<double>(fly.camera.heading),
-                  static_cast<double>(fly.settings.distance), static_cast<double>(fly.settings.visibility),
-                  static_cast<double>(fly.hand.speed), fly.look == Look::kVoxel ? "voxel" : "watercolour",
-                  fly.settings.levelOfDetail ? ", detail" : "", fly.settings.wrapEdges ? ", wrapped" : ", clamped",
-                  fly.classicView ? ", the programs' view" : fly.hand.autopilot ? ", autopilot" : "",
+                  FrameRateText(fly).c_str(), fly.camera.x, fly.camera.y, static_cast<double>(fly.camera.altitude),
+                  static_cast<double>(fly.camera.heading), static_cast<double>(fly.settings.distance),
+                  static_cast<double>(fly.settings.visibility), static_cast<double>(fly.hand.speed),
+                  fly.look == Look::kVoxel ? "voxel" : "watercolour", fly.settings.levelOfDetail ? ", detail" : "",
+                  fly.settings.wrapEdges ? ", wrapped" : ", clamped", fly.hand.autopilot ? ", autopilot" : "",
                   fly.maps.name.c_str());
     return text;
+}
+
+// The display record's window.
+std::string StatusText(const FlyscapeState& fly)
+{
+    return StatusText(fly, Screen().width, Screen().height);
 }
 
 // Stderr, then the window's notices.

@@ -112,6 +112,13 @@ void SetScreenSize(int32_t width, int32_t height)
     glViewport(0, 0, width, height);
 }
 
+// glViewport counts rows from the bottom of the window.
+void SetViewportArea(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    FlushPoints();
+    glViewport(x, screen.height - y - height, width, height);
+}
+
 // One recorded event, else at most one message; never waits.
 int32_t PollWindowEvent()
 {

@@ -45,6 +45,11 @@ void ResetProjection();
 // projections and CopyScreenToTexture use from now on (the display record's width and height).
 void SetScreenSize(int32_t width, int32_t height);
 
+// Drawing from now on goes to part of the window: the viewport becomes the width x height pixels
+// whose top-left corner is (x, y) of the window (y counted down from the top), until the next call,
+// SetScreenSize, ResetProjection or an operation that resets the full-window viewport.
+void SetViewportArea(int32_t x, int32_t y, int32_t width, int32_t height);
+
 // Hands out one recorded window event, or takes and handles at most one queued message; never
 // waits. Returns the event code or message number, 0 when nothing was pending.
 int32_t PollWindowEvent();

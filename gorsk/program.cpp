@@ -31,8 +31,9 @@ constexpr const char* kHelpOptions =
     "  -v, --version show the version\n"
     "\n"
     "Only the first parameter is read; every other one is ignored. A map that is missing or\n"
-    "cannot be read gives flat or white ground, with one line saying why; gorsk-mapcheck tells\n"
-    "what the programs make of a folder's maps.\n";
+    "cannot be read gives flat or white ground, with one line saying why (in a box too where\n"
+    "nobody reads standard error); gorsk-mapcheck tells what the programs make of a folder's\n"
+    "maps.\n";
 
 // How the question is answered.
 enum class ScreenForm { kAsk, kWindowed, kFullScreen };
@@ -54,7 +55,8 @@ ScreenForm ReadProgramOptions(const ProgramDescription& program)
     return std::strcmp(first, kFullScreenOption) == 0 ? ScreenForm::kFullScreen : ScreenForm::kAsk;
 }
 
-// The whole command line, help and version first; a refusal ends the process with its line.
+// The whole command line, help and version first; a refusal ends the process with its line (and
+// its box, where nobody reads standard error).
 // Returns the description as the command line configured it (its window size).
 ProgramDescription ReadWholeCommandLine(const ProgramDescription& program)
 {
@@ -71,7 +73,7 @@ ProgramDescription ReadWholeCommandLine(const ProgramDescription& program)
     std::string error;
     const int exitCode = program.readCommandLine(configured, parameters, &error);
     if (exitCode != EXIT_SUCCESS) {
-        std::fprintf(stderr, "%s: %s%s\n", ProgramName(), error.c_str(), exitCode == kUsageExitCode ? "; see --help" : "");
+        TellPerson(error + (exitCode == kUsageExitCode ? "; see --help" : ""));
         std::exit(exitCode);
     }
     return configured;

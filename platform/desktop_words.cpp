@@ -1,6 +1,6 @@
 // What the two desktop backends (sdl_x11/ and win32/) say alike of the files a program writes for
 // the user and of the maps it flies: files stay where they were written, under their paths, and a
-// folder of maps is named by its path, with the map checker to run on it.
+// folder of maps is named by its path, with the map checker to run on it where it is installed.
 #include "platform/platform.h"
 
 // A desktop's files stay where the program wrote them.
@@ -14,8 +14,9 @@ void NoticeMapsFlown(const char* /*heightPath*/, const char* /*colorPath*/)
 {
 }
 
-// The folder's path, and the map checker on it.
-MapsFolderWords WordsForMapsFolder(const std::string& folder)
+// The folder's path, and the map checker on it where there is one.
+MapsFolderWords WordsForMapsFolder(const std::string& folder, const char* checker)
 {
-    return {"in " + folder, "run 'gorsk-mapcheck " + folder + "' to check the maps"};
+    const std::string command = CompanionToolCommand(checker);
+    return {"in " + folder, command.empty() ? "" : "run '" + command + " " + folder + "' to check the maps"};
 }

@@ -1,6 +1,5 @@
 // The end of every program, written once for every backend: the end sequence in its fixed order,
 // then the event list and the input queue the platform keeps, then the backend's own exit.
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -47,11 +46,10 @@ void EndProcessWithCode(int exitCode)
     EndWithCode(exitCode);
 }
 
-// One line on stderr with the place and the reason, read first; then the end, exit code 1.
+// One line told to the person with the place and the reason, read first; then the end, exit code 1.
 void EndWithDisplayFailure(const char* what)
 {
     const std::string place = DisplayFailurePlace();
-    std::fprintf(stderr, "%s: %s%s\n", ProgramName(), what, place.c_str());
-    std::fflush(stderr);
+    TellPerson(what + place);
     EndWithCode(kDisplayFailureExitCode);
 }

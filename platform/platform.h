@@ -45,6 +45,26 @@ const char* ProgramFolder();
 // one-line messages; false when it goes to a file, a pipe or nowhere (started from a desktop menu).
 bool StandardErrorIsTerminal();
 
+// True when standard error leads where a person reads or a program keeps what is written: a
+// terminal (a console on Windows), a pipe or a file. False when it leads nowhere: nothing is open
+// there (a Windows program started from Explorer or by a shortcut, which has no console), the null
+// device, or a socket (the journal a desktop menu's programs write into, where nobody looks).
+// Web: true, the page lists every line.
+bool StandardErrorIsKept();
+
+// What the person is told of a fault they must see: text (one line, or a few separated by '\n')
+// on standard error, each line after the program's name ("voxelscape: ..."); where standard error
+// is not kept (StandardErrorIsKept), the text also in a box captioned with the program's name,
+// which returns once it is confirmed.
+void TellPerson(const std::string& text);
+
+// How a person runs the companion tool installed as name ("gorsk-mapcheck") from a command line,
+// for a message to quote; "" when this system has none to offer. Linux: the name, which the
+// package puts on the PATH. Windows: the tool's file beside the program, in full, quoted where it
+// holds a space ("C:\gorsk\gorsk-mapcheck.exe", as the zip has it), or "" when it is not there.
+// Web: "" (a page has no command line).
+std::string CompanionToolCommand(const char* name);
+
 // Releases, in this order, open files, loaded libraries, windows (the toolkit window is
 // destroyed) and images. Returns to its caller; the process keeps running.
 void RunEndSequence();
@@ -58,8 +78,8 @@ void RunEndSequence();
 [[noreturn]] void EndProcessWithCode(int exitCode);
 
 // For a program that cannot do its job on this display (no window, no OpenGL context): one line
-// on stderr naming the program, what failed, the display and the system's reason; the end
-// sequence; then the process ends with exit code 1.
+// told to the person (TellPerson) naming the program, what failed, the display and the system's
+// reason; the end sequence; then the process ends with exit code 1.
 [[noreturn]] void EndWithDisplayFailure(const char* what);
 
 // ---------------------------------------------------------------------------------------------
@@ -88,14 +108,15 @@ bool WrittenFilesAreDownloads();
 void NoticeMapsFlown(const char* heightPath, const char* colorPath);
 
 // How a message about a map of the folder a program read its maps from names that folder and
-// what it advises. Desktop: "in FOLDER", and to run the map checker on it. Browser: the page wrote
-// the maps chosen on it into a folder of its own, which means nothing to the user: the maps are
-// named as chosen on the page, and the advice is to choose Windows bitmaps there.
+// what it advises. Desktop: "in FOLDER", and to run the map checker (the companion tool named
+// checker) on it where the person has it (CompanionToolCommand), else nothing. Browser: the page
+// wrote the maps chosen on it into a folder of its own, which means nothing to the person: the
+// maps are named as chosen on the page, and the advice is to choose Windows bitmaps there.
 struct MapsFolderWords {
     std::string where;  // "in /home/me/maps"
-    std::string advice; // "run 'gorsk-mapcheck /home/me/maps' to check the maps"
+    std::string advice; // "run 'gorsk-mapcheck /home/me/maps' to check the maps", or ""
 };
-MapsFolderWords WordsForMapsFolder(const std::string& folder);
+MapsFolderWords WordsForMapsFolder(const std::string& folder, const char* checker);
 
 // ---------------------------------------------------------------------------------------------
 // Display mode and window

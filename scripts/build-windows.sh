@@ -58,14 +58,17 @@ in a folder of their own and start the program in that folder. The easiest way i
 right-click voxelscape.exe, choose "Create shortcut", open the shortcut's Properties and set
 "Start in" to your maps folder; the shortcut then flies over your maps. From a command prompt,
 change to the maps folder first and start the program by its full path. A map file voxelscape or
-paintscape does not find gives flat or white ground instead; flyscape then flies the sample maps.
-flyscape also takes PNG maps of any size from 64 x 64 to 8192 x 8192 pixels (height.png,
-color.png), and maps named on its command line (flyscape.exe C:\maps\alps) or dropped on its
-window: a folder of maps, or a height and a colour picture.
+paintscape does not find gives flat or white ground instead, and a box says which file and why.
+flyscape flies the sample maps beside it only where its folder holds no map at all; with one map
+of the two it says which is missing. flyscape also takes PNG maps of any size from 64 x 64 to
+8192 x 8192 pixels (height.png, and color.png or colour.png), and maps named on its command line
+(flyscape.exe C:\maps\alps) or dropped on its window: a folder of maps, one of its files, or a
+height and a colour picture.
 
-Checking your maps: gorsk-mapcheck.exe FOLDER (or gorsk-mapcheck.exe HEIGHT.bmp COLOR.bmp) from a
-command prompt says whether the programs can read them, what they will draw from them and what
-may surprise you; --png OUT also writes the grids as pictures into the folder OUT.
+Checking your maps: gorsk-mapcheck.exe FOLDER (or gorsk-mapcheck.exe HEIGHT COLOR) from a command
+prompt says whether the programs can read them (PNG maps as flyscape reads them), what they will
+draw from them and what may surprise you; --png OUT also writes the grids as pictures into the
+folder OUT.
 TEXT
 sed -i 's/$/\r/' "$stage/README.txt"
 (cd "$build_dir" && cmake -E tar cf "$package.zip" --format=zip "$package")

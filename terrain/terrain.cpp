@@ -3,7 +3,6 @@
 #include "terrain/terrain.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <new>
@@ -25,6 +24,8 @@ constexpr int kBlueChannel = 2;
 constexpr float kMapHalfExtent = kHalfExtent; // both half extents, in world units
 constexpr const char* kHeightFile = "height.bmp";
 constexpr const char* kColorFile = "color.bmp";
+// The tool that tells what the programs make of a folder's maps.
+constexpr const char* kMapCheckTool = "gorsk-mapcheck";
 
 // The channels of a pixel read, as the map values they become (0xFFFFFFFF gives 255 each).
 float RedOf(PixelColor pixel)
@@ -94,15 +95,11 @@ void CreateFloatGrid(FloatGrid& grid, int bound0, int bound1, int bound2)
     grid.extent2 = static_cast<int>(extent2);
 }
 
-// Steps in their fixed order; an unreadable picture leaves 255 in every cell of its grid, and
-// loading color.bmp releases the height picture whatever becomes of color.bmp.
-void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* colorPath)
+// Steps 2 to 6: the grid, the picture into slot 0, its red channel read.
+void ReadHeightGridThroughStore(TerrainMaps& maps, const char* path)
 {
-    maps.halfExtentX = kMapHalfExtent;
-    maps.halfExtentY = kMapHalfExtent;
-
     CreateFloatGrid(maps.HeightMap, kMapBound, kMapBound);
-    LoadPicture(kMapSlot, heightPath);
+    LoadPicture(kMapSlot, path);
     LastPictureLoad(kMapSlot, &maps.heightLoad);
     BeginPixelAccess(kMapSlot);
     if (HoldsMapBlock(maps.HeightMap, 1)) {
@@ -113,9 +110,13 @@ void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* 
         }
     }
     EndPixelAccess();
+}
 
+// Steps 7 to 11: the grid, the picture into slot 0 (releasing the one before), each pixel read once.
+void ReadColorGridThroughStore(TerrainMaps& maps, const char* path)
+{
     CreateFloatGrid(maps.ColorMap, kMapBound, kMapBound, kColorChannelBound);
-    LoadPicture(kMapSlot, colorPath);
+    LoadPicture(kMapSlot, path);
     LastPictureLoad(kMapSlot, &maps.colorLoad);
     BeginPixelAccess(kMapSlot);
     if (HoldsMapBlock(maps.ColorMap, kColorChannelBound + 1)) {
@@ -129,6 +130,22 @@ void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* 
         }
     }
     EndPixelAccess();
+}
+
+// The channel's byte of the pixel word.
+float PixelChannel(PixelColor pixel, int channel)
+{
+    return channel == kRedChannel ? RedOf(pixel) : channel == kGreenChannel ? GreenOf(pixel) : BlueOf(pixel);
+}
+
+// Steps in their fixed order; an unreadable picture leaves 255 in every cell of its grid, and
+// loading color.bmp releases the height picture whatever becomes of color.bmp.
+void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* colorPath)
+{
+    maps.halfExtentX = kMapHalfExtent;
+    maps.halfExtentY = kMapHalfExtent;
+    ReadHeightGridThroughStore(maps, heightPath);
+    ReadColorGridThroughStore(maps, colorPath);
 }
 
 // The folder and the name joined by the system's separator; the name alone for "".
@@ -146,7 +163,8 @@ void LoadTerrainMapsIn(TerrainMaps& maps, const char* folder)
     LoadTerrainMapsFrom(maps, MapPathIn(folder, kHeightFile).c_str(), MapPathIn(folder, kColorFile).c_str());
 }
 
-// One line per file that was not read; the folder is named in full (".", when it cannot be).
+// One line per file that was not read, told together; the folder is named in full (".", when it
+// cannot be), and the map checker where the person has one to run.
 void TellUnreadableMaps(const TerrainMaps& maps, const char* folder)
 {
     struct MapFile {
@@ -169,17 +187,20 @@ void TellUnreadableMaps(const TerrainMaps& maps, const char* folder)
     if (folderName.size() > 1 && (folderName.back() == '/' || folderName.back() == '\\')) {
         folderName.pop_back();
     }
-    const MapsFolderWords words = WordsForMapsFolder(folderName);
+    const MapsFolderWords words = WordsForMapsFolder(folderName, kMapCheckTool);
+    const std::string check = words.advice.empty() ? "" : " (" + words.advice + ")";
+    std::string lines;
     for (const MapFile& file : files) {
         if (file.load->failure == PictureFailure::kNone) {
             continue;
         }
-        if (file.load->failure == PictureFailure::kMissing) {
-            std::fprintf(stderr, "%s: %s is missing %s, so %s (%s)\n", ProgramName(), file.name, words.where.c_str(),
-                         file.ground, words.advice.c_str());
-        } else {
-            std::fprintf(stderr, "%s: %s %s cannot be read (%s), so %s (%s)\n", ProgramName(), file.name,
-                         words.where.c_str(), PictureFailureText(*file.load).c_str(), file.ground, words.advice.c_str());
-        }
+        const std::string what = file.load->failure == PictureFailure::kMissing
+                                     ? std::string(file.name) + " is missing " + words.where
+                                     : std::string(file.name) + " " + words.where + " cannot be read (" +
+                                           PictureFailureText(*file.load) + ")";
+        lines += (lines.empty() ? "" : "\n") + what + ", so " + file.ground + check;
+    }
+    if (!lines.empty()) {
+        TellPerson(lines);
     }
 }

@@ -64,6 +64,17 @@ inline int WorldToCell(float world, float halfExtent)
 // say how each file was read.
 void LoadTerrainMapsFrom(TerrainMaps& maps, const char* heightPath, const char* colorPath);
 
+// The two halves of LoadTerrainMapsFrom, each in its own order: the grid made zero-filled, the
+// picture at path loaded into image slot 0 (releasing what the slot held; the load's record in the
+// maps' heightLoad or colorLoad) and read pixel by pixel, rows outer and columns inner: its red
+// channel into HeightMap, or its three channels into ColorMap. The half extents are left as they are.
+void ReadHeightGridThroughStore(TerrainMaps& maps, const char* path);
+void ReadColorGridThroughStore(TerrainMaps& maps, const char* path);
+
+// The grid value of one channel (0 red, 1 green, 2 blue) of a pixel read: its byte as a float, so
+// kInvalidPixel gives 255.
+float PixelChannel(PixelColor pixel, int channel);
+
 // The path of a map file in folder: the plain file name for "" (the current folder).
 std::string MapPathIn(const char* folder, const char* fileName);
 
@@ -72,8 +83,10 @@ std::string MapPathIn(const char* folder, const char* fileName);
 void LoadTerrainMapsIn(TerrainMaps& maps, const char* folder);
 
 // For each of height.bmp and color.bmp of folder that the last LoadTerrainMapsIn could not read,
-// one line on standard error: the file, its folder, why ("is missing", "permission denied", "is a
-// folder", "not a Windows bitmap: it is a PNG picture", ...), what the ground becomes, and what to
-// do: on a desktop run gorsk-mapcheck on the folder, in a browser choose other maps on the page
-// (WordsForMapsFolder). Says nothing when both were read. Changes nothing.
+// one line told to the person (TellPerson: standard error, and a box where nobody reads it): the
+// file, its folder, why ("is missing", "permission denied", "is a folder", "not a Windows bitmap:
+// it is a PNG picture", ...), what the ground becomes, and what to do (WordsForMapsFolder): on a
+// desktop run gorsk-mapcheck on the folder where the person has it (CompanionToolCommand), in a
+// browser, whose page wrote the maps chosen on it, choose others there. Says nothing when both were
+// read. Changes nothing.
 void TellUnreadableMaps(const TerrainMaps& maps, const char* folder);

@@ -1,6 +1,7 @@
 // Start-up and end of the platform layer on SDL2: the program parameters, starting SDL video
 // with the hints this system relies on, what a display failure says, and the process exit.
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -117,6 +118,26 @@ const char* ProgramFolder()
 bool StandardErrorIsTerminal()
 {
     return isatty(STDERR_FILENO) != 0;
+}
+
+// A terminal, a pipe or a regular file behind descriptor 2; not the null device, a socket, or
+// nothing at all.
+bool StandardErrorIsKept()
+{
+    struct stat target {};
+    if (fstat(STDERR_FILENO, &target) != 0) {
+        return false;
+    }
+    if (S_ISCHR(target.st_mode)) {
+        return isatty(STDERR_FILENO) != 0;
+    }
+    return S_ISFIFO(target.st_mode) || S_ISREG(target.st_mode);
+}
+
+// The installed name: the package puts every tool on the PATH.
+std::string CompanionToolCommand(const char* name)
+{
+    return name;
 }
 
 // SDL video is up after this returns; without a display the process has ended with code 1.

@@ -78,7 +78,7 @@ void NoticeMapsFlown(const char* heightPath, const char* colorPath)
 }
 
 // The page's own folder means nothing to the user: the maps are the ones chosen on the page.
-MapsFolderWords WordsForMapsFolder(const std::string& /*folder*/)
+MapsFolderWords WordsForMapsFolder(const std::string& /*folder*/, const char* /*checker*/)
 {
     return {"among the maps chosen on the page", "choose two Windows bitmaps (.bmp) on the page"};
 }

@@ -33,6 +33,18 @@ bool StandardErrorIsTerminal()
     return false;
 }
 
+// The page lists every line of standard error.
+bool StandardErrorIsKept()
+{
+    return true;
+}
+
+// A page has no command line to run a tool from.
+std::string CompanionToolCommand(const char* /*name*/)
+{
+    return "";
+}
+
 // A browser's one reason: no WebGL 2.
 std::string DisplayFailurePlace()
 {

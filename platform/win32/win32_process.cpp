@@ -1,7 +1,9 @@
 // Start-up and end of the platform layer on Win32: the program parameter read from the whole
 // command line, what a display failure says, and the process exit.
 #include <windows.h>
+#include <io.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ constexpr const char* kExecutableEnding = ".exe";
 constexpr DWORD kReasonLength = 512;
 // Room for the program's own path.
 constexpr DWORD kPathRoom = MAX_PATH * 4;
+// The console device a program attached to a console writes to.
+constexpr const char* kConsoleOutput = "CONOUT$";
 
 // The last component of the program's path, without a trailing ".exe" in any letter case.
 std::string ProgramNameFromPath(const std::string& path)
@@ -32,6 +36,41 @@ std::string ProgramNameFromPath(const std::string& path)
         name.resize(name.size() - ending.size());
     }
     return name;
+}
+
+// True when the standard handle leads somewhere: it is set and names an open file of any kind.
+bool StandardHandleIsOpen(DWORD which)
+{
+    HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// The C stream reopened on the attached console, and the standard handle set to it.
+void ReopenOnConsole(FILE* stream, DWORD which)
+{
+    if (std::freopen(kConsoleOutput, "w", stream) == nullptr) {
+        return;
+    }
+    SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+}
+
+// The programs are built without a console of their own, so that a start from Explorer opens
+// none. Started from a command prompt, they write their lines into the prompt's console: it is
+// attached, and standard output and error are reopened on it where they lead nowhere yet. Where a
+// handle was given (a pipe, a file) or no console started the program, nothing changes.
+void UseStartingConsole()
+{
+    const bool errorOpen = StandardHandleIsOpen(STD_ERROR_HANDLE);
+    const bool outputOpen = StandardHandleIsOpen(STD_OUTPUT_HANDLE);
+    if ((errorOpen && outputOpen) || !AttachConsole(ATTACH_PARENT_PROCESS)) {
+        return;
+    }
+    if (!errorOpen) {
+        ReopenOnConsole(stderr, STD_ERROR_HANDLE);
+    }
+    if (!outputOpen) {
+        ReopenOnConsole(stdout, STD_OUTPUT_HANDLE);
+    }
 }
 
 } // namespace
@@ -59,6 +98,7 @@ std::string LastErrorText()
 // and backslashes are not this system's.
 void PlatformInit(int /*argc*/, char** /*argv*/)
 {
+    UseStartingConsole();
     const char* commandLine = GetCommandLineA();
     const std::vector<std::string> tokens = CommandLineTokens(commandLine);
     RememberProgramParameters(ProgramNameFromPath(tokens.empty() ? std::string() : tokens.front()),
@@ -86,6 +126,27 @@ bool StandardErrorIsTerminal()
 {
     HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR;
+}
+
+// A console, a pipe or a file; not a program started with no standard error at all.
+bool StandardErrorIsKept()
+{
+    return StandardHandleIsOpen(STD_ERROR_HANDLE);
+}
+
+// The tool's file beside the program, when it is there.
+std::string CompanionToolCommand(const char* name)
+{
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) {
+        return "";
+    }
+    const std::string path = folder + "\\" + name + kExecutableEnding;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return "";
+    }
+    return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
 // The desktop, and the system's wording of the last error.

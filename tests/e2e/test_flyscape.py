@@ -1,7 +1,10 @@
 """End-to-end tests of flyscape, driven in its own Xvfb servers as a person would drive it: started
-on a folder of maps from another folder, flown with held keys, the status line and the help shown
-and hidden, screenshots into a shots folder without the overlay, a shots folder that takes no files
-refused at the start (and one that stops taking them told in the window), maps dropped on the
+on a folder of maps from another folder (PNG maps with colour.png among them), started from the
+desktop with a map it cannot read (a box, no console window), flown with held keys, the programs'
+own view over PNG maps (voxelscape's very picture of the same bitmaps, letterboxed in a larger
+window), the status line and the help shown and hidden, screenshots into a shots folder without
+the overlay, a shots folder that takes no files refused at the start (and one that stops taking
+them told in the window), maps dropped on the
 window that cannot be flown (and then some that can), maps that turn into a pipe or a broken
 picture read again with F5, each told in the window as well as on standard error, the largest maps
 read while the window shows their progress (at the start, and on F5 while the flight goes on), maps
@@ -72,6 +75,12 @@ SHOTS_READ_ONLY = "flyscape: the shots folder {folder} takes no files"
 # Root writes into a folder of mode 555 all the same; so root runs the program without the
 # capability that lets it write everywhere, and the folder refuses it as it does any other user.
 WITHOUT_WRITING_EVERYWHERE = ["setpriv", "--inh-caps", "-dac_override", "--bounding-set", "-dac_override", "--"]
+# The frame of the programs' path and the mouse row the classic view is held at, and the width
+# voxelscape's 640 x 480 picture is shown at in the window's 640 rows (853.3, rounded).
+CLASSIC_FRAME = 40
+CLASSIC_HORIZON = 30
+CLASSIC_SHOWN_WIDTH = 853
+BLACK = (0, 0, 0)
 # The first eight bytes of every PNG file.
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 # The sides a map may have, and a side beyond each bound.
@@ -102,6 +111,19 @@ def write_png_header(path, width, height):
 def write_flat_png(path, side, colour):
     """A square PNG of one colour."""
     pictures.write_png(path, xdesk.Screenshot(side, side, [[colour] * side for _ in range(side)]))
+
+
+def write_flat_png_maps(folder):
+    """The flat maps of one colour as PNG pictures, the colour map spelled colour.png."""
+    write_flat_png(os.path.join(folder, "height.png"), MAP_SIDE, (FLAT_HEIGHT, FLAT_HEIGHT, FLAT_HEIGHT))
+    write_flat_png(os.path.join(folder, "colour.png"), MAP_SIDE, FLAT_COLOUR)
+
+
+def varied_maps():
+    """Rolling heights and shifting colours as pictures (xdesk.Screenshot) the map's size."""
+    heights = [[((x * 7 + y * 3) % 160,) * 3 for x in range(MAP_SIDE)] for y in range(MAP_SIDE)]
+    colours = [[(150 + x % 100, (x * 3) % 256, (y * 5) % 256) for x in range(MAP_SIDE)] for y in range(MAP_SIDE)]
+    return xdesk.Screenshot(MAP_SIDE, MAP_SIDE, heights), xdesk.Screenshot(MAP_SIDE, MAP_SIDE, colours)
 
 
 def changed_rows(picture, other):
@@ -156,6 +178,41 @@ class FlyscapeTest(person.LaunchedTestCase):
 
     def sample_maps(self, desktop):
         return programs.sample_maps(LAUNCHER, MAKE_MAPS, desktop)
+
+    def flat_maps(self):
+        folder = self.folder()
+        write_flat_maps(folder)
+        return folder
+
+    def flat_png_maps(self):
+        folder = self.folder()
+        write_flat_png_maps(folder)
+        return folder
+
+    def captured(self, arguments):
+        """The capture tool's still of a program (its arguments after the tool's name, the output
+        file left out), rendered off screen, read back."""
+        still = os.path.join(self.folder(), "still.png")
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        done = subprocess.run([CAPTURE, arguments[0], arguments[1], still] + list(arguments[2:]), env=env,
+                              capture_output=True, text=True, timeout=LAUNCHER.wait_seconds)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return pictures.read_png(still)
+
+    def wait_captured(self, run, window, captured, what):
+        """Waits until the window shows the captured still pixel for pixel; fails naming the rows
+        that differ from what (the still's words) in the last look."""
+        last = []
+
+        def same():
+            last[:] = [run.picture(window)]
+            return last[0] is not None and last[0].rows == captured.rows
+
+        xdesk.wait_until(same, timeout=run.timeout)
+        self.assertTrue(last and last[0] is not None and last[0].rows == captured.rows,
+                        "the window differs from %s in rows %s" % (
+                            what, changed_rows(last[0], captured)[:10] if last and last[0] else "(no picture)"))
 
     def start(self, desktop, maps, arguments=(), runner=()):
         """flyscape on the desktop over the maps folder, named on its command line and started in a
@@ -223,6 +280,7 @@ class StartAndEndTest(FlyscapeTest):
             ("sample maps", self.sample_maps,
              lambda colours: len(colours) >= VARIED_GROUND_COLOURS),
             ("flat maps", lambda desktop: self.flat_maps(), lambda colours: colours == {FLAT_COLOUR}),
+            ("flat PNG maps, colour.png", lambda desktop: self.flat_png_maps(), lambda colours: colours == {FLAT_COLOUR}),
         ]
         desktop = self.desktop()
         for label, maps, ground in cases:
@@ -252,10 +310,87 @@ class StartAndEndTest(FlyscapeTest):
                 self.assertEqual(run.windows(), [])
                 self.assertEqual(run.errors(), "")
 
-    def flat_maps(self):
-        folder = self.folder()
-        write_flat_maps(folder)
-        return folder
+    def test_started_from_the_desktop_a_map_it_cannot_read_is_told_in_a_box_and_it_ends_with_status_1(self):
+        # As a double-click on a shortcut to a folder of maps starts it: nobody reads standard
+        # error, so the line comes in a box; confirmed, the program ends. No window, no console.
+        if LAUNCHER.name == "wine":
+            self.assertEqual(launchers.pe_subsystem(BINARY), launchers.PE_SUBSYSTEM_WINDOWS_GUI)
+        maps = self.folder()
+        with open(os.path.join(maps, "height.png"), "w") as out:
+            out.write("a height map, honestly\n")
+        write_flat_png(os.path.join(maps, "colour.png"), MAP_SIDE, FLAT_COLOUR)
+        desktop = self.desktop()
+        run = programs.ProgramRun(desktop, LAUNCHER, BINARY, PROGRAM, [LAUNCHER.folder_name(maps)], from_desktop=True)
+        self._cleanup(run.stop)
+        consoles = []
+        windows = []
+
+        def box_or_end():
+            consoles.extend(LAUNCHER.console_windows(desktop))
+            windows.extend(run.windows())
+            return run.boxes() or not run.running()
+
+        self.assertTrue(xdesk.wait_until(box_or_end, timeout=run.timeout), "no box came")
+        box = self.wait_box(run)
+        self.assertEqual(box.name, PROGRAM.title)
+        line = "%s: not a Windows bitmap or a PNG picture" % LAUNCHER.folder_name(os.path.join(maps, "height.png"))
+        self.assertTrue(xdesk.wait_until(lambda: run.box_shows(box, line)), "the box does not say: " + line)
+        self.answer_box(run, box, "Return")
+        self.assertEqual(run.wait_exit(), 1)
+        self.assertEqual((consoles, windows), ([], []))
+
+
+
+class ClassicViewTest(FlyscapeTest):
+    """P: the two programs' own view over the maps flown, PNG maps too."""
+
+    def test_over_png_maps_the_programs_view_is_voxelscapes_picture_of_the_same_bitmaps(self):
+        if not CAPTURE:
+            self.skipTest("E2E_CAPTURE names no capture tool (the Windows build has none)")
+        heights, colours = varied_maps()
+        png = self.folder()
+        pictures.write_png(os.path.join(png, "height.png"), heights)
+        pictures.write_png(os.path.join(png, "colour.png"), colours)
+        bitmaps = self.folder()
+        pictures.write_bmp(os.path.join(bitmaps, "height.bmp"), heights)
+        pictures.write_bmp(os.path.join(bitmaps, "color.bmp"), colours)
+        held = ["--frame", str(CLASSIC_FRAME), "--horizon", str(CLASSIC_HORIZON)]
+        captured = self.captured(["voxelscape", bitmaps] + held)
+        desktop = self.desktop()
+        run = self.start(desktop, png, ["--classic"] + held)
+        window = self.wait_window(run)
+        self.assertEqual((window.width, window.height), (captured.width, captured.height))
+        desktop.focus(window.window_id)
+        desktop.key("h")
+        self.wait_captured(run, window, captured, "voxelscape's frame %d" % CLASSIC_FRAME)
+        self.assertEqual(run.errors(), "")
+        self.quit_with_escape(run)
+
+    def test_p_shows_the_programs_view_of_png_maps_letterboxed_and_p_again_the_free_view(self):
+        desktop = self.desktop()
+        run = self.start(desktop, self.flat_png_maps(), ["--horizon", str(CLASSIC_HORIZON)])
+        window = self.open_window(run)
+        desktop.key("h")
+        # voxelscape's 640 x 480 picture, scaled to the window's height and centred.
+        left = (PROGRAM.width - CLASSIC_SHOWN_WIDTH) // 2
+        right = left + CLASSIC_SHOWN_WIDTH
+
+        def letterboxed(picture):
+            bars = all(row[x] == BLACK for row in picture.rows for x in list(range(left)) + list(range(right, picture.width)))
+            top = set(picture.rows[0][left:right])
+            middle = set(picture.rows[picture.height // 2][left:right])
+            # The sky above, the flat ground across the middle (voxelscape leaves its last column sky),
+            # nothing black inside.
+            return (bars and len(top) == 1 and len(middle - top) == 1 and BLACK not in top | middle and
+                    all(row[left] != BLACK and row[right - 1] != BLACK for row in picture.rows))
+
+        desktop.key("p")
+        self.wait_picture(run, window, letterboxed, "the programs' view never showed letterboxed over the PNG maps")
+        desktop.key("p")
+        self.wait_picture(run, window, lambda picture: set(picture.rows[-1]) == {FLAT_COLOUR},
+                          "the free view never came back")
+        self.assertEqual(run.errors(), "")
+        self.quit_with_escape(run)
 
 
 class FlightKeysTest(FlyscapeTest):
@@ -605,27 +740,13 @@ class ReplayTest(FlyscapeTest):
         shutil.copy(FLIGHT, flight)
         desktop = self.desktop()
         maps = self.sample_maps(desktop)
-        still = os.path.join(folder, "still.png")
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        done = subprocess.run([CAPTURE, "flyscape", maps, still, "--replay", flight, "--frame", str(frames),
-                               "--size", "%dx%d" % (PROGRAM.width, PROGRAM.height)],
-                              env=env, capture_output=True, text=True, timeout=LAUNCHER.wait_seconds)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        captured = pictures.read_png(still)
+        captured = self.captured(["flyscape", maps, "--replay", flight, "--frame", str(frames),
+                                  "--size", "%dx%d" % (PROGRAM.width, PROGRAM.height)])
         run = self.start(desktop, maps, ["--replay", LAUNCHER.folder_name(flight)])
         window = self.open_window(run)
         self.wait_line(run, re.escape("flyscape: the replay has ended; the controls are yours"))
         desktop.key("h")
-        last = []
-
-        def replayed(picture):
-            last[:] = [picture]
-            return picture.rows == captured.rows
-
-        xdesk.wait_until(lambda: replayed(run.picture(window)), timeout=run.timeout)
-        self.assertTrue(last and last[0].rows == captured.rows, "the window differs from the tool's frame %d in rows %s" % (
-            frames, changed_rows(last[0], captured)[:10] if last else "(no picture)"))
+        self.wait_captured(run, window, captured, "the tool's frame %d" % frames)
         self.quit_with_escape(run)
 
 

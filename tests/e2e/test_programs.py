@@ -2,15 +2,16 @@
 the credit box and the full-screen question (or the parameters that answer it), the two window
 forms, a refused full-screen mode, close requests, the mouse, Escape, input floods, desktops that
 fail the program (no OpenGL, a window destroyed or a connection killed by another client),
-running with or without map files (missing, unreadable, or other maps beside the program), and
-the one-line messages on standard error.
+running with or without map files (missing, unreadable, or other maps beside the program), the
+one-line messages on standard error, and the same words in a box when the program is started from
+the desktop (no console window: under Wine a program of the Windows subsystem).
 
 Each case has one body; the launcher says how the build is started and how its boxes and window
 are told apart: E2E_LAUNCHER "linux" runs the Linux build, "wine" the Windows build under Wine
 (which runs the classes CreditAndQuestionTest, WindowFormTest, InputTest and MapsTest; the others
 are about the Linux desktop). E2E_PROGRAM names a program of programs.PROGRAMS, E2E_BINARY is the
-built program, E2E_MAKE_MAPS the sample-map generator (of the same build) and E2E_FLOOD the input
-flood tool.
+built program, E2E_MAKE_MAPS the sample-map generator (of the same build), E2E_MAPCHECK the map
+checker (of the same build) and E2E_FLOOD the input flood tool.
 """
 
 import os
@@ -32,12 +33,15 @@ NAME = os.environ.get("E2E_PROGRAM", "voxelscape")
 PROGRAM = programs.PROGRAMS[NAME]
 BINARY = os.environ.get("E2E_BINARY", "")
 MAKE_MAPS = os.environ.get("E2E_MAKE_MAPS", "")
+MAPCHECK = os.environ.get("E2E_MAPCHECK", "")
 FLOOD = os.environ.get("E2E_FLOOD", "")
 
 # The caption of the credit box the parameter "info" brings up.
 CREDIT_CAPTION = "GKrequest"
 # The screen the windowed form is opened on unless a test needs another.
 DESKTOP_SIZE = (1024, 768)
+# A screen for boxes of long lines.
+WIDE_DESKTOP_SIZE = (1920, 1080)
 # Ground of a missing colour map.
 WHITE = (255, 255, 255)
 # Motif hint bits: which fields are set, the close function, the title decoration.
@@ -70,9 +74,10 @@ UNUSED_DISPLAYS = range(170, 270)
 MAP_SIDE = 513
 FLAT_HEIGHT = 100
 FLAT_COLOUR = (200, 60, 90)
-# The lines a map that is not read gives; {folder} is the folder as the program names it.
-HEIGHT_GROUND = "so the ground is flat at height 255 (run 'gorsk-mapcheck {folder}' to check the maps)"
-COLOUR_GROUND = "so the ground is white (run 'gorsk-mapcheck {folder}' to check the maps)"
+# The lines a map that is not read gives; {folder} is the folder as the program names it, {check}
+# how to run the map checker on it (the launcher's map_check_hint).
+HEIGHT_GROUND = "so the ground is flat at height 255{check}"
+COLOUR_GROUND = "so the ground is white{check}"
 # Root reads a file of mode 000 all the same; so root runs the program without the capabilities
 # that let it read and search every file, and the file is refused it as it is any other user.
 WITHOUT_READING_EVERY_FILE = ["setpriv", "--inh-caps", "-dac_override,-dac_read_search",
@@ -523,9 +528,47 @@ class MapsTest(ProgramTest):
                                  runner=runner)
                 self.open_windowed(run)
                 folder = LAUNCHER.folder_name(run.folder)
-                self.assertEqual(run.errors().splitlines(), [line.format(folder=folder) for line in lines])
+                check = LAUNCHER.map_check_hint(BINARY, folder)
+                self.assertEqual(run.errors().splitlines(), [line.format(folder=folder, check=check) for line in lines])
                 self.assertTrue(run.running())
                 self.quit_with_escape(run)
+
+    def test_started_from_the_desktop_a_map_not_read_is_told_in_a_box_and_no_console_opens(self):
+        # As a double-click starts it: in a folder of its own without maps, the map checker beside
+        # it as in the zip, nobody reading standard error. The box names both maps and how to check
+        # them; confirmed, the flight goes on over flat white ground.
+        if not MAPCHECK:
+            self.fail("E2E_MAPCHECK must name the built map checker")
+        if LAUNCHER.name == "wine":
+            self.assertEqual(launchers.pe_subsystem(BINARY), launchers.PE_SUBSYSTEM_WINDOWS_GUI)
+        # SDL's box on Linux lays each line out whole: a screen wide enough to show it all.
+        desktop = self.desktop(*WIDE_DESKTOP_SIZE)
+        # The pointer off the window: voxelscape's horizon stays where flat ground at 255 shows.
+        desktop.move_pointer(0, 0)
+        run = self.start(desktop, ["--windowed"], maps=None, from_desktop=True, beside=[MAPCHECK])
+        consoles = []
+
+        def box_or_end():
+            consoles.extend(LAUNCHER.console_windows(desktop))
+            return run.boxes() or not run.running()
+
+        self.assertTrue(xdesk.wait_until(box_or_end, timeout=run.timeout), "no box came")
+        box = self.wait_box(run)
+        self.assertEqual(box.name, NAME)
+        folder = LAUNCHER.folder_name(run.folder)
+        check = LAUNCHER.map_check_hint(run.executable, folder)
+        # The checker beside the program is named in full (on Linux by its installed name).
+        self.assertNotEqual(check, "")
+        for name, ground in (("height.bmp", HEIGHT_GROUND), ("color.bmp", COLOUR_GROUND)):
+            line = "%s is missing in %s, %s" % (name, folder, ground.format(check=check))
+            self.assertTrue(xdesk.wait_until(lambda: run.box_shows(box, line)), "the box does not say: " + line)
+        consoles.extend(LAUNCHER.console_windows(desktop))
+        self.answer_box(run, box, "Return")
+        window = self.wait_window(run)
+        self.wait_picture(run, window, lambda picture: WHITE in picture.colours(), "no white ground showed")
+        consoles.extend(LAUNCHER.console_windows(desktop))
+        self.assertEqual(consoles, [])
+        self.quit_with_escape(run)
 
     def test_the_working_folders_maps_are_flown_not_those_beside_the_program(self):
         flat = self.temporary_folder()

@@ -8,6 +8,7 @@ WINEPREFIX too.
 
 import os
 import re
+import struct
 import subprocess
 
 import xdesk
@@ -35,12 +36,35 @@ QUIET_WINE = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winedbg.
 # Under the launcher Wine says nothing of its own on standard error but the text of each message
 # box, on a line of its "msgbox" trace channel.
 WINE_DEBUG = "-all,trace+msgbox"
+# A Wine program's console window, which a console program started from the desktop gets.
+WINE_CONSOLE_CLASS = "conhost.exe"
+# The map checker's command as the programs name it, and its file in the Windows zip.
+MAP_CHECK_TOOL = "gorsk-mapcheck"
+MAP_CHECK_FILE = "gorsk-mapcheck.exe"
+# Where a PE file's header starts (the offset at 0x3C), and where the subsystem lies after it: past
+# the "PE\0\0" signature (4 bytes), the file header (20) and 68 bytes into the optional header.
+PE_HEADER_OFFSET_AT = 0x3C
+PE_SUBSYSTEM_AFTER_HEADER = 4 + 20 + 68
+# The subsystems: a desktop program (no console of its own) and a console program.
+PE_SUBSYSTEM_WINDOWS_GUI = 2
+PE_SUBSYSTEM_WINDOWS_CUI = 3
 # The depths Wine lists for a display of one size, deepest first.
 WINE_LISTED_DEPTHS = (32, 16, 8)
-# A message box's text as Wine's msgbox channel writes it: L"..." with C escapes.
-_WINE_BOX_LINE = re.compile(r'^[0-9a-f]+:trace:msgbox:\w+ L"(.*)"$')
+# A message box's text as Wine's msgbox channel writes it: L"..." with C escapes, followed by "..."
+# where the channel cut a long text short.
+_WINE_BOX_LINE = re.compile(r'^[0-9a-f]+:trace:msgbox:\w+ L"(.*)"(\.\.\.)?$')
 _WINE_ESCAPE = re.compile(r'\\(x[0-9a-fA-F]{1,4}|.)')
 _WINE_ESCAPED = {"n": "\n", "r": "\r", "t": "\t"}
+
+
+def pe_subsystem(path):
+    """The subsystem a Windows program's PE header names (PE_SUBSYSTEM_WINDOWS_GUI, ...)."""
+    with open(path, "rb") as program:
+        data = program.read(4096)
+    header = struct.unpack_from("<I", data, PE_HEADER_OFFSET_AT)[0]
+    if data[header:header + 4] != b"PE\0\0":
+        raise ValueError(path + " is no PE file")
+    return struct.unpack_from("<H", data, header + PE_SUBSYSTEM_AFTER_HEADER)[0]
 
 
 def _wine_unescaped(text):
@@ -74,6 +98,24 @@ class Launcher:
 
     def command(self, executable, arguments):
         return [executable] + list(arguments)
+
+    def desktop_command(self, executable, arguments):
+        """The command that starts the program as a desktop's menu, Explorer or a shortcut would,
+        in the executable's folder; standard error then leads nowhere (desktop_errors)."""
+        return self.command(executable, arguments)
+
+    # Where a desktop start's standard error goes: subprocess.DEVNULL, or None for the run's pipe
+    # (the launcher's own lines, such as Wine's box trace, still arrive there).
+    desktop_errors = subprocess.DEVNULL
+
+    def console_windows(self, desktop):
+        """Console windows on the desktop, which a desktop program must not open."""
+        return []
+
+    def map_check_hint(self, executable, folder):
+        """What a line about a map the program cannot read in folder (as the program names it)
+        ends with: how to run the map checker on it, where the person has one."""
+        return " (run '%s %s' to check the maps)" % (MAP_CHECK_TOOL, folder)
 
     def environment(self, desktop):
         return desktop.environment()
@@ -182,6 +224,23 @@ class WineLauncher(Launcher):
     def command(self, executable, arguments):
         return ["wine", executable] + list(arguments)
 
+    def desktop_command(self, executable, arguments):
+        # start hands the program to the shell as Explorer does: in the program's own folder, with
+        # no standard handles; /wait keeps it until the program ends and gives its exit code.
+        return ["wine", "start", "/wait", "/unix", executable] + list(arguments)
+
+    desktop_errors = None
+
+    def console_windows(self, desktop):
+        return [w for w in desktop.windows() if WINE_CONSOLE_CLASS in w.window_class]
+
+    def map_check_hint(self, executable, folder):
+        # The checker is named by its full path where it lies beside the program, as in the zip.
+        beside = os.path.join(os.path.dirname(executable), MAP_CHECK_FILE)
+        if not os.path.isfile(beside):
+            return ""
+        return " (run '%s %s' to check the maps)" % (self.folder_name(beside), folder)
+
     def environment(self, desktop):
         env = desktop.environment()
         env.update(QUIET_WINE)
@@ -210,9 +269,14 @@ class WineLauncher(Launcher):
         return "".join(line for line in lines if not _WINE_BOX_LINE.match(line.rstrip("\n")))
 
     def box_shows(self, desktop, box, errors, text):
-        # Wine's msgbox channel names each box's text as the box is made.
-        return text in [_wine_unescaped(found.group(1)) for found in map(_WINE_BOX_LINE.match, errors.splitlines())
-                        if found]
+        # Wine's msgbox channel names each box's text as the box is made: the whole text, or one of
+        # its lines. Where the channel cut the text short, its last line is there as far as it goes.
+        for found in filter(None, map(_WINE_BOX_LINE.match, errors.splitlines())):
+            whole = _wine_unescaped(found.group(1))
+            lines = whole.split("\n")
+            if text == whole or text in lines or (found.group(2) and lines[-1] and text.startswith(lines[-1])):
+                return True
+        return False
 
     def folder_name(self, path):
         # Wine's drive Z: is the root folder.

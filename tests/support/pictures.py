@@ -1,6 +1,6 @@
-"""Picture files: a screenshot written as a PNG for a person to look at, a map of one colour as a
-Windows bitmap or as a PNG of any size (the largest maps among them), and a PNG a program wrote
-read back.
+"""Picture files: a screenshot written as a PNG for a person to look at, a picture or a map of one
+colour as a Windows bitmap, a map of one colour as a PNG of any size (the largest maps among them),
+and a PNG a program wrote read back.
 """
 
 import struct
@@ -25,6 +25,19 @@ def write_png(path, picture):
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
                   chunk(b"IEND", b""))
+
+
+def write_bmp(path, picture):
+    """The picture (xdesk.Screenshot) as a 24-bit Windows bitmap, bottom row first."""
+    row_size = (picture.width * 3 + _BMP_ROW_ALIGN - 1) // _BMP_ROW_ALIGN * _BMP_ROW_ALIGN
+    padding = b"\0" * (row_size - picture.width * 3)
+    pixels = b"".join(bytes(channel for red, green, blue in row for channel in (blue, green, red)) + padding
+                      for row in reversed(picture.rows))
+    file_header = b"BM" + struct.pack("<IHHI", _BMP_HEADERS + len(pixels), 0, 0, _BMP_HEADERS)
+    info_header = struct.pack("<IiiHHIIiiII", 40, picture.width, picture.height, 1, _BMP_BITS, 0, len(pixels), 0, 0,
+                              0, 0)
+    with open(path, "wb") as out:
+        out.write(file_header + info_header + pixels)
 
 
 def write_png_rows(path, width, height, colour_type, row_of, damaged=False):

@@ -51,10 +51,13 @@ class ProgramRun:
     """One run of a program on a desktop through a launcher, in a temporary folder holding a copy
     of the files in maps (none when maps is None), then changed by prepare(folder) if given. With
     terminal=True standard error is a terminal, otherwise a pipe. A runner (a command and its
-    options) starts the launcher's command, e.g. with fewer privileges."""
+    options) starts the launcher's command, e.g. with fewer privileges. from_desktop=True starts it
+    as a desktop's menu or Explorer would: the executable and the files in beside (paths) copied
+    into the folder and started there by the launcher's desktop command, standard error leading
+    nowhere (only the launcher's own lines reach the pipe)."""
 
     def __init__(self, desktop, launcher, executable, program, arguments=(), maps=None, prepare=None,
-                 terminal=False, runner=()):
+                 terminal=False, runner=(), from_desktop=False, beside=()):
         self.desktop = desktop
         self.launcher = launcher
         self.executable = executable
@@ -73,11 +76,19 @@ class ProgramRun:
         else:
             self._errors_end, errors = os.pipe()
         fcntl.fcntl(self._errors_end, fcntl.F_SETFL, fcntl.fcntl(self._errors_end, fcntl.F_GETFL) | os.O_NONBLOCK)
+        command = launcher.command(executable, arguments)
+        errors_to = errors
+        if from_desktop:
+            for path in [executable] + list(beside):
+                shutil.copy(path, self.folder)
+            self.executable = os.path.join(self.folder, os.path.basename(executable))
+            command = launcher.desktop_command(self.executable, arguments)
+            errors_to = errors if launcher.desktop_errors is None else launcher.desktop_errors
         try:
             with open(self.output_path, "wb") as output:
-                self.process = subprocess.Popen(list(runner) + launcher.command(executable, arguments),
-                                                cwd=self.folder, env=launcher.environment(desktop), stdout=output,
-                                                stderr=errors, start_new_session=True)
+                self.process = subprocess.Popen(list(runner) + command, cwd=self.folder,
+                                                env=launcher.environment(desktop), stdout=output, stderr=errors_to,
+                                                start_new_session=True)
         finally:
             os.close(errors)
 

@@ -4,9 +4,12 @@ and --version answer on standard output under that name, with exit code 0 and no
 and no help names a tool by any other name; voxelscape and paintscape ignore every parameter after
 the first; flyscape reads options anywhere and refuses, in one line and before it needs a display,
 what it does not understand (status 2) and maps or a replay it cannot read (status 1), a pipe or a
-device among them, without waiting on it; gorsk-make-sample-maps makes its folder; gorsk-capture
-takes the format from the output name, shows a lap's progress on a terminal only, and ends as
-flyscape does when flyscape's maps or flight cannot be read.
+device among them, without waiting on it, naming a folder that is not there, the map missing beside
+the other (in the current folder too) and the system's reason for a file it may not read, and takes
+a map file for its folder and colour.png for the colour map; gorsk-make-sample-maps makes its folder; gorsk-capture
+takes the format from the output name, shows a lap's progress on a terminal only, ends as
+flyscape does when flyscape's maps or flight cannot be read, and renders flyscape over PNG maps
+without a word about bitmaps.
 
 The built files come from the environment (VOXELSCAPE, PAINTSCAPE, FLYSCAPE, MAPCHECK, CAPTURE,
 BENCHMARK, MAKE_SAMPLE_MAPS) and the version from PROJECT_VERSION.
@@ -14,6 +17,8 @@ BENCHMARK, MAKE_SAMPLE_MAPS) and the version from PROJECT_VERSION.
 
 import base64
 import os
+import pictures
+import xdesk
 import pty
 import re
 import shutil
@@ -43,6 +48,12 @@ BARE_TOOL_NAME = re.compile(r"(?<![\w/.-])(mapcheck|capture|benchmark|make_sampl
 RUN_SECONDS = 120
 # Exit code of a command line a tool does not understand.
 USAGE_EXIT = 2
+# Root reads a file of mode 000 all the same; so root runs flyscape without the capabilities that
+# let it read and search every file, and the file is refused it as it is any other user.
+WITHOUT_READING_EVERY_FILE = ["setpriv", "--inh-caps", "-dac_override,-dac_read_search",
+                              "--bounding-set", "-dac_override,-dac_read_search", "--"]
+# The side of the PNG maps the tests write: the programs' map square.
+PNG_SIDE = 513
 # A PNG of 41 bytes whose pixel chunk claims 2 GiB.
 PNG_CLAIMING_2_GIB = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAEAAAABACAAAAACPAi4CgAAAAElEQVQ=")
 
@@ -63,9 +74,13 @@ class CommandLineTest(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="command-lines-")
         self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def run_tool(self, name, *arguments):
-        return subprocess.run([BINARIES[name]] + list(arguments), cwd=self.folder, env=without_display(),
-                              capture_output=True, text=True, timeout=RUN_SECONDS)
+    def run_tool(self, name, *arguments, cwd=None, runner=()):
+        return subprocess.run(list(runner) + [BINARIES[name]] + list(arguments), cwd=cwd or self.folder,
+                              env=without_display(), capture_output=True, text=True, timeout=RUN_SECONDS)
+
+    def write_png(self, path, colour):
+        """A square PNG map of one colour."""
+        pictures.write_png(path, xdesk.Screenshot(PNG_SIDE, PNG_SIDE, [[colour] * PNG_SIDE] * PNG_SIDE))
 
     def test_help_and_version_on_standard_output_without_a_display(self):
         for name, command in COMMANDS.items():
@@ -105,8 +120,16 @@ class CommandLineTest(unittest.TestCase):
 
     def unreadable_inputs(self):
         """In the folder: maps, a folder whose height map is a broken PNG, one whose height map is a
-        pipe, a pipe as a flight file and a flight that climbs higher than any flight does."""
+        pipe, a pipe as a flight file, a flight that climbs higher than any flight does, PNG maps
+        with the colour map spelled colour.png, a PNG height map alone, and maps whose height map
+        may not be read."""
         self.assertEqual(self.run_tool("make_sample_maps", "maps").returncode, 0)
+        for name in ("colourful", "halfpng"):
+            os.mkdir(os.path.join(self.folder, name))
+            self.write_png(os.path.join(self.folder, name, "height.png"), (90, 90, 90))
+        self.write_png(os.path.join(self.folder, "colourful", "colour.png"), (200, 60, 90))
+        shutil.copytree(os.path.join(self.folder, "maps"), os.path.join(self.folder, "locked"))
+        os.chmod(os.path.join(self.folder, "locked", "height.bmp"), 0)
         for name in ("broken", "piped"):
             os.mkdir(os.path.join(self.folder, name))
             shutil.copy(os.path.join(self.folder, "maps", "color.bmp"), os.path.join(self.folder, name))
@@ -116,7 +139,7 @@ class CommandLineTest(unittest.TestCase):
         os.mkfifo(os.path.join(self.folder, "pipe.path"))
         with open(os.path.join(self.folder, "high.path"), "w") as out:
             out.write("256 256 1e8 0.5 0 1000 voxel on wrap\n")
-        return ["broken", "high.path", "maps", "pipe.path", "piped"]
+        return ["broken", "colourful", "halfpng", "high.path", "locked", "maps", "pipe.path", "piped"]
 
     def test_flyscape_refuses_in_one_line_before_it_needs_a_display(self):
         made = self.unreadable_inputs()
@@ -128,8 +151,18 @@ class CommandLineTest(unittest.TestCase):
             (["maps", "--size"], USAGE_EXIT, "flyscape: --size needs a value; see --help"),
             (["--size", "0x480"], USAGE_EXIT, "flyscape: bad value for --size: 0x480"),
             (["--size", "640x"], USAGE_EXIT, "flyscape: bad value for --size: 640x"),
+            (["--size", "0x0"], USAGE_EXIT, "flyscape: bad value for --size: 0x0 (WIDTHxHEIGHT, each side 1 to 8192"),
             (["one", "two", "three"], USAGE_EXIT, "not 3 names"),
-            (["nowhere"], 1, "flyscape: no height.bmp or height.png in nowhere"),
+            (["nowhere"], 1, "flyscape: no such folder: nowhere"),
+            (["nowhere/height.png"], 1, "flyscape: no such file: nowhere/height.png"),
+            (["halfpng"], 1, "flyscape: no color.bmp, colour.bmp, color.png or colour.png in halfpng beside height.png"),
+            (["halfpng/height.png"], 1,
+             "flyscape: no color.bmp, colour.bmp, color.png or colour.png in halfpng beside height.png"),
+            # A map file stands for its folder's maps; colour.png is a colour map; the classic view
+            # reads PNG maps too.
+            (["maps/height.bmp"], 1, "no display"),
+            (["colourful"], 1, "no display"),
+            (["colourful/colour.png", "--classic"], 1, "no display"),
             (["maps", "--replay", "missing.path"], 1, "flyscape: missing.path: cannot be opened"),
             (["maps", "--replay", "pipe.path"], 1, "flyscape: pipe.path: is a named pipe, not a file"),
             (["maps", "--replay", "/dev/zero"], 1, "flyscape: /dev/zero: is a device, not a file"),
@@ -155,6 +188,21 @@ class CommandLineTest(unittest.TestCase):
                     self.assertEqual(done.stdout, "")
                     self.assertIn(shown, done.stderr)
                     self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+        # The current folder with one map and not the other says which is missing, rather than fly
+        # the sample maps.
+        done = self.run_tool("flyscape", cwd=os.path.join(self.folder, "halfpng"))
+        self.assertEqual((done.returncode, done.stdout), (1, ""))
+        self.assertEqual(done.stderr, "flyscape: no color.bmp, colour.bmp, color.png or colour.png in %s beside "
+                                      "height.png\n" % os.path.realpath(os.path.join(self.folder, "halfpng")))
+        # A file it may not read gives the system's reason.
+        runner = ()
+        if os.geteuid() == 0:
+            if shutil.which(WITHOUT_READING_EVERY_FILE[0]) is None:
+                self.skipTest("root reads every file, and setpriv is not installed")
+            runner = WITHOUT_READING_EVERY_FILE
+        done = self.run_tool("flyscape", "locked", runner=runner)
+        self.assertEqual((done.returncode, done.stderr), (1, "flyscape: locked/height.bmp: cannot be opened: "
+                                                             "permission denied\n"))
         # Nothing was written where it ran: no screenshot, no recording.
         self.assertEqual(sorted(os.listdir(self.folder)), made)
 
@@ -172,6 +220,12 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(done.returncode, code, done.stderr)
                 self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
                 self.assertIn(shown, done.stderr)
+        # PNG maps are flyscape's own: rendered without a word about height.bmp or color.bmp.
+        for look in ("voxel", "watercolour"):
+            with self.subTest(maps="colourful", look=look):
+                done = self.run_tool("capture", "flyscape", "colourful", os.path.join("colourful", "still.png"),
+                                     "--look", look)
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
         self.assertEqual(sorted(os.listdir(self.folder)), made)
 
     def test_make_sample_maps_makes_its_folder_and_no_folder_named_after_an_option(self):

@@ -13,6 +13,7 @@
 
 #include "tests/fixtures/bmp_writer.h"
 #include "tests/fixtures/png_reader.h"
+#include "tests/fixtures/png_writer.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace {
@@ -31,6 +32,21 @@ std::vector<uint8_t> GreyRamp(int width, int height)
         }
     }
     return BuildBmp24(width, height, pixels);
+}
+
+// The same ramp as an 8-bit RGB PNG.
+std::vector<uint8_t> GreyRampPng(int width, int height)
+{
+    std::vector<uint64_t> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint64_t level = static_cast<uint64_t>(x % 256);
+            pixels.push_back(level | (level << 8) | (level << 16));
+        }
+    }
+    const auto w = static_cast<uint32_t>(width);
+    const auto h = static_cast<uint32_t>(height);
+    return BuildPng(PngFixture{w, h, 8, kPngRgb, 0, {}, {}, PngRows(w, h, 24, false, pixels), {}});
 }
 
 // True when every phrase appears in the text.
@@ -77,6 +93,16 @@ TEST(MapCheckTool, CommandLine)
     ASSERT_TRUE(WriteFileBytes(scratch.File("maps/height.bmp"), map));
     ASSERT_TRUE(WriteFileBytes(scratch.File("maps/color.bmp"), map));
     ASSERT_TRUE(WriteFileBytes(scratch.File("hills.bmp"), map));
+    // PNG maps, the colour map spelled as flyscape also takes it; and a PNG height map alone.
+    std::filesystem::create_directory(scratch.File("pngs"));
+    std::filesystem::create_directory(scratch.File("halfpng"));
+    ASSERT_TRUE(WriteFileBytes(scratch.File("pngs/height.png"), GreyRampPng(kSide, 600)));
+    ASSERT_TRUE(WriteFileBytes(scratch.File("pngs/colour.png"), GreyRampPng(kSide, 600)));
+    ASSERT_TRUE(WriteFileBytes(scratch.File("halfpng/height.png"), GreyRampPng(kSide, kSide)));
+    // A bitmap flyscape refuses (fewer than 64 pixels on a side) that the programs read.
+    std::filesystem::create_directory(scratch.File("tiny"));
+    ASSERT_TRUE(WriteFileBytes(scratch.File("tiny/height.bmp"), GreyRamp(32, 32)));
+    ASSERT_TRUE(WriteFileBytes(scratch.File("tiny/color.bmp"), GreyRamp(32, 32)));
 
     struct CommandCase {
         const char* arguments;
@@ -86,7 +112,20 @@ TEST(MapCheckTool, CommandLine)
     const CommandCase cases[] = {
         {"--help", 0, {"Usage: gorsk-mapcheck", "--png FOLDER", "red channel is the height", "Exit status"}},
         {"-h maps", 0, {"Usage: gorsk-mapcheck"}},
-        {"maps", 0, {"height map: maps/height.bmp", "result: both maps are usable"}},
+        {"maps", 0,
+         {"height map: maps/height.bmp", "read by: voxelscape, paintscape and flyscape",
+          "flyscape: flies them in its free view, 513 x 513 cells", "result: both maps are usable, "}},
+        {"pngs", 0,
+         {"height map: pngs/height.png", "colour map: pngs/colour.png", "found, ", "a PNG picture",
+          "form: 513 x 600, read as flyscape reads it", "rows: 600 in the picture; the grid reads the first 513",
+          "read by: flyscape alone (voxelscape and paintscape read only color.bmp",
+          "flyscape: flies them in its free view, 513 x 600 cells",
+          "result: both maps are usable by flyscape (voxelscape and paintscape read only height.bmp and color.bmp)"}},
+        {"halfpng", 1,
+         {"height map: halfpng/height.png", "colour map: halfpng/color.bmp", "color.bmp was not found",
+          "or color.png for flyscape alone", "result: the colour map is not usable"}},
+        {"tiny", 0, {"flyscape: does not fly them: tiny/height.bmp: 32 x 32 pixels, fewer than 64 on a side",
+                     "result: both maps are usable"}},
         {"hills.bmp maps/color.bmp", 0, {"height map: hills.bmp", "colour map: maps/color.bmp"}},
         {"empty", 1, {"was not found", "neither map is usable"}},
         {"", 1, {"height map: height.bmp", "colour map: color.bmp"}},

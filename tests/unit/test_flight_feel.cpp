@@ -175,6 +175,7 @@ TEST(FlightFeel, TheStatusLineGivesTheHeadingAsTheFlightFileDoes)
 {
     for (const float heading : {0.0f, 0.5f, 3.30159f, 6.2f}) {
         FlyscapeState fly;
+        fly.classicView = false; // the free camera's status line
         fly.camera.heading = heading;
         PathFrame frame;
         frame.camera = fly.camera;

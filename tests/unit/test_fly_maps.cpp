@@ -1,4 +1,5 @@
-// flyscape's maps and recorded flights: pictures of any size within the bounds, bitmaps and PNG,
+// flyscape's maps and recorded flights: where a folder's maps are found (both spellings of colour,
+// a file for its folder, what is missing), pictures of any size within the bounds, bitmaps and PNG,
 // refused pictures (and pipes) that leave the maps flown so far, the coarser copies, and flight
 // files read back with the line and field that is wrong, written back as they were read.
 #include <gtest/gtest.h>
@@ -323,6 +324,63 @@ TEST(FlyMaps, AMapThatIsAPipeIsRefusedWithoutWaiting)
     EXPECT_FALSE(LoadFlyMaps(heightPath, colorPath, maps, &error));
     EXPECT_EQ(error, heightPath + ": is a named pipe, not a file");
     EXPECT_EQ(maps.name, "before");
+}
+
+TEST(FlyMaps, AFoldersMapsAreFoundByEitherSpellingAndAFileStandsForItsFolder)
+{
+    // The files a folder holds, what is named (the folder, or a file in it: "" for the folder),
+    // and the height and colour map found, or the words of why none is.
+    struct FindCase {
+        const char* name;
+        std::vector<std::string> files;
+        const char* named;
+        const char* height;
+        const char* color;
+        const char* why; // with {} for the folder
+    };
+    const FindCase cases[] = {
+        {"bitmaps", {"height.bmp", "color.bmp"}, "", "height.bmp", "color.bmp", ""},
+        {"colour spelled so", {"height.png", "colour.png"}, "", "height.png", "colour.png", ""},
+        {"bitmaps before PNG, color before colour",
+         {"height.png", "height.bmp", "colour.png", "color.png", "colour.bmp"}, "", "height.bmp", "colour.bmp", ""},
+        {"color.png before colour.png", {"height.bmp", "colour.png", "color.png"}, "", "height.bmp", "color.png", ""},
+        {"a height file named", {"height.png", "height.bmp", "color.bmp"}, "height.png", "height.png", "color.bmp", ""},
+        {"a colour file named", {"height.bmp", "colour.png", "color.bmp"}, "colour.png", "height.bmp", "colour.png", ""},
+        {"another file stands for its folder", {"height.bmp", "color.bmp", "notes.txt"}, "notes.txt", "height.bmp",
+         "color.bmp", ""},
+        {"no maps", {}, "", "", "", "no height.bmp or height.png in {}"},
+        {"a height map alone", {"height.png"}, "", "height.png", "",
+         "no color.bmp, colour.bmp, color.png or colour.png in {} beside height.png"},
+        {"a colour map alone", {"colour.bmp"}, "colour.bmp", "", "colour.bmp",
+         "no height.bmp or height.png in {} beside colour.bmp"},
+        {"a file that is not there", {"height.bmp", "color.bmp"}, "height.PNG", "", "", "no such file: {}/height.PNG"},
+        {"a folder that is not there", {}, "nowhere", "", "", "no such folder: {}/nowhere"},
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        for (const std::string& file : c.files) {
+            ASSERT_TRUE(WriteFileBytes(folder.File(file), GreyBitmap(64, 64)));
+        }
+        const std::string named = c.named[0] == '\0' ? folder.path.string() : folder.File(c.named);
+        std::string heightPath;
+        std::string colorPath;
+        std::string error;
+        const bool found = FindMapsInFolder(named, &heightPath, &colorPath, &error);
+        std::string why = c.why;
+        const std::size_t mark = why.find("{}");
+        if (mark != std::string::npos) {
+            why.replace(mark, 2, folder.path.string());
+        }
+        EXPECT_EQ(found, why.empty()) << error;
+        EXPECT_EQ(error, why);
+        if (c.height[0] != '\0') {
+            EXPECT_EQ(heightPath, folder.File(c.height));
+        }
+        if (c.color[0] != '\0') {
+            EXPECT_EQ(colorPath, folder.File(c.color));
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The terrain maps: grid layout, the world-to-cell rule, and height.bmp and color.bmp read into
-// HeightMap and ColorMap through slot 0, from pictures each test writes into its own directory.
+// HeightMap and ColorMap through slot 0, from pictures each test writes into its own directory;
+// and PNG maps read into the same grids by the same rules, cell for cell as their bitmaps.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "terrain/map_pictures.h"
 #include "terrain/terrain.h"
 #include "tests/fixtures/bmp_writer.h"
+#include "tests/fixtures/png_writer.h"
 
 namespace {
 
@@ -111,6 +114,21 @@ std::vector<uint8_t> Picture24(int width, int height, const PixelAt& pixelAt)
 PixelAt Clipped(int width, int height, const PixelAt& pixelAt)
 {
     return [=](int x, int y) { return x < width && y < height ? pixelAt(x, y) : kInvalidPixel; };
+}
+
+// An 8-bit RGB PNG of the given size painted by pixelAt.
+std::vector<uint8_t> Png24(int width, int height, const PixelAt& pixelAt)
+{
+    std::vector<uint64_t> rgb;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const PixelColor pixel = pixelAt(x, y);
+            rgb.push_back(((pixel & 0xFFu) << 16) | (pixel & 0xFF00u) | ((pixel >> 16) & 0xFFu));
+        }
+    }
+    const auto w = static_cast<uint32_t>(width);
+    const auto h = static_cast<uint32_t>(height);
+    return BuildPng(PngFixture{w, h, 8, kPngRgb, 0, {}, {}, PngRows(w, h, 24, false, rgb), {}});
 }
 
 // One colour in every cell.
@@ -301,6 +319,96 @@ TEST_F(TerrainMapsTest, SlotZeroEndsWithTheColourPictureAndSlot1000IsUntouched)
     std::remove(heightPath.c_str());
     Load(); // slot 0 held the colour picture; a missing height.bmp must not read it
     ExpectHeights(maps, kUnreadable);
+}
+
+TEST_F(TerrainMapsTest, PngMapsFillTheGridsCellForCellAsTheirBitmapsDo)
+{
+    // Sizes on both sides of 513 (cells past a picture's edge read 255, pixels past 513 are left
+    // out), each map a PNG or a bitmap.
+    struct KindCase {
+        const char* name;
+        int width;
+        int height;
+        bool heightPng;
+        bool colorPng;
+    };
+    const KindCase cases[] = {
+        {"both PNG, the map's size", kMapSide, kMapSide, true, true},
+        {"both PNG, smaller than the map", 300, 200, true, true},
+        {"both PNG, larger than the map", 600, 520, true, true},
+        {"a PNG height beside a colour bitmap", 513, 700, true, false},
+        {"a height bitmap beside a colour PNG", 64, 513, false, true},
+        {"both bitmaps", 400, 600, false, false},
+    };
+    const PixelAt ground = [](int x, int y) {
+        return static_cast<PixelColor>(((x * 7 + y * 3) % 256) | (((x * 3) % 256) << 8) | (((y * 5) % 256) << 16));
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string heightPng = directory + "/height.png";
+        const std::string colorPng = directory + "/colour.png";
+        WriteHeight(Picture24(c.width, c.height, ground));
+        WriteColor(Picture24(c.width, c.height, kPositionColor));
+        ASSERT_TRUE(WriteFileBytes(heightPng, Png24(c.width, c.height, ground)));
+        ASSERT_TRUE(WriteFileBytes(colorPng, Png24(c.width, c.height, kPositionColor)));
+        Load();
+        TerrainMaps read;
+        MapPictureRead heightRead;
+        MapPictureRead colorRead;
+        LoadTerrainMapsFromPictures(read, c.heightPng ? heightPng : heightPath, c.colorPng ? colorPng : colorPath,
+                                    8192, &heightRead, &colorRead);
+        EXPECT_TRUE(read.HeightMap.cells == maps.HeightMap.cells);
+        EXPECT_TRUE(read.ColorMap.cells == maps.ColorMap.cells);
+        ExpectColors(read, Clipped(c.width, c.height, kPositionColor));
+        EXPECT_EQ(read.halfExtentX, kHalfExtent);
+        for (const MapPictureRead* file : {&heightRead, &colorRead}) {
+            EXPECT_EQ(file->failure, "");
+            EXPECT_EQ(file->width, c.width);
+            EXPECT_EQ(file->height, c.height);
+        }
+        EXPECT_EQ(heightRead.throughStore, !c.heightPng);
+        EXPECT_EQ(colorRead.throughStore, !c.colorPng);
+        EXPECT_EQ(read.heightLoad.failure, PictureFailure::kNone);
+        // Slot 0 holds the colour bitmap, or nothing after a colour PNG.
+        int width = 0;
+        int rows = 0;
+        PictureSize(kMapSlot, &width, &rows);
+        EXPECT_EQ(width, c.colorPng ? 0 : c.width);
+    }
+}
+
+TEST_F(TerrainMapsTest, APngMapThatCannotBeReadGives255AndSaysWhy)
+{
+    // What takes height.png's place, and the words of why it was not read.
+    struct FailureCase {
+        const char* name;
+        std::vector<uint8_t> bytes; // empty: no file at all
+        const char* why;
+    };
+    const std::vector<uint8_t> picture = Png24(80, 80, kPositionColor);
+    const FailureCase cases[] = {
+        {"no file", {}, "is missing"},
+        {"text", {'n', 'o', ' ', 'm', 'a', 'p', '\n'}, "not a Windows bitmap or a PNG picture"},
+        {"a PNG cut short", std::vector<uint8_t>(picture.begin(), picture.begin() + 60), "not a readable PNG picture"},
+    };
+    WriteColor(Picture24(kMapSide, kMapSide, kPositionColor));
+    const std::string heightPng = directory + "/height.png";
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(heightPng.c_str());
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(WriteFileBytes(heightPng, c.bytes));
+        }
+        MapPictureRead heightRead;
+        MapPictureRead colorRead;
+        LoadTerrainMapsFromPictures(maps, heightPng, colorPath, 8192, &heightRead, &colorRead);
+        EXPECT_NE(heightRead.failure.find(c.why), std::string::npos) << heightRead.failure;
+        EXPECT_EQ(heightRead.width, 0);
+        EXPECT_NE(maps.heightLoad.failure, PictureFailure::kNone);
+        ExpectHeights(maps, kUnreadable);
+        EXPECT_EQ(colorRead.failure, "");
+        ExpectColors(maps, kPositionColor);
+    }
 }
 
 TEST_F(TerrainMapsTest, LoadTerrainMapsInNoFolderReadsTheCurrentDirectory)

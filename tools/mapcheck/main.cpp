@@ -1,6 +1,6 @@
-// mapcheck: tells a user what voxelscape and paintscape will make of their height.bmp and
-// color.bmp, reading them through the programs' own loading code, and can write the resulting
-// grids as PNG images with the flight path on them. The command line and its messages live here;
+// mapcheck: tells a user what voxelscape, paintscape and flyscape will make of their maps,
+// reading them through the programs' own loading code, and can write the resulting grids as PNG
+// images with the flight path on them. The command line and its messages live here;
 // the findings in report.*, the pictures in grid_pictures.*.
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "flyscape/fly_maps.h"
 #include "gorsk/command_line.h"
 #include "tools/mapcheck/grid_pictures.h"
 #include "tools/mapcheck/report.h"
@@ -18,14 +19,18 @@ namespace {
 constexpr std::string_view kPngPrefix = "--png="; // the option with its folder in the same word
 
 const char kHelp[] =
-    "Usage: gorsk-mapcheck [--png FOLDER] [FOLDER | HEIGHT.bmp COLOR.bmp]\n"
+    "Usage: gorsk-mapcheck [--png FOLDER] [FOLDER | HEIGHT COLOR]\n"
     "\n"
     "Checks the two pictures that voxelscape and paintscape fly over, height.bmp and\n"
     "color.bmp, and tells what the programs will make of them. The pictures are read\n"
     "by the same code the programs use, so what you see here is what they will draw.\n"
+    "A folder's maps are found as flyscape finds them: height.bmp or height.png, and\n"
+    "color.bmp, colour.bmp, color.png or colour.png (bitmaps first); PNG maps are read\n"
+    "as flyscape's classic view (P) reads them, and the check says whether flyscape's\n"
+    "free view flies the pair.\n"
     "\n"
-    "  gorsk-mapcheck              check height.bmp and color.bmp in this folder\n"
-    "  gorsk-mapcheck maps         check maps/height.bmp and maps/color.bmp\n"
+    "  gorsk-mapcheck              check the maps in this folder\n"
+    "  gorsk-mapcheck maps         check the maps in the folder maps\n"
     "  gorsk-mapcheck hills.bmp paint.bmp\n"
     "                              check any two pictures, the height map first\n"
     "  --png FOLDER                also write FOLDER/height-grid.png (the heights as\n"
@@ -35,7 +40,8 @@ const char kHelp[] =
     "  -h, --help                  show this help\n"
     "  --version                   show the version\n"
     "\n"
-    "What the programs expect:\n"
+    "What the programs expect (flyscape's free view takes maps of any size from 64 x 64\n"
+    "to 8192 x 8192 pixels; its classic view reads them as the programs do):\n"
     "  - Windows bitmaps (.bmp) of 513 x 513 pixels. The map has 513 x 513 cells: a\n"
     "    smaller picture leaves the value 255 past its right and bottom edges (a\n"
     "    512 x 512 picture raises a wall along the far edges), and pixels past 513\n"
@@ -54,8 +60,9 @@ const char kHelp[] =
     "passes over ground at height 255, a wall in the picture or cells past its edge\n"
     "(it names the headings and cells).\n"
     "\n"
-    "Exit status: 0 when both maps can be read (warnings may still be printed), 1 when\n"
-    "either cannot, 2 when the command line is wrong or a PNG cannot be written.\n";
+    "Exit status: 0 when both maps can be read (warnings may still be printed; PNG maps\n"
+    "by flyscape alone), 1 when either cannot, 2 when the command line is wrong or a PNG\n"
+    "cannot be written.\n";
 
 // What the command line asks for.
 struct Request {
@@ -98,7 +105,8 @@ Request ReadArguments(int argc, char** argv)
     return request;
 }
 
-// The two picture paths the request names; false with a sentence when a single name is no folder.
+// The two picture paths the request names: a folder's maps as flyscape finds them, where it finds
+// them, else the programs' own names there; false with a sentence when a single name is no folder.
 bool MapPaths(const Request& request, std::string* heightPath, std::string* colorPath, std::string* error)
 {
     if (request.paths.size() == 2) {
@@ -117,8 +125,18 @@ bool MapPaths(const Request& request, std::string* heightPath, std::string* colo
         return false;
     }
     const bool here = request.paths.empty();
-    *heightPath = here ? "height.bmp" : (folder / "height.bmp").string();
-    *colorPath = here ? "color.bmp" : (folder / "color.bmp").string();
+    std::string foundHeight;
+    std::string foundColor;
+    std::string missing; // the report says itself what is missing
+    FindMapsInFolder(here ? "" : folder.string(), &foundHeight, &foundColor, &missing);
+    const auto named = [here, &folder](const std::string& found, const char* name) {
+        if (found.empty()) {
+            return here ? std::string(name) : (folder / name).string();
+        }
+        return here ? std::filesystem::path(found).filename().string() : found;
+    };
+    *heightPath = named(foundHeight, "height.bmp");
+    *colorPath = named(foundColor, "color.bmp");
     return true;
 }
 

@@ -1,14 +1,17 @@
-// The map checker's findings: the grids come from LoadTerrainMapsFrom, the file's form and the
-// reader's verdict from the image store's load record; this file only looks at them and puts
-// what it sees into words.
+// The map checker's findings: the grids come from LoadTerrainMapsFromPictures (the programs' own
+// reading of bitmaps, flyscape's classic view's of PNG maps), the file's form and the reader's
+// verdict from the image store's load record, the free view's verdict from flyscape's own reader;
+// this file only looks at them and puts what it sees into words.
 #include "tools/mapcheck/report.h"
-
 
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
+#include "flyscape/fly_maps.h"
+#include "formats/picture_file.h"
 #include "paintscape/paintscape.h"
 #include "platform/platform.h"
 #include "terrain/column_ray.h"
@@ -27,6 +30,11 @@ constexpr int kColorChannels = 3;
 constexpr int kPaletteLimitBits = 8;     // pictures of this many bits per pixel or fewer carry a palette
 constexpr double kPercent = 100.0;
 constexpr double kTenths = 10.0;         // percentages are shown to one decimal
+
+// The tool that writes a pair of sample maps, named where the person has it.
+constexpr const char* kSampleMapsTool = "gorsk-make-sample-maps";
+// The names flyscape alone looks for a colour map under; the programs look for color.bmp.
+constexpr const char* kFlyscapeOnlyColorNames[] = {"colour.bmp", "colour.png"};
 
 // A larger picture is warned about once the grid reads less than this share of its area.
 constexpr double kMostDroppedShare = 0.5;
@@ -92,6 +100,19 @@ const char* FileName(MapKind kind)
     return kind == MapKind::kHeight ? "height.bmp" : "color.bmp";
 }
 
+// The name flyscape also takes a PNG map under.
+const char* PngFileName(MapKind kind)
+{
+    return kind == MapKind::kHeight ? "height.png" : "color.png";
+}
+
+// "(gorsk-make-sample-maps writes a sample pair)" where the person has that tool; "" elsewhere.
+std::string SamplePairHint()
+{
+    const std::string tool = CompanionToolCommand(kSampleMapsTool);
+    return tool.empty() ? std::string() : " (" + tool + " writes a sample pair)";
+}
+
 // What the programs draw where this map gives 255 everywhere.
 const char* FallbackWorld(MapKind kind)
 {
@@ -121,8 +142,9 @@ MapFileState FileState(const PictureLoadReport& load)
     }
 }
 
-// Reads the height picture's channels where the grid reads it; the picture is in slot 0.
-void ReadHeightChannels(MapFileCheck& file)
+// Reads the height picture's channels where the grid reads it, each pixel from pixelAt(x, y).
+template <class PixelAt>
+void ReadHeightChannels(MapFileCheck& file, PixelAt pixelAt)
 {
     if (file.coveredColumns == 0 || file.coveredRows == 0) {
         return;
@@ -130,10 +152,9 @@ void ReadHeightChannels(MapFileCheck& file)
     uint32_t low[kColorChannels] = {kChannelMask, kChannelMask, kChannelMask};
     uint32_t high[kColorChannels] = {0, 0, 0};
     bool grey = true;
-    BeginPixelAccess(kMapSlot);
     for (int y = 0; y < file.coveredRows; ++y) {
         for (int x = 0; x < file.coveredColumns; ++x) {
-            const PixelColor pixel = ReadPixel(x, y);
+            const PixelColor pixel = pixelAt(x, y);
             const uint32_t channel[kColorChannels] = {pixel & kChannelMask, (pixel >> kGreenShift) & kChannelMask,
                                                       (pixel >> kBlueShift) & kChannelMask};
             for (int c = 0; c < kColorChannels; ++c) {
@@ -143,7 +164,6 @@ void ReadHeightChannels(MapFileCheck& file)
             grey = grey && channel[0] == channel[1] && channel[1] == channel[2];
         }
     }
-    EndPixelAccess();
     file.grey = grey;
     file.redFlat = low[0] == high[0];
     file.flatRed = static_cast<int>(low[0]);
@@ -260,17 +280,17 @@ std::string UnusableWarning(const MapFileCheck& file)
     const char* path = file.path.c_str();
     switch (file.state) {
     case MapFileState::kMissing:
-        return Format("%s was not found: the programs will draw %s. Put your map there under the name %s "
-                      "(gorsk-make-sample-maps writes a sample pair).",
-                      path, world, FileName(file.kind));
+        return Format("%s was not found: the programs will draw %s. Put your map there under the name %s, or %s "
+                      "for flyscape alone%s.",
+                      path, world, FileName(file.kind), PngFileName(file.kind), SamplePairHint().c_str());
     case MapFileState::kNotAFile:
         return Format("%s is a folder or a device, not a picture file: the programs will draw %s. Put a bitmap "
                       "file there under the name %s.",
                       path, world, FileName(file.kind));
     case MapFileState::kUnreadable:
-        return Format("%s cannot be opened for reading: the programs will draw %s. Check that the file is "
-                      "readable (ls -l, chmod a+r).",
-                      path, world);
+        return Format("%s cannot be opened for reading (%s): the programs will draw %s. Check that you may read "
+                      "the file.",
+                      path, PictureFailureText(file.load).c_str(), world);
     case MapFileState::kReadable:
         break;
     }
@@ -278,10 +298,9 @@ std::string UnusableWarning(const MapFileCheck& file)
         return Format("%s is empty: the programs will draw %s. Save the map again as a BMP file.", path, world);
     }
     if (!file.startsWithBm && !file.lookalike.empty()) {
-        return Format("%s is %s, not a Windows bitmap (BMP), although its name says otherwise: the programs "
-                      "read only BMP files and will draw %s. Convert it to BMP in an image editor (or with "
-                      "ImageMagick: convert picture.png %s).",
-                      path, file.lookalike.c_str(), world, FileName(file.kind));
+        return Format("%s is %s, not a Windows bitmap (BMP), and flyscape cannot read it either (%s): the "
+                      "programs will draw %s. Save the map again from an image editor as a BMP file.",
+                      path, file.lookalike.c_str(), file.read.failure.c_str(), world);
     }
     if (!file.startsWithBm) {
         return Format("%s is not a Windows bitmap (BMP): it does not begin with the letters \"BM\". The "
@@ -296,7 +315,7 @@ std::string UnusableWarning(const MapFileCheck& file)
 // The share of the picture's area that the grid reads: its top-left 513 x 513 pixels at most.
 double UsedShare(const MapFileCheck& file)
 {
-    const double area = static_cast<double>(file.load.form.width) * static_cast<double>(file.load.form.height);
+    const double area = static_cast<double>(file.width) * static_cast<double>(file.height);
     if (area <= 0.0) {
         return 1.0;
     }
@@ -306,8 +325,8 @@ double UsedShare(const MapFileCheck& file)
 // The sentence for a picture that loses most of its area past the grid's 513 x 513 pixels.
 std::string LargePictureWarning(const MapFileCheck& file)
 {
-    const int width = file.load.form.width;
-    const int height = file.load.form.height;
+    const int width = file.width;
+    const int height = file.height;
     const std::string used = IndexRange("column", "columns", 0, file.coveredColumns - 1) + " and " +
                              IndexRange("row", "rows", 0, file.coveredRows - 1);
     std::string dropped;
@@ -329,8 +348,8 @@ std::string LargePictureWarning(const MapFileCheck& file)
 // Warnings about a picture that is read, but not as its author probably meant.
 void AddPictureWarnings(MapFileCheck& file)
 {
-    const int width = file.load.form.width;
-    const int height = file.load.form.height;
+    const int width = file.width;
+    const int height = file.height;
     const bool heightMap = file.kind == MapKind::kHeight;
     if (width == kShortSide && height == kShortSide) {
         file.warnings.push_back(Format(
@@ -389,13 +408,28 @@ void JudgeFile(MapFileCheck& file)
     file.state = FileState(file.load);
     if (file.state == MapFileState::kReadable) {
         // What the first bytes say, as the store read them.
-        file.startsWithBm = file.load.failure != PictureFailure::kNotBitmap;
+        file.startsWithBm = file.read.throughStore && file.load.failure != PictureFailure::kNotBitmap;
         file.lookalike = file.load.lookalike != nullptr ? file.load.lookalike : "";
     }
     file.usable = file.load.failure == PictureFailure::kNone;
     if (!file.usable) {
         file.warnings.push_back(UnusableWarning(file));
         return;
+    }
+    const std::string name = std::filesystem::path(file.path).filename().string();
+    const bool flyscapeName = std::find(std::begin(kFlyscapeOnlyColorNames), std::end(kFlyscapeOnlyColorNames),
+                                        name) != std::end(kFlyscapeOnlyColorNames);
+    file.programsRead = file.read.throughStore && !flyscapeName;
+    if (!file.read.throughStore && std::filesystem::path(name).extension() == ".bmp") {
+        file.warnings.push_back(Format("%s is %s under a bitmap's name: flyscape reads it, but voxelscape and "
+                                       "paintscape read only Windows bitmaps and will draw %s. Save it as a BMP file "
+                                       "for them.",
+                                       file.path.c_str(), file.lookalike.empty() ? "another kind of picture" : file.lookalike.c_str(),
+                                       FallbackWorld(file.kind)));
+    } else if (file.read.throughStore && flyscapeName) {
+        file.warnings.push_back(Format("voxelscape and paintscape look for %s, not %s: only flyscape flies it under "
+                                       "this name. Name it %s for them.",
+                                       FileName(file.kind), name.c_str(), FileName(file.kind)));
     }
     AddPictureWarnings(file);
     if (file.kind == MapKind::kColor && file.washedOutShare >= kWashedOutWarnShare) {
@@ -434,7 +468,7 @@ struct TopStretch {
 
 // The runs of frames over height 255 in lap order; where the cells lie is told from the height
 // picture's size.
-std::vector<TopStretch> TopStretches(const FlightCheck& flight, const BmpForm& form)
+std::vector<TopStretch> TopStretches(const FlightCheck& flight, int width, int height)
 {
     std::vector<TopStretch> stretches;
     const FlightFrame* previous = nullptr;
@@ -448,8 +482,8 @@ std::vector<TopStretch> TopStretches(const FlightCheck& flight, const BmpForm& f
         }
         TopStretch& stretch = stretches.back();
         stretch.last = &at;
-        const bool pastRight = at.cellX >= form.width;
-        const bool pastBottom = at.cellY >= form.height;
+        const bool pastRight = at.cellX >= width;
+        const bool pastBottom = at.cellY >= height;
         stretch.pastRight = stretch.pastRight || pastRight;
         stretch.pastBottom = stretch.pastBottom || pastBottom;
         stretch.inPicture = stretch.inPicture || (!pastRight && !pastBottom);
@@ -483,9 +517,9 @@ std::string StretchWords(const TopStretch& stretch)
 }
 
 // The sentence for a path that passes over height 255, with the headings, frames and cells.
-std::string FlightWarning(const FlightCheck& flight, const BmpForm& form)
+std::string FlightWarning(const FlightCheck& flight, int width, int height)
 {
-    const std::vector<TopStretch> stretches = TopStretches(flight, form);
+    const std::vector<TopStretch> stretches = TopStretches(flight, width, height);
     std::string named;
     bool pastEdge = false;
     for (std::size_t i = 0; i < stretches.size(); ++i) {
@@ -525,7 +559,7 @@ void JudgeFlight(MapCheck& check)
 {
     FlyLap(check.maps, check.flight);
     if (check.height.usable && check.flight.framesAtTop > 0) {
-        check.flight.warnings.push_back(FlightWarning(check.flight, check.height.load.form));
+        check.flight.warnings.push_back(FlightWarning(check.flight, check.height.width, check.height.height));
     }
 }
 
@@ -596,14 +630,21 @@ std::string FormatFile(const MapFileCheck& file, const char* title)
         text += "  file: not a regular file\n";
         break;
     case MapFileState::kUnreadable:
-        text += "  file: cannot be opened\n";
+        text += "  file: " + PictureFailureText(file.load) + "\n";
         break;
     case MapFileState::kReadable:
         text += Format("  file: found, %" PRIu64 " bytes, %s\n", file.load.fileSize,
-                       file.startsWithBm ? "begins with \"BM\"" : "does not begin with \"BM\"");
+                       file.startsWithBm          ? "begins with \"BM\""
+                       : file.lookalike.empty() ? "does not begin with \"BM\""
+                                                : file.lookalike.c_str());
         break;
     }
-    if (file.usable) {
+    if (file.usable && !file.read.throughStore) {
+        text += Format("  form: %d x %d, read as flyscape reads it (its classic view takes the grid below)\n",
+                       file.width, file.height);
+        text += AxisLine("column", "columns", "right", file.width);
+        text += AxisLine("row", "rows", "bottom", file.height);
+    } else if (file.usable) {
         const BmpForm& form = file.load.form;
         const std::string palette = form.bitsPerPixel <= kPaletteLimitBits
                                         ? Format("palette of %d colours", form.paletteSize)
@@ -615,6 +656,12 @@ std::string FormatFile(const MapFileCheck& file, const char* title)
         text += AxisLine("row", "rows", "bottom", form.height);
     } else {
         text += Format("  grid: %d in every cell, so the programs draw %s\n", kOutsideValue, FallbackWorld(file.kind));
+    }
+    if (file.usable) {
+        text += file.programsRead ? "  read by: voxelscape, paintscape and flyscape\n"
+                                  : Format("  read by: flyscape alone (voxelscape and paintscape read only %s, a "
+                                           "Windows bitmap)\n",
+                                           FileName(file.kind));
     }
     if (file.kind == MapKind::kHeight) {
         text += Format("  heights: min %.0f, max %.0f, mean %.1f over all %d x %d cells\n", file.minimum, file.maximum,
@@ -654,9 +701,33 @@ std::string FormatFlight(const FlightCheck& flight)
     return text;
 }
 
+// The line of what flyscape's free view makes of the two files.
+std::string FormatFlyscape(const FlyscapeCheck& flyscape)
+{
+    if (flyscape.flies) {
+        return Format("flyscape: flies them in its free view, %d x %d cells; P shows the grids above\n", flyscape.width,
+                      flyscape.height);
+    }
+    return "flyscape: does not fly them: " + flyscape.refusal + "\n";
+}
+
+// The two files as flyscape's free view reads them, and the maps given back at once.
+FlyscapeCheck CheckFlyscape(const std::string& heightPath, const std::string& colorPath)
+{
+    FlyscapeCheck flyscape;
+    FlyMaps maps;
+    flyscape.flies = LoadFlyMaps(heightPath, colorPath, maps, &flyscape.refusal);
+    if (flyscape.flies) {
+        flyscape.width = maps.levels.front().width;
+        flyscape.height = maps.levels.front().height;
+    }
+    return flyscape;
+}
+
 } // namespace
 
-// The grids first, exactly as at start-up; then the height picture alone, read the same way.
+// The grids first, exactly as at start-up (or as P reads them); then the height picture alone,
+// read the same way; then flyscape's free view.
 void CheckMaps(const std::string& heightPath, const std::string& colorPath, MapCheck& check)
 {
     check.height = MapFileCheck{};
@@ -666,18 +737,31 @@ void CheckMaps(const std::string& heightPath, const std::string& colorPath, MapC
     check.color.kind = MapKind::kColor;
     check.color.path = colorPath;
 
-    LoadTerrainMapsFrom(check.maps, heightPath.c_str(), colorPath.c_str());
-    LastPictureLoad(kMapSlot, &check.color.load);
-
-    LoadPicture(kMapSlot, heightPath.c_str());
-    LastPictureLoad(kMapSlot, &check.height.load);
+    LoadTerrainMapsFromPictures(check.maps, heightPath, colorPath, kLargestMapSide, &check.height.read,
+                                &check.color.read);
+    check.height.load = check.maps.heightLoad;
+    check.color.load = check.maps.colorLoad;
     for (MapFileCheck* file : {&check.height, &check.color}) {
-        if (file->load.result.status == BmpStatus::kOk) {
-            file->coveredColumns = std::min(file->load.form.width, kMapSide);
-            file->coveredRows = std::min(file->load.form.height, kMapSide);
+        file->width = file->read.width;
+        file->height = file->read.height;
+        file->coveredColumns = std::min(file->width, kMapSide);
+        file->coveredRows = std::min(file->height, kMapSide);
+    }
+    if (check.height.read.throughStore) {
+        LoadPicture(kMapSlot, heightPath.c_str());
+        BeginPixelAccess(kMapSlot);
+        ReadHeightChannels(check.height, [](int x, int y) { return ReadPixel(x, y); });
+        EndPixelAccess();
+    } else if (check.height.read.failure.empty()) {
+        Picture picture;
+        std::string ignored;
+        if (ReadPictureFile(heightPath, 1, kLargestMapSide, &picture, &ignored)) {
+            ReadHeightChannels(check.height, [&picture](int x, int y) {
+                return picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                                      static_cast<std::size_t>(x)];
+            });
         }
     }
-    ReadHeightChannels(check.height);
     FreePicture(kMapSlot);
 
     HeightStatistics(check.maps.HeightMap, check.height);
@@ -686,13 +770,15 @@ void CheckMaps(const std::string& heightPath, const std::string& colorPath, MapC
     JudgeFile(check.height);
     JudgeFile(check.color);
     JudgeFlight(check);
+    check.flyscape = CheckFlyscape(heightPath, colorPath);
 }
 
-// Sections in the order the programs read the maps, the flight over them, then the verdict.
+// Sections in the order the programs read the maps, the flight over them, flyscape's free view,
+// then the verdict.
 std::string FormatMapCheck(const MapCheck& check)
 {
     std::string text = FormatFile(check.height, "height map") + FormatFile(check.color, "colour map") +
-                       FormatFlight(check.flight);
+                       FormatFlight(check.flight) + FormatFlyscape(check.flyscape);
     const std::size_t warnings =
         check.height.warnings.size() + check.color.warnings.size() + check.flight.warnings.size();
     const char* verdict = "both maps are usable";
@@ -702,6 +788,8 @@ std::string FormatMapCheck(const MapCheck& check)
         verdict = "the height map is not usable";
     } else if (!check.color.usable) {
         verdict = "the colour map is not usable";
+    } else if (!check.height.programsRead || !check.color.programsRead) {
+        verdict = "both maps are usable by flyscape (voxelscape and paintscape read only height.bmp and color.bmp)";
     }
     text += Format("result: %s, %zu warning%s\n", verdict, warnings, warnings == 1 ? "" : "s");
     return text;

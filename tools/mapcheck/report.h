@@ -1,6 +1,6 @@
 // The map checker's findings: what the programs will make of a height map and a colour map, read
-// through the very loading code the programs use, and the plain words that explain it to a user
-// who brings their own terrain.
+// through the very loading code the programs use (flyscape's too, for its PNG maps and its free
+// view), and the plain words that explain it to a user who brings their own terrain.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/picture_load_report.h"
+#include "terrain/map_pictures.h"
 #include "terrain/terrain.h"
 
 // Which of the two maps a file is.
@@ -29,8 +30,12 @@ struct MapFileCheck {
     MapFileState state = MapFileState::kMissing;
     bool startsWithBm = false;
     std::string lookalike;       // what the first bytes announce when they are not "BM" ("" when unknown)
-    PictureLoadReport load;      // the image store's record of loading the file
+    PictureLoadReport load;      // the image store's record of loading the file (a PNG's: terrain/map_pictures.h)
+    MapPictureRead read;         // how the file went into its grid: a bitmap through the store, or a PNG
     bool usable = false;         // the picture went into the grid
+    bool programsRead = false;   // voxelscape and paintscape read it too: a Windows bitmap under their name
+    int width = 0;               // the picture's size as its file declares it, when it was read
+    int height = 0;
     int coveredColumns = 0;      // picture columns and rows the grid reads: min(picture side, 513)
     int coveredRows = 0;
     // The grid as the programs see it, over all 513 x 513 cells.
@@ -71,17 +76,28 @@ struct FlightCheck {
     std::vector<std::string> warnings;
 };
 
+// What flyscape makes of the two files: whether its free view flies them, at what size, or why not.
+struct FlyscapeCheck {
+    bool flies = false;
+    int width = 0;       // the free view's cells across and down
+    int height = 0;
+    std::string refusal; // flyscape's own line when it does not fly them
+};
+
 // Both maps and the grids the programs would fly over.
 struct MapCheck {
     MapFileCheck height;
     MapFileCheck color;
     FlightCheck flight;
-    TerrainMaps maps; // filled by LoadTerrainMapsFrom, exactly as at the programs' start-up
+    FlyscapeCheck flyscape;
+    TerrainMaps maps; // filled as at the programs' start-up (bitmaps), as flyscape's P reads PNG maps
 };
 
-// Fills check.maps with LoadTerrainMapsFrom(heightPath, colorPath), then loads the height picture
-// once more through the image store to read its record and its green and blue channels. Uses
-// image slot 0 and leaves it empty. The flight is one lap of AdvanceFlight over those grids.
+// Fills check.maps with LoadTerrainMapsFromPictures(heightPath, colorPath): bitmaps exactly as
+// LoadTerrainMapsFrom reads them at the programs' start-up, other pictures as flyscape's classic
+// view reads them; then reads the height picture once more for its green and blue channels, and
+// both as flyscape's free view reads them (LoadFlyMaps). Uses image slot 0 and leaves it empty.
+// The flight is one lap of AdvanceFlight over those grids.
 void CheckMaps(const std::string& heightPath, const std::string& colorPath, MapCheck& check);
 
 // The report: per map a few lines (file, form, what the grid reads, values, warnings), the
