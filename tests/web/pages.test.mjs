@@ -497,30 +497,24 @@ test('flyscape: options in the address it refuses are told in the address\'s wor
   });
 });
 
-test('flyscape: P shows the programs\' own view of the maps chosen on the page, or says why it cannot', async () => {
-  await withPage('flyscape.html', async page => {
-    await waitForFrames(page, kSettleFrames);
-    await page.locator('#canvas').click();
-    await page.keyboard.press('h');
-    // PNG maps: the programs read bitmaps only, so P says why and the free view stays.
-    await page.locator('#maps-input').setInputFiles(pngMaps(64, kRed));
-    await page.locator('#messages li', { hasText: 'flying height.png and colour.png' }).waitFor({ timeout: 10000 });
-    await page.locator('#canvas').focus();
-    await page.keyboard.press('p');
-    const refusal = page.locator('#messages li', { hasText: 'the free view stays' });
-    await refusal.waitFor({ timeout: 10000 });
-    assert.match(await refusal.textContent(), /programs' own view \(P\) reads the maps as Windows bitmaps, and height\.png cannot be read so/);
-    // Bitmaps of 513 x 513: the classic view is theirs.
-    await page.locator('#maps-input').setInputFiles(ownMaps(513, kRed));
-    await page.locator('#messages li', { hasText: 'flying height.bmp and color.bmp' }).waitFor({ timeout: 10000 });
-    await page.locator('#canvas').focus();
-    await page.keyboard.press('p');
-    const classic = await settledPicture(page);
-    // The programs' own 640 x 480 picture, its sky and the ground of the chosen red.
-    assert.ok(shareNear(classic, kRed, 60) > 0.2, 'the classic view takes the chosen map\'s red');
-    assert.ok(shareNear(classic, [179, 179, 204], 2) > 0.05 || shareNear(classic, [178, 178, 204], 2) > 0.05,
-      'voxelscape\'s sky shows');
-  });
+test('flyscape: P shows the programs\' own view of the maps chosen on the page', async () => {
+  // Bitmaps, as the programs read theirs, and PNG pictures.
+  for (const maps of [ownMaps(513, kRed), pngMaps(513, kRed)]) {
+    await withPage('flyscape.html', async page => {
+      await waitForFrames(page, kSettleFrames);
+      await page.locator('#canvas').click();
+      await page.keyboard.press('h');
+      await page.locator('#maps-input').setInputFiles(maps);
+      await page.locator('#messages li', { hasText: `flying ${maps[0].name} and ${maps[1].name}` })
+        .waitFor({ timeout: 10000 });
+      await page.locator('#canvas').focus();
+      await page.keyboard.press('p');
+      const classic = await settledPicture(page);
+      // The programs' own picture over the chosen maps: their sky and the chosen red ground.
+      assert.ok(shareNear(classic, kRed, 60) > 0.2, `the classic view takes ${maps[1].name}'s red`);
+      assert.ok(shareNear(classic, [178, 178, 204], 2) > 0.05, 'voxelscape\'s sky shows');
+    });
+  }
 });
 
 test('flyscape flies on a phone: a finger dragged on the picture looks, the buttons below it fly, End ends it', async () => {
