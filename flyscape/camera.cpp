@@ -16,7 +16,7 @@ constexpr float kLeastClimbRate = 20.0f;
 
 // Forward and sideways along the heading, turn, climb, look; then the ground and the pitch limit.
 void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed, float seconds, const FlyMaps& maps,
-                bool wrapEdges)
+                const FreeViewSettings& settings)
 {
     const float root = std::sqrt(std::max(speed, 0.0f));
     const float climbRate = std::max(kLeastClimbRate, kClimbRate * root);
@@ -30,18 +30,19 @@ void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed,
     camera.altitude = std::min(camera.altitude + controls.climb * climbRate * seconds, kMostAltitude);
     camera.pitch = std::clamp(camera.pitch + controls.lookUp, -kMostPitch, kMostPitch);
     camera.heading = static_cast<float>(HeadingInOneTurn(camera.heading));
-    if (wrapEdges && !maps.levels.empty()) {
+    if (settings.wrapEdges && !maps.levels.empty()) {
         // The same place on the repeating maps, over the maps themselves.
         camera.x -= std::floor(camera.x / maps.levels.front().width) * maps.levels.front().width;
         camera.y -= std::floor(camera.y / maps.levels.front().height) * maps.levels.front().height;
     }
     camera.x = std::clamp(camera.x, -kMostPosition, kMostPosition);
     camera.y = std::clamp(camera.y, -kMostPosition, kMostPosition);
-    KeepAboveGround(camera, maps, wrapEdges);
+    KeepAboveGround(camera, maps, settings);
 }
 
 // Middle of the maps plus the flight's offset; the view angle as the heading.
-FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightAboveGround, bool wrapEdges)
+FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightAboveGround,
+                        const FreeViewSettings& settings)
 {
     FreeCamera camera;
     if (!maps.levels.empty()) {
@@ -49,19 +50,19 @@ FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightA
         camera.y = maps.levels.front().height / 2.0 + static_cast<double>(flight.cameraY);
     }
     camera.heading = flight.viewAngle;
-    camera.altitude = GroundHeight(maps, camera.x, camera.y, wrapEdges) + heightAboveGround;
-    KeepAboveGround(camera, maps, wrapEdges);
+    camera.altitude = GroundHeight(maps, camera.x, camera.y, settings) + heightAboveGround;
+    KeepAboveGround(camera, maps, settings);
     return camera;
 }
 
 // The two frames' cameras, mixed in proportion.
 FreeCamera CameraBetweenPathFrames(const Flight& flight, double share, const FlyMaps& maps, float heightAboveGround,
-                                   bool wrapEdges)
+                                   const FreeViewSettings& settings)
 {
     Flight next = flight;
     AdvanceFlight(next);
-    const FreeCamera from = CameraOnPath(flight, maps, heightAboveGround, wrapEdges);
-    const FreeCamera to = CameraOnPath(next, maps, heightAboveGround, wrapEdges);
+    const FreeCamera from = CameraOnPath(flight, maps, heightAboveGround, settings);
+    const FreeCamera to = CameraOnPath(next, maps, heightAboveGround, settings);
     const double t = std::clamp(share, 0.0, 1.0);
     const auto mixed = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
     FreeCamera camera = from;
@@ -69,7 +70,7 @@ FreeCamera CameraBetweenPathFrames(const Flight& flight, double share, const Fly
     camera.y = from.y + (to.y - from.y) * t;
     camera.altitude = mixed(from.altitude, to.altitude);
     camera.heading = mixed(from.heading, to.heading);
-    KeepAboveGround(camera, maps, wrapEdges);
+    KeepAboveGround(camera, maps, settings);
     return camera;
 }
 
@@ -88,7 +89,7 @@ double HeadingInOneTurn(double heading)
 }
 
 // Never below the ground plus the clearance.
-void KeepAboveGround(FreeCamera& camera, const FlyMaps& maps, bool wrapEdges)
+void KeepAboveGround(FreeCamera& camera, const FlyMaps& maps, const FreeViewSettings& settings)
 {
-    camera.altitude = std::max(camera.altitude, GroundHeight(maps, camera.x, camera.y, wrapEdges) + kGroundClearance);
+    camera.altitude = std::max(camera.altitude, GroundHeight(maps, camera.x, camera.y, settings) + kGroundClearance);
 }

@@ -37,21 +37,23 @@ constexpr float kTurnRate = 1.5707964f;
 // at a rate that grows with the speed's square root), then lifts it to the ground under it plus
 // the clearance, and holds the pitch within kMostPitch, the altitude below kMostAltitude, the
 // position within kMostPosition (with wrapped edges: over the maps) and the heading within one turn.
+// The settings say how the ground is drawn: its edges, smoothness and exaggeration.
 void MoveCamera(FreeCamera& camera, const FlightControls& controls, float speed, float seconds, const FlyMaps& maps,
-                bool wrapEdges);
+                const FreeViewSettings& settings);
 
 // The camera where the programs' closed path has its flight: over the middle of the maps moved by
 // the flight's position, looking along its view angle, at the given height above the ground.
-FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightAboveGround, bool wrapEdges);
+FreeCamera CameraOnPath(const Flight& flight, const FlyMaps& maps, float heightAboveGround,
+                        const FreeViewSettings& settings);
 
 // The camera share (0..1) of the way from the flight's frame to the one after it: position,
 // altitude and heading each that share of the way from CameraOnPath of one to CameraOnPath of the
 // other, then lifted above the ground, so a flight along the path moves on in every frame drawn.
 FreeCamera CameraBetweenPathFrames(const Flight& flight, double share, const FlyMaps& maps, float heightAboveGround,
-                                   bool wrapEdges);
+                                   const FreeViewSettings& settings);
 
-// The altitude lifted to the ground under the camera plus the clearance.
-void KeepAboveGround(FreeCamera& camera, const FlyMaps& maps, bool wrapEdges);
+// The altitude lifted to the ground under the camera (as the settings draw it) plus the clearance.
+void KeepAboveGround(FreeCamera& camera, const FlyMaps& maps, const FreeViewSettings& settings);
 
 // The same direction as heading, in 0 up to one turn (0 for a heading that is no finite number).
 double HeadingInOneTurn(double heading);

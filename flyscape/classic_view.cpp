@@ -1,5 +1,5 @@
 // The classic views: the programs' renderers drawn into a PointFrameSink, whose frame then goes to
-// the window in one upload, or into paintscape's capture texture in place of the frame-buffer copy.
+// the window in one piece (ShowPictureIn), or into paintscape's capture texture in place of the frame-buffer copy.
 #include "flyscape/classic_view.h"
 
 #include "gorsk/gorsk.h"
@@ -9,9 +9,6 @@
 #include "voxelscape/voxelscape.h"
 
 namespace {
-
-// Fully opaque pictures.
-constexpr float kOpaque = 1.0f;
 
 // The viewport over the whole window again.
 void ShowWholeWindow()
@@ -57,10 +54,9 @@ int32_t PictureRowOf(int32_t windowRow, const ViewArea& area, int32_t pictureHei
     return static_cast<int32_t>(int64_t{windowRow - area.y} * pictureHeight / area.height);
 }
 
-// The voxel picture's texture, and paintscape's own capture texture.
+// paintscape's own capture texture.
 void SetUpClassicView(ClassicView& view)
 {
-    view.pictureTexture = CreatePictureTexture(kVoxelWidth, kVoxelHeight);
     view.captureTexture = CreateFrameTexture();
     FreePicture(kWorkImageSlot);
 }
@@ -83,15 +79,12 @@ void FillClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight&
     }
 }
 
-// One upload, one quad over the area.
+// Over the area by the toolkit's fastest way.
 void ShowClassicVoxels(ClassicView& view)
 {
     const ViewArea area = ClassicViewArea(kVoxelWidth, kVoxelHeight);
-    UploadPicture(view.pictureTexture, view.frame.pixels.data(), kVoxelWidth, kVoxelHeight, kVoxelWidth);
-    SetViewportArea(area.x, area.y, area.width, area.height);
-    SetOrtho2D(kVoxelWidth, kVoxelHeight);
-    DrawPicture(view.pictureTexture, kVoxelWidth, kVoxelHeight, false, 0.0f, 0.0f, kVoxelWidth, kVoxelHeight, kOpaque);
-    ShowWholeWindow();
+    ShowPictureIn(view.frame.pixels.data(), kVoxelWidth, kVoxelHeight, kPictureRows, area.x, area.y, area.width,
+                  area.height);
 }
 
 // Sky, landscape into the 800 x 600 frame with paintscape's points under its 512 x 512

@@ -10,10 +10,9 @@
 #include "terrain/flight.h"
 #include "terrain/terrain.h"
 
-// The frame and the textures the classic views draw with.
+// The frame and the texture the classic views draw with.
 struct ClassicView {
     PixelFrame frame;
-    int32_t pictureTexture = 0; // the voxel look's frame, shown 1:1
     int32_t captureTexture = 0; // the watercolour look's capture, made as paintscape makes its own
 };
 
@@ -38,7 +37,7 @@ ViewArea ClassicViewArea(int32_t pictureWidth, int32_t pictureHeight);
 // kNoMouseRow for kNoMouseRow and for a row above or below the area.
 int32_t PictureRowOf(int32_t windowRow, const ViewArea& area, int32_t pictureHeight);
 
-// Makes the textures; needs the current OpenGL context. The work image slot is used and freed.
+// Makes the capture texture; needs the current OpenGL context. The work image slot is used and freed.
 void SetUpClassicView(ClassicView& view);
 
 // voxelscape's frame for the flight and horizon, shown letterboxed in the window (in a window of
@@ -49,8 +48,8 @@ void DrawClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight&
 // The frame in memory alone: voxelscape's sky and terrain.
 void FillClassicVoxels(ClassicView& view, const TerrainMaps& maps, const Flight& flight, float horizon);
 
-// The filled frame uploaded and drawn over its letterboxed area under voxelscape's projection; the
-// full-window viewport afterwards.
+// The filled frame over its letterboxed area by the toolkit's fastest way (ShowPictureIn), the
+// bars the clear colour; the full-window viewport afterwards.
 void ShowClassicVoxels(ClassicView& view);
 
 // paintscape's frame for the flight (horizon 30), letterboxed as the voxel frame is (all of a window

@@ -21,9 +21,11 @@ constexpr int32_t kKeyF12 = kKeyF1 + 11;
 constexpr float kLeastSpeed = 2.0f;
 constexpr float kMostSpeed = 2000.0f;
 constexpr float kSpeedStep = 1.25f;
-// The factor one press of + or - changes the draw distance by, and one of V or B the visibility.
+// The factor one press of + or - changes the draw distance by, one of V or B the visibility, and
+// one of X or Z the exaggeration.
 constexpr float kDistanceStep = 1.25f;
 constexpr float kVisibilityStep = 1.5f;
+constexpr float kExaggerationStep = 1.25f;
 // Radians of heading and share of pitch per pixel the pointer is dragged.
 constexpr float kLookPerPixel = 0.004f;
 constexpr float kPitchPerPixel = 0.002f;
@@ -63,9 +65,14 @@ bool PressKey(FlyscapeState& fly, int32_t key)
         // T switches the look as Tab does (in a browser, Tab moves the focus between the page's controls).
         fly.hand.switches.push_back(kKeyTab);
         break;
+    case LetterKey('G'):
+        fly.settings.smoothGround = !fly.settings.smoothGround;
+        break;
     case kKeyTab:
     case LetterKey('L'):
     case LetterKey('C'):
+    case LetterKey('X'):
+    case LetterKey('Z'):
     case kKeyPlus:
     case kKeyMinus:
         fly.hand.switches.push_back(key);
@@ -194,6 +201,10 @@ PathFrame SwitchedFrame(PathFrame frame, const std::vector<int32_t>& switches)
             settings.distance = std::min(settings.distance * kDistanceStep, kMostDrawDistance);
         } else if (key == kKeyMinus) {
             settings.distance = std::max(settings.distance / kDistanceStep, kLeastDrawDistance);
+        } else if (key == LetterKey('X')) {
+            settings.exaggeration = std::min(settings.exaggeration * kExaggerationStep, kMostExaggeration);
+        } else if (key == LetterKey('Z')) {
+            settings.exaggeration = std::max(settings.exaggeration / kExaggerationStep, kLeastExaggeration);
         }
     }
     return frame;
@@ -203,7 +214,7 @@ PathFrame SwitchedFrame(PathFrame frame, const std::vector<int32_t>& switches)
 PathFrame ControlsToFrame(const FlyscapeState& fly, const Controls& controls, float seconds)
 {
     PathFrame frame = SwitchedFrame(FrameOf(fly), controls.switches);
-    MoveCamera(frame.camera, controls.flight, fly.hand.speed, seconds, fly.maps, frame.settings.wrapEdges);
+    MoveCamera(frame.camera, controls.flight, fly.hand.speed, seconds, fly.maps, frame.settings);
     return frame;
 }
 
@@ -216,8 +227,7 @@ PathFrame AutopilotFrame(FlyscapeState& fly, const Controls& controls, float sec
         AdvanceFlight(fly.flight);
     }
     const float pitch = frame.camera.pitch + controls.flight.lookUp;
-    frame.camera = CameraBetweenPathFrames(fly.flight, fly.hand.pathClock, fly.maps, kAutopilotHeight,
-                                           frame.settings.wrapEdges);
+    frame.camera = CameraBetweenPathFrames(fly.flight, fly.hand.pathClock, fly.maps, kAutopilotHeight, frame.settings);
     frame.camera.pitch = std::clamp(pitch, -kMostPitch, kMostPitch);
     return frame;
 }

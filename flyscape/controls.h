@@ -32,7 +32,7 @@ struct HandState {
 // What the controls ask of one step.
 struct Controls {
     FlightControls flight;         // the axes, and the look of the drag and the right stick
-    std::vector<int32_t> switches; // Tab, L, C, + and -, in the order pressed
+    std::vector<int32_t> switches; // Tab, L, C, + and -, X and Z, in the order pressed
 };
 
 // What one input event does to the program; false for the one that ends the run (Escape).
@@ -42,9 +42,9 @@ bool TakeFlyscapeEvent(FlyscapeState& fly, const InputEvent& event);
 // controls; the drag and the switches are taken (the next step starts without them).
 Controls TakeControls(HandState& hand, float seconds);
 
-// The frame with the switches applied in order: the look, the level of detail, the edges and the
+// The frame with the switches applied in order: the look, the level of detail, the edges, the
 // draw distance (each + or - press multiplies or divides it by 1.25, within the free view's
-// bounds).
+// bounds) and the exaggeration (X multiplies and Z divides it by 1.25, within its bounds).
 PathFrame SwitchedFrame(PathFrame frame, const std::vector<int32_t>& switches);
 
 // The next frame flown by hand: the state's frame switched, its camera moved by the controls for

@@ -74,7 +74,7 @@ void FreeMapsFromGrids(const TerrainMaps& grids, FlyMaps& maps)
                 channel(0) | (channel(1) << 8) | (channel(2) << 16) | (static_cast<uint32_t>(grids.HeightMap(x, y)) << 24);
         }
     }
-    MakeFlyMaps(side, side, std::move(cells), "the classic grids", maps);
+    MakeFlyMaps(side, side, cells, "the classic grids", maps);
 }
 
 // New maps taken: the camera lifted above their ground, their files kept for F5, the classic
@@ -82,6 +82,7 @@ void FreeMapsFromGrids(const TerrainMaps& grids, FlyMaps& maps)
 // that cannot be read leave the free view. The maps are named where the platform names them.
 void TakeNewMaps(FlyscapeState& fly, const std::string& heightPath, const std::string& colorPath)
 {
+    TellReliefNote(fly);
     ApplyFrame(fly, FrameOf(fly));
     fly.heightPath = heightPath;
     fly.colorPath = colorPath;
@@ -161,6 +162,14 @@ void StartMapsLoad(FlyscapeState& fly, LoadPurpose purpose, const std::string& h
 }
 
 } // namespace
+
+// The note, told as every notice is.
+void TellReliefNote(FlyscapeState& fly)
+{
+    if (!fly.maps.reliefNote.empty()) {
+        Tell(fly, fly.maps.reliefNote);
+    }
+}
 
 // Read back before the overlay is drawn, written, offered.
 void WriteScreenshot(FlyscapeState& fly)
@@ -287,6 +296,7 @@ void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder)
     fly.classicRead = false;
     if (FindMapsInFolder(mapsFolder, &heightPath, &colorPath, &fly.mapsRefusal) &&
         LoadFlyMaps(heightPath, colorPath, fly.maps, &fly.mapsRefusal)) {
+        TellReliefNote(fly);
         fly.heightPath = heightPath;
         fly.colorPath = colorPath;
         return;
@@ -362,6 +372,7 @@ void TakeLoadedMaps(FlyscapeState& fly)
     }
     fly.maps = std::move(job->maps);
     if (purpose == LoadPurpose::kStart) {
+        TellReliefNote(fly);
         // The settings and the look as they stand (the programs' own view may have switched them).
         PathFrame start = FrameOf(fly);
         start.camera = StartingFrame(fly).camera;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "flyscape/flight_path.h"
+#include "flyscape/fly_maps.h"
 #include "flyscape/options.h"
 
 struct FlyscapeState;
@@ -77,6 +78,9 @@ bool ReadClassicGrids(FlyscapeState& fly);
 // while the flight goes on. A refusal says why and keeps the flight and the maps flown so far; so
 // does a drop of maps while maps are being read.
 void LoadDroppedMaps(FlyscapeState& fly);
+
+// Tells (on stderr and in the window) of the maps' assumed relief, when they have one.
+void TellReliefNote(FlyscapeState& fly);
 
 // The maps flown read again from their files (after editing them, say), off the frame loop while
 // the flight goes on; a refusal says why and keeps the maps flown so far, as a press while maps

@@ -16,9 +16,12 @@
 
 namespace {
 
-// The fields of a frame's line, and how many of them are numbers.
+// The fields of a frame's line (the last, the exaggeration, may be left out: it is then 1), and
+// how many of the first are numbers.
 constexpr int kFields = 9;
+constexpr int kMostFields = 10;
 constexpr int kNumbers = 6;
+
 // A flight file holds at most this many bytes: over a million frames, hours of flight.
 constexpr uint64_t kMostFlightFileBytes = 64ull * 1024 * 1024;
 // The longest word taken as a number (a recorded number has at most a dozen characters).
@@ -47,6 +50,8 @@ const NumberField kNumberFields[kNumbers] = {
     {"distance", kLeastDrawDistance, kMostDrawDistance, 1.0},
 };
 constexpr int kHeading = 3;
+// The exaggeration, when given: two decimals, within the free view's bounds.
+const NumberField kExaggerationField = {"exaggeration", 0.1, 20.0, 100.0};
 
 // The whole word as a number other than NaN (infinities and out-of-range values are left to the
 // bounds); false for anything else.
@@ -108,15 +113,15 @@ std::string Quoted(std::string_view word)
     return quoted;
 }
 
-// The words of a line, at most kFields of them, and whether more follow.
-int SplitWords(std::string_view line, std::string_view (&words)[kFields], bool* more)
+// The words of a line, at most kMostFields of them, and whether more follow.
+int SplitWords(std::string_view line, std::string_view (&words)[kMostFields], bool* more)
 {
     int count = 0;
     *more = false;
     std::size_t at = line.find_first_not_of(kSpaces);
     while (at != std::string_view::npos) {
         const std::size_t end = std::min(line.find_first_of(kSpaces, at), line.size());
-        if (count == kFields) {
+        if (count == kMostFields) {
             *more = true;
             break;
         }
@@ -126,8 +131,8 @@ int SplitWords(std::string_view line, std::string_view (&words)[kFields], bool* 
     return count;
 }
 
-// The frame of one line's words, or the reason it is none (after "NAME:LINE: ").
-bool ParseFrame(const std::string_view (&words)[kFields], PathFrame* frame, std::string* error)
+// The frame of one line's words (count of them), or the reason it is none (after "NAME:LINE: ").
+bool ParseFrame(const std::string_view (&words)[kMostFields], int count, PathFrame* frame, std::string* error)
 {
     double numbers[kNumbers] = {};
     for (int i = 0; i < kNumbers; ++i) {
@@ -169,6 +174,22 @@ bool ParseFrame(const std::string_view (&words)[kFields], PathFrame* frame, std:
         *error = "the edge is wrap or clamp, not " + Quoted(words[8]);
         return false;
     }
+    frame->settings.exaggeration = 1.0f;
+    if (count > kFields) {
+        const NumberField& field = kExaggerationField;
+        double value = 0.0;
+        if (!ParseNumber(words[kFields], &value)) {
+            *error = "the exaggeration " + Quoted(words[kFields]) + " is not a number";
+            return false;
+        }
+        value = InSteps(value, field);
+        if (!(value >= field.least && value <= field.most)) {
+            *error = "the exaggeration " + PrintableText(words[kFields]) + " is outside " + BoundText(field.least) +
+                     ".." + BoundText(field.most);
+            return false;
+        }
+        frame->settings.exaggeration = static_cast<float>(value);
+    }
     return true;
 }
 
@@ -185,10 +206,15 @@ std::string PathLine(const PathFrame& frame)
         const NumberField& field = kNumberFields[i];
         written[i] = i == kHeading ? RecordedHeading(values[i]) : InSteps(Bounded(values[i], field), field);
     }
-    char line[128];
-    std::snprintf(line, sizeof(line), "%.3f %.3f %.2f %.5f %.4f %.0f %s %s %s", written[0], written[1], written[2],
-                  written[3], written[4], written[5], frame.watercolour ? "watercolour" : "voxel",
-                  frame.settings.levelOfDetail ? "on" : "off", frame.settings.wrapEdges ? "wrap" : "clamp");
+    char line[160];
+    int length = std::snprintf(line, sizeof(line), "%.3f %.3f %.2f %.5f %.4f %.0f %s %s %s", written[0], written[1],
+                               written[2], written[3], written[4], written[5], frame.watercolour ? "watercolour" : "voxel",
+                               frame.settings.levelOfDetail ? "on" : "off", frame.settings.wrapEdges ? "wrap" : "clamp");
+    // The exaggeration only where it is not 1, so a line of a flight without it stays as it was.
+    const double exaggeration = InSteps(Bounded(frame.settings.exaggeration, kExaggerationField), kExaggerationField);
+    if (exaggeration != 1.0 && length > 0 && static_cast<std::size_t>(length) < sizeof(line)) {
+        std::snprintf(line + length, sizeof(line) - static_cast<std::size_t>(length), " %.2f", exaggeration);
+    }
     return line;
 }
 
@@ -196,7 +222,7 @@ std::string PathLine(const PathFrame& frame)
 std::string PathHeader()
 {
     return "# flyscape flight path: one line per frame\n"
-           "# x y altitude heading pitch distance look detail edge\n";
+           "# x y altitude heading pitch distance look detail edge [exaggeration]\n";
 }
 
 // The file's text read once, then the parser over it.
@@ -232,17 +258,18 @@ bool ParseFlightPath(std::string_view text, const std::string& name, std::vector
             continue;
         }
         const std::string where = shownName + ":" + std::to_string(number) + ": ";
-        std::string_view words[kFields];
+        std::string_view words[kMostFields];
         bool more = false;
         const int count = SplitWords(line, words, &more);
         if (count < kFields || more) {
             *error = where + "a frame has " + std::to_string(kFields) + " fields (x y altitude heading pitch distance "
-                     "look detail edge), this line has " + std::to_string(count + (more ? 1 : 0)) + (more ? " or more" : "");
+                     "look detail edge) and may have a 10th (exaggeration), this line has " +
+                     std::to_string(count + (more ? 1 : 0)) + (more ? " or more" : "");
             frames->clear();
             return false;
         }
         PathFrame frame;
-        if (!ParseFrame(words, &frame, error)) {
+        if (!ParseFrame(words, count, &frame, error)) {
             *error = where + *error;
             frames->clear();
             return false;

@@ -2,11 +2,14 @@
 // of that frame, written while recording and read back for a replay or the capture tool.
 //
 //   # comments and blank lines are passed over
-//   x y altitude heading pitch distance look detail edge
+//   x y altitude heading pitch distance look detail edge [exaggeration]
 //   256.000 256.000 120.00 0.78540 0.0000 1000 voxel on wrap
+//   256.000 256.000 120.00 0.78540 0.0000 1000 voxel on wrap 2.50
 //
 // x and y in cells, altitude in height units, heading in radians, pitch as a share of the window's
-// height, distance in cells; look is voxel or watercolour, detail on or off, edge wrap or clamp.
+// height, distance in cells; look is voxel or watercolour, detail on or off, edge wrap or clamp;
+// the exaggeration, two decimals from 0.1 to 20, is left out where it is 1 (as in files written
+// before it was recorded, which read as they always did).
 // Each number is taken within what a flight produces (camera.h's bounds, the draw distances) and
 // kept at the precision it is written in; a heading is brought within one turn.
 #pragma once
@@ -20,7 +23,7 @@
 // One recorded frame.
 struct PathFrame {
     FreeCamera camera;
-    FreeViewSettings settings; // distance, detail and edge as recorded; the rest as the defaults
+    FreeViewSettings settings; // distance, detail, edge and exaggeration as recorded; the rest as the defaults
     bool watercolour = false;  // the watercolour look, else the voxel look
 };
 

@@ -1,6 +1,7 @@
 // The maps flyscape flies over: a height picture and a colour picture of any size from 64 x 64 to
-// 8192 x 8192, packed into one word per cell, with coarser copies for far terrain, and read with
-// a wrapped or a clamped edge.
+// 8192 x 8192, kept as a plane of 16-bit heights and a plane of colours, with coarser copies for
+// far terrain, and what one height step stands for (the maps folder's proportions, or a relief of
+// their own).
 #pragma once
 
 #include <atomic>
@@ -12,41 +13,73 @@
 constexpr int kSmallestMapSide = 64;
 constexpr int kLargestMapSide = 8192;
 
-// One copy of the maps: width x height cells, rows from the top of the pictures, each cell a
-// word 0xHHBBGGRR: the colour's red, green and blue, and the height (0..255) in the top byte.
+// How high a height unit stands, in cells: 255 units are about 38 cells, close to how tall
+// voxelscape draws them. The camera's altitude is counted in these units whatever the maps.
+constexpr float kHeightUnitInCells = 0.15f;
+
+// The steps an 8-bit height value is stored in: value x 256, so the coarser copies' means keep
+// their fractions and a 16-bit picture's steps are stored as they are.
+constexpr uint32_t kStepsPerByteLevel = 256;
+
+// The vertical exaggerations the free view takes: heights stand this many times as tall as the
+// maps' proportions make them.
+constexpr float kLeastExaggeration = 0.1f;
+constexpr float kMostExaggeration = 20.0f;
+
+// The tallest ground the free view stands up, in height units, whatever the proportions and the
+// exaggeration: well below the highest a flight climbs.
+constexpr float kTallestGround = 5000.0f;
+
+// One copy of the maps: width x height cells, rows from the top of the pictures, in two planes of
+// the same order: each cell's height in steps (heights), and its colour 0x00BBGGRR (colors). The
+// caster reads the small height plane at every step and the colour plane only where it draws.
 struct MapLevel {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> cells;
+    std::vector<uint16_t> heights;
+    std::vector<uint32_t> colors;
+};
+
+// What one height step of the maps stands for, and where that came from.
+enum class Relief {
+    kClassic,     // an 8-bit picture without proportions: a byte level is a height unit, as always
+    kProportions, // the maps folder's proportions file: cells and heights in their true proportion
+    kAssumed,     // a 16-bit picture without proportions: a relief of the maps' own size
 };
 
 // The maps at full size (level 0) and each coarser copy half the size of the one before (sides
-// rounded up, each cell the mean of the up to four it covers), down to a side of 1.
+// rounded up, each cell the mean of the up to four it covers), down to a side of 1. Heights are
+// stored from the lowest: an 8-bit picture without proportions keeps its levels x 256 as they
+// are; any other has its lowest height taken off, so its ground starts at 0.
 struct FlyMaps {
     std::vector<MapLevel> levels;
-    uint32_t tallest = 0; // the greatest height of any cell
-    std::string name;     // what the status line calls the maps: the height file's name
+    uint16_t tallest = 0;     // the greatest stored height of any cell
+    float unitsPerStep = 1.0f / static_cast<float>(kStepsPerByteLevel); // height units a stored step stands for
+    Relief relief = Relief::kClassic;
+    bool deepHeights = false; // the height picture had 16 bits a sample
+    std::string name;         // what the status line calls the maps: the height file's name
+    std::string reliefNote;   // one line to tell the user of an assumed relief, else ""
 };
 
-// The height of a cell word, and its colour channels.
-inline uint32_t CellHeight(uint32_t cell)
-{
-    return cell >> 24;
-}
+// Height units one stored step stands for with the given exaggeration (held within what the free
+// view takes and to kTallestGround for the tallest cell).
+float UnitsPerStep(const FlyMaps& maps, float exaggeration);
 
 // The steps of LoadFlyMaps, in order, as it counts them for a reader on another thread.
 enum LoadStep : int {
     kReadingHeights = 0,
     kReadingColours = 1,
-    kMakingCopies = 2, // the cells packed and the coarser copies made
+    kMakingCopies = 2, // the planes made and the coarser copies
     kLoadDone = 3,
 };
 
-// Reads the two pictures (each a Windows bitmap or a PNG; the height is the red channel) into
-// maps. A colour picture of another size than the height picture is stretched over it (nearest
-// pixel). False, with one line saying which file and why in error, when either cannot be read or
-// lies outside the sizes above; maps is then left as it was. Where step is given, the step under
-// way is stored in it as each begins (another thread may read it meanwhile).
+// Reads the two pictures (each a Windows bitmap or a PNG; the height is the red channel, at 16
+// bits where the PNG has them) into maps, with the proportions file of the height picture's folder
+// when there is one. A colour picture of another size than the height picture is stretched over it
+// (nearest pixel). False, with one line saying which file and why in error, when either picture or
+// the proportions file cannot be read or a picture lies outside the sizes above; maps is then left
+// as it was. Where step is given, the step under way is stored in it as each begins (another
+// thread may read it meanwhile).
 bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error,
                  std::atomic<int>* step = nullptr);
 
@@ -57,5 +90,12 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
 // reason), or a map missing (what was looked for, and beside which map).
 bool FindMapsInFolder(const std::string& folder, std::string* heightPath, std::string* colorPath, std::string* error);
 
-// Builds maps straight from cells (width x height words as above), for tests and generated maps.
-void MakeFlyMaps(int width, int height, std::vector<uint32_t> cells, const std::string& name, FlyMaps& maps);
+// Builds maps straight from 8-bit cell words 0xHHBBGGRR (the colour's red, green and blue, and the
+// height 0..255 in the top byte), width x height of them, as an 8-bit picture without proportions
+// flies: for tests and generated maps.
+void MakeFlyMaps(int width, int height, const std::vector<uint32_t>& cells, const std::string& name, FlyMaps& maps);
+
+// Builds maps from planes of stored heights and colours (width x height each), the relief and the
+// height units a step stands for given.
+void MakeFlyMapsOfPlanes(int width, int height, std::vector<uint16_t> heights, std::vector<uint32_t> colors,
+                         Relief relief, float unitsPerStep, const std::string& name, FlyMaps& maps);

@@ -250,20 +250,22 @@ PathFrame StartingFrame(const FlyscapeState& fly)
 {
     PathFrame start;
     start.settings.distance = kStartDistance;
-    start.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, start.settings.wrapEdges);
+    start.settings.exaggeration = fly.options.exaggeration;
+    start.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, start.settings);
     start.watercolour = fly.options.look == Look::kWatercolour;
     return start;
 }
 
-// The frame's camera, distance, detail, edges and look; the camera above the ground.
+// The frame's camera, distance, detail, edges, exaggeration and look; the camera above the ground.
 void ApplyFrame(FlyscapeState& fly, const PathFrame& frame)
 {
     fly.camera = frame.camera;
     fly.settings.distance = frame.settings.distance;
     fly.settings.levelOfDetail = frame.settings.levelOfDetail;
     fly.settings.wrapEdges = frame.settings.wrapEdges;
+    fly.settings.exaggeration = frame.settings.exaggeration;
     fly.look = frame.watercolour ? Look::kWatercolour : Look::kVoxel;
-    KeepAboveGround(fly.camera, fly.maps, fly.settings.wrapEdges);
+    KeepAboveGround(fly.camera, fly.maps, fly.settings);
 }
 
 // Out of the classic view at once; into it once its grids are read.
@@ -292,12 +294,17 @@ void FillFreeView(FlyscapeState& fly, int32_t width, int32_t height)
     RenderFreeView(fly.maps, fly.camera, fly.settings, fly.freePicture.frame);
 }
 
-// Uploaded once, then one quad or six.
+// The voxel look through the toolkit's fastest way to the window; the watercolour look uploaded
+// once, then six quads.
 void ShowFreeView(FlyscapeState& fly)
 {
     FreeViewPicture& picture = fly.freePicture;
     const int32_t width = picture.frame.width;
     const int32_t height = picture.frame.height;
+    if (fly.look == Look::kVoxel) {
+        ShowPicture(picture.frame.pixels.data(), width, height, kPictureColumns);
+        return;
+    }
     if (picture.texture == 0 || width > picture.textureColumns || height > picture.textureRows) {
         picture.texture = CreatePictureTexture(height, width);
         picture.textureRows = PictureTextureSide(height);
@@ -308,15 +315,13 @@ void ShowFreeView(FlyscapeState& fly)
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     DrawPicture(picture.texture, width, height, true, 0.0f, 0.0f, w, h, kOpaque);
-    // The watercolour look: paintscape's faint layers over the frame.
-    if (fly.look == Look::kWatercolour) {
-        BlendAdditive();
-        for (int i = 1; i <= kPaintExtraLayers; ++i) {
-            const float shift = static_cast<float>(i);
-            DrawPicture(picture.texture, width, height, true, -shift, -shift, w + shift, h + shift, kPaintLayerAlpha);
-        }
-        BlendOff();
+    // paintscape's faint layers over the frame.
+    BlendAdditive();
+    for (int i = 1; i <= kPaintExtraLayers; ++i) {
+        const float shift = static_cast<float>(i);
+        DrawPicture(picture.texture, width, height, true, -shift, -shift, w + shift, h + shift, kPaintLayerAlpha);
     }
+    BlendOff();
 }
 
 // The one description.

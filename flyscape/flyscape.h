@@ -1,9 +1,10 @@
 // flyscape: flies any height and colour map by hand, in voxelscape's look or paintscape's
-// watercolour look, drawing its terrain into a frame in memory and showing it with one upload per
-// frame. At the two programs' own settings (the classic view) it draws exactly their pictures. The
-// program and the companion tools run it through one description and one state; every recorded
-// frame (from the controls, the autopilot, a replayed line or the tools' --replay) reaches the
-// state through ApplyFrame.
+// watercolour look, drawing its terrain into a frame in memory and showing it in one piece per
+// frame (ShowPicture: the platform's own way where it has one, else one upload). At the two
+// programs' own settings (the classic view) it draws exactly their pictures. The program and the
+// companion tools run it through one description and one state; every recorded frame (from the
+// controls, the autopilot, a replayed line or the tools' --replay) reaches the state through
+// ApplyFrame.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,8 @@ constexpr float kStartDistance = 1200.0f;
 // The autopilot flies the programs' path this high above the ground, and a flight starts there.
 constexpr float kAutopilotHeight = 60.0f;
 
-// The free view's frame and where it is uploaded.
+// The free view's frame and where the watercolour look uploads it (the voxel look goes through
+// ShowPicture).
 struct FreeViewPicture {
     ColumnFrame frame;
     int32_t texture = 0;     // holds the frame transposed: its rows are the frame's columns
@@ -102,7 +104,7 @@ bool AwaitingFirstMaps(const FlyscapeState& fly);
 // above the ground, at the start's draw distance, in the look asked for.
 PathFrame StartingFrame(const FlyscapeState& fly);
 
-// The one writer of camera, view settings (distance, level of detail, edges) and look: the frame's,
+// The one writer of camera, view settings (distance, level of detail, edges, exaggeration) and look: the frame's,
 // the camera then lifted above the ground of the maps flown (a path written by hand may put it
 // underground; a flight never goes there).
 void ApplyFrame(FlyscapeState& fly, const PathFrame& frame);
@@ -119,6 +121,7 @@ void DrawFreeView(FlyscapeState& fly, int32_t width, int32_t height);
 // The free view's frame in memory alone, width x height.
 void FillFreeView(FlyscapeState& fly, int32_t width, int32_t height);
 
-// The filled frame uploaded once (its texture grows when the window does) and drawn over the
-// window: one quad, or six in the watercolour look.
+// The filled frame over the window: in the voxel look by ShowPicture (the toolkit's fastest way,
+// in memory where the platform presents pixels), in the watercolour look uploaded once (its texture
+// grows when the window does) and drawn as six quads.
 void ShowFreeView(FlyscapeState& fly);

@@ -1,7 +1,11 @@
 // flyscape's free view: one ray per pixel column cast front to back over the maps, each column
-// keeping the highest row it has filled (a y-buffer) and filling spans below it. Far terrain is
-// stepped over in longer strides and read from coarser copies of the maps (level of detail); the
-// picture is drawn column by column into a frame whose columns lie one after another in memory.
+// keeping the highest row it has filled (a y-buffer) and filling spans below it. The ground is
+// smooth: heights and colours are read between cell centres (bilinearly) and a span's colour runs
+// from the step before to this one, so slopes are slopes; or blocky, each cell one flat block. Far
+// terrain is stepped over in longer strides and read from the coarser copy whose cells are as wide
+// as a step's footprint (level of detail); past a clamped edge the ground melts into the maps'
+// mean. The picture is drawn column by column into a frame whose columns lie one after another in
+// memory.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +18,7 @@
 struct FreeCamera {
     double x = 0.0;
     double y = 0.0;
-    float altitude = 0.0f; // in height units, the map's 0..255
+    float altitude = 0.0f; // in height units (kHeightUnitInCells cells each): an 8-bit map's levels 0..255
     float heading = 0.0f;  // radians
     float pitch = 0.0f;    // looking up (positive) or down, as a share of the window's height the horizon moves
 };
@@ -28,7 +32,10 @@ constexpr float kMostDrawDistance = 8000.0f;
 struct FreeViewSettings {
     float distance = 1000.0f;   // how far terrain is drawn, in cells
     bool levelOfDetail = true;  // longer strides and coarser copies far away
-    bool wrapEdges = true;      // the maps repeat past their edges; else the edge cells stretch on
+    bool wrapEdges = true;      // the maps repeat past their edges; else the edge cells stretch on, melting
+                                // with the distance past the edge into the maps' mean
+    bool smoothGround = true;   // heights and colours read between cells; else each cell a flat block
+    float exaggeration = 1.0f;  // heights stand this many times their proportions (kLeastExaggeration..kMostExaggeration)
     float fieldOfView = 1.5f;   // across the window, radians
     uint32_t sky = 0xFFCCB2B2u; // the sky's pixel word
     uint32_t haze = 0xFFCCB2B2u; // what far terrain fades into
@@ -48,10 +55,6 @@ constexpr float kMostVisibility = 64000.0f;
 // Clear air, or a visibility that is no positive number, adds no haze.
 float HazeShare(const FreeViewSettings& settings, float depth);
 
-// How high a height unit stands, in cells: 255 units are about 38 cells, close to how tall
-// voxelscape draws them.
-constexpr float kHeightUnitInCells = 0.15f;
-
 // A frame drawn column by column: width columns of height pixels each, one column after the
 // other in memory, each from its bottom pixel up; pixel words as in PixelFrame.
 struct ColumnFrame {
@@ -66,5 +69,6 @@ void ResizeColumnFrame(ColumnFrame& frame, int width, int height);
 // Draws the view into the whole frame: terrain where a ray meets it, sky above.
 void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings, ColumnFrame& frame);
 
-// The height of the ground under (x, y), 0..255, with the settings' edges.
-float GroundHeight(const FlyMaps& maps, double x, double y, bool wrapEdges);
+// The height of the ground under (x, y) in height units, as the view draws it at full size with
+// the settings' edges, ground and exaggeration: 0 up to kTallestGround.
+float GroundHeight(const FlyMaps& maps, double x, double y, const FreeViewSettings& settings);

@@ -2,7 +2,10 @@
 // leaves to it.
 #include "flyscape/options.h"
 
+#include <cstdlib>
 #include <string_view>
+
+#include "flyscape/fly_maps.h"
 
 #include "gorsk/command_line.h"
 #include "gorsk/gorsk.h"
@@ -24,7 +27,8 @@ constexpr const char* kReplayOldOption = "--path";
 constexpr const char* kUsage =
     "Usage: flyscape [FOLDER | HEIGHT COLOR] [--size WxH] [--fullscreen] [--classic]\n"
     "                [--look voxel|watercolour] [--frame N] [--horizon ROW] [--shots DIR]\n"
-    "                [--visibility N] [--replay FILE] [-h | --help] [-v | --version]\n"
+    "                [--visibility N] [--replay FILE] [--exaggeration N] [-h | --help]\n"
+    "                [-v | --version]\n"
     "\n"
     "Flies over a height map (red channel = height) and a colour map by hand, in\n"
     "voxelscape's look or paintscape's watercolour look. Maps are Windows bitmaps or PNG\n"
@@ -46,12 +50,14 @@ constexpr const char* kUsage =
     "  --visibility N how far one sees through the haze: 200 to 64000 cells (default 3000;\n"
     "                 V and B change it in flight)\n"
     "  --replay FILE  fly a recorded flight, then hand the controls back (--path FILE: the same)\n"
+    "  --exaggeration N  heights stand N times as tall as the maps' proportions (0.1 to 20,\n"
+    "                 default 1; Z and X change it in flight)\n"
     "\n"
     "Keys (H or F1 shows them over the picture):\n"
     "  W/S, Up/Down forward and back     A/D, Left/Right turn     Q/E sideways\n"
     "  R/F, PageUp/PageDown climb and sink   drag the mouse: look   wheel: speed\n"
     "  +/- draw distance   V/B visibility   Tab look   L level of detail\n"
-    "  C clamped or wrapped edge\n"
+    "  C clamped or wrapped edge   G smooth or blocky ground   Z/X less or more relief\n"
     "  P the programs' own view   Space autopilot   F3 status   F5 read the maps again\n"
     "  F9 record   F11 full screen   F12 screenshot   Escape quit\n";
 
@@ -95,6 +101,16 @@ bool ReadFlyscapeOptions(const std::vector<std::string>& words, FlyscapeOptions*
             }
             (frame ? options->holdFrame : options->horizonRow) = value;
             options->horizonGiven = options->horizonGiven || !frame;
+        } else if (word == "--exaggeration") {
+            const std::string text = hasValue ? words[++i] : "";
+            char* end = nullptr;
+            const auto value = text.empty() ? 0.0f : static_cast<float>(std::strtod(text.c_str(), &end));
+            if (text.empty() || end != text.c_str() + text.size() || !(value >= kLeastExaggeration) ||
+                !(value <= kMostExaggeration)) {
+                *error = "bad value for --exaggeration: " + text + " (a number from 0.1 to 20)";
+                return false;
+            }
+            options->exaggeration = value;
         } else if (word == "--visibility") {
             int value = 0;
             const std::string text = hasValue ? words[++i] : "";

@@ -29,6 +29,7 @@ struct FlyscapeOptions {
     int horizonRow = 0;            // the voxel look's mouse row while horizonGiven
     bool horizonGiven = false;
     float visibility = FreeViewSettings{}.visibility; // the free view's visibility, in cells (--visibility)
+    float exaggeration = 1.0f;     // the free view's vertical exaggeration a flight starts with (--exaggeration)
 };
 
 // The text --help prints.

@@ -60,6 +60,8 @@ constexpr HelpLine kHelp[] = {
     {"Tab or T", "voxel or watercolour look"},
     {"L", "level of detail"},
     {"C", "clamped or wrapped edge"},
+    {"G", "smooth or blocky ground"},
+    {"Z / X", "less or more relief"},
     {"P", "the programs' own view"},
     {"Space", "autopilot"},
     {"F3", "status line"},
@@ -237,6 +239,19 @@ std::string FrameRateText(const FlyscapeState& fly)
     return text;
 }
 
+// How the status line says where the maps' proportions come from.
+const char* ReliefWords(const FlyMaps& maps)
+{
+    switch (maps.relief) {
+    case Relief::kProportions:
+        return " (true proportions)";
+    case Relief::kAssumed:
+        return " (assumed: no proportions.txt)";
+    default:
+        return "";
+    }
+}
+
 // The status line of the programs' own view: whose picture, the frame of their path, its heading
 // (degrees, as the programs count it) and camera, the horizon, the picture's size as shown in the
 // window, the maps its grids come from.
@@ -263,8 +278,8 @@ std::string ClassicStatusText(const FlyscapeState& fly, int32_t windowWidth, int
 } // namespace
 
 // The programs' own view's, or the free camera's: frame rate and time, position, altitude, heading
-// (radians, as the flight files have it), distance, visibility, speed, look, settings and the
-// maps' name.
+// (radians, as the flight files have it), distance, visibility, speed, look, settings, the
+// exaggeration and where the maps' proportions come from, and the maps' name.
 std::string StatusText(const FlyscapeState& fly, int32_t windowWidth, int32_t windowHeight)
 {
     if (fly.classicView) {
@@ -273,13 +288,14 @@ std::string StatusText(const FlyscapeState& fly, int32_t windowWidth, int32_t wi
     char text[512];
     std::snprintf(text, sizeof(text),
                   "%s  x %.1f  y %.1f  altitude %.0f  heading %.3f\n"
-                  "distance %.0f  visibility %.0f  speed %.0f  %s%s%s%s  %s",
+                  "distance %.0f  visibility %.0f  speed %.0f  %s%s%s%s%s  relief x%.2f%s  %s",
                   FrameRateText(fly).c_str(), fly.camera.x, fly.camera.y, static_cast<double>(fly.camera.altitude),
                   static_cast<double>(fly.camera.heading), static_cast<double>(fly.settings.distance),
                   static_cast<double>(fly.settings.visibility), static_cast<double>(fly.hand.speed),
                   fly.look == Look::kVoxel ? "voxel" : "watercolour", fly.settings.levelOfDetail ? ", detail" : "",
-                  fly.settings.wrapEdges ? ", wrapped" : ", clamped", fly.hand.autopilot ? ", autopilot" : "",
-                  fly.maps.name.c_str());
+                  fly.settings.wrapEdges ? ", wrapped" : ", clamped", fly.settings.smoothGround ? "" : ", blocky",
+                  fly.hand.autopilot ? ", autopilot" : "", static_cast<double>(fly.settings.exaggeration),
+                  ReliefWords(fly.maps), fly.maps.name.c_str());
     return text;
 }
 

@@ -169,6 +169,7 @@ bool ReadBitmap(const ByteSource& source, int minSide, int maxSide, Picture* pic
     picture->width = decoded.storedWidth;
     picture->height = decoded.storedHeight;
     picture->pixels = std::move(decoded.pixels);
+    picture->deepFirst.clear();
     return true;
 }
 
@@ -406,8 +407,6 @@ int StbAtEnd(void* user)
     return reading.offset >= StbSize(reading) ? 1 : 0;
 }
 
-// A PNG: its chunks walked and its sizes checked, then stb within the allowance, then the
-// pixels as 0x00BBGGRR (grey as all three channels).
 // A PNG's chunks walked and its sizes checked: false, with the reason, for one stb is not to see.
 bool CheckPngForm(const ByteSource& source, int minSide, int maxSide, PngForm* form, std::string* error)
 {
@@ -418,6 +417,8 @@ bool CheckPngForm(const ByteSource& source, int minSide, int maxSide, PngForm* f
     return error->empty();
 }
 
+// A PNG: its chunks walked and its sizes checked, then stb within the allowance, then the
+// pixels as 0x00BBGGRR (grey as all three channels), and a 16-bit picture's first channel whole.
 bool ReadPng(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error)
 {
     PngForm form;
@@ -437,7 +438,10 @@ bool ReadPng(const ByteSource& source, int minSide, int maxSide, Picture* pictur
     int width = 0;
     int height = 0;
     int channels = 0;
-    unsigned char* samples = stbi_load_from_callbacks(&callbacks, &reading, &width, &height, &channels, 0);
+    // 16-bit samples are read whole; stb would otherwise keep only their top bytes.
+    const bool deep = form.depth == 16;
+    void* samples = deep ? static_cast<void*>(stbi_load_16_from_callbacks(&callbacks, &reading, &width, &height, &channels, 0))
+                         : static_cast<void*>(stbi_load_from_callbacks(&callbacks, &reading, &width, &height, &channels, 0));
     stbAllowance = 0;
     const char* reason = stbi_failure_reason();
     if (samples == nullptr || width != static_cast<int>(form.width) || height != static_cast<int>(form.height) ||
@@ -451,14 +455,29 @@ bool ReadPng(const ByteSource& source, int minSide, int maxSide, Picture* pictur
     }
     picture->width = width;
     picture->height = height;
-    picture->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    picture->pixels.resize(count);
+    picture->deepFirst.clear();
+    if (deep) {
+        picture->deepFirst.resize(count);
+    }
     // Grey (and grey with alpha) has one sample for all three channels.
-    const int greenAt = channels < 3 ? 0 : 1;
-    const int blueAt = channels < 3 ? 0 : 2;
-    for (std::size_t i = 0; i < picture->pixels.size(); ++i) {
-        const unsigned char* pixel = samples + i * static_cast<std::size_t>(channels);
-        picture->pixels[i] = static_cast<PixelColor>(pixel[0]) | (static_cast<PixelColor>(pixel[greenAt]) << 8) |
-                             (static_cast<PixelColor>(pixel[blueAt]) << 16);
+    const auto stride = static_cast<std::size_t>(channels);
+    const std::size_t greenAt = channels < 3 ? 0 : 1;
+    const std::size_t blueAt = channels < 3 ? 0 : 2;
+    const auto* narrow = static_cast<const unsigned char*>(samples);
+    const auto* wide = static_cast<const uint16_t*>(samples);
+    // A 16-bit sample's top byte, as stb's own conversion to 8 bits gives it.
+    constexpr int kTopByteShift = 8;
+    const auto sample = [&](std::size_t at) {
+        return deep ? static_cast<PixelColor>(wide[at] >> kTopByteShift) : static_cast<PixelColor>(narrow[at]);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t pixel = i * stride;
+        picture->pixels[i] = sample(pixel) | (sample(pixel + greenAt) << 8) | (sample(pixel + blueAt) << 16);
+        if (deep) {
+            picture->deepFirst[i] = wide[pixel];
+        }
     }
     stbi_image_free(samples);
     return true;

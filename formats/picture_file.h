@@ -9,11 +9,15 @@
 #include "formats/bmp_decode.h"
 #include "formats/pixel.h"
 
-// A decoded picture: width x height pixels 0x00BBGGRR, rows from the top.
+// A decoded picture: width x height pixels 0x00BBGGRR, rows from the top. A PNG of 16 bits a
+// sample also keeps its first channel (grey, or red) whole in deepFirst, one sample per pixel in
+// the same order; its pixels then hold each channel's top byte. Bitmaps and 8-bit PNGs leave
+// deepFirst empty.
 struct Picture {
     int width = 0;
     int height = 0;
     std::vector<PixelColor> pixels;
+    std::vector<uint16_t> deepFirst;
 };
 
 // Reads the bitmap or PNG at path whole. False, with a few words on why in error ("not a Windows

@@ -61,7 +61,7 @@ const FlyMaps& Maps()
 // The camera drawn over the maps into the small frame, lifted first as a replay lifts it.
 void Draw(FreeCamera camera, const FreeViewSettings& settings)
 {
-    KeepAboveGround(camera, Maps(), settings.wrapEdges);
+    KeepAboveGround(camera, Maps(), settings);
     ColumnFrame frame;
     ResizeColumnFrame(frame, kFrameWidth, kFrameHeight);
     RenderFreeView(Maps(), camera, settings, frame);
@@ -73,7 +73,8 @@ bool SameFrame(const PathFrame& a, const PathFrame& b)
     return a.camera.x == b.camera.x && a.camera.y == b.camera.y && a.camera.altitude == b.camera.altitude &&
            a.camera.heading == b.camera.heading && a.camera.pitch == b.camera.pitch &&
            a.settings.distance == b.settings.distance && a.settings.levelOfDetail == b.settings.levelOfDetail &&
-           a.settings.wrapEdges == b.settings.wrapEdges && a.watercolour == b.watercolour;
+           a.settings.wrapEdges == b.settings.wrapEdges && a.settings.exaggeration == b.settings.exaggeration &&
+           a.watercolour == b.watercolour;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "gorsk/gorsk.h"
+#include "gorsk/window_frame.h"
 
 namespace {
 
@@ -129,10 +130,16 @@ void BlendOff()
     NoticeBlend(false);
 }
 
-// Finishes the frame's commands and presents the back buffer.
+// Finishes the frame's commands and presents the back buffer; or presents the window's frame in
+// memory where a picture was shown into it, leaving OpenGL's commands (the clear, which nothing
+// shows) to be done whenever OpenGL's own frame is next presented.
 void FlipScreen()
 {
     FlushPoints();
+    if (PictureInMemory()) {
+        PresentWindowFrame();
+        return;
+    }
     glFlush();
     SwapDeviceBuffers(Screen().deviceContext);
 }

@@ -118,7 +118,8 @@ int32_t TextureFromImage(uint32_t maskColor, int32_t scanOrder, int32_t filterMo
 
 // ---------------------------------------------------------------------------------------------
 // Pictures made in memory: a frame drawn by the processor reaches the window with one upload and
-// one textured quad. Pixels are words 0xAABBGGRR (bytes R, G, B, A), as OpenGL 1.1 takes them.
+// one textured quad, or (ShowPicture) the platform's own way. Pixels are words 0xAABBGGRR (bytes
+// R, G, B, A), as OpenGL 1.1 takes them.
 
 // A texture for pictures of up to width x height pixels: the next powers of two each way (OpenGL
 // 1.1 has no others), RGBA, nearest filtering, clamped. Returns its name; the texture stays bound.
@@ -143,6 +144,42 @@ void DrawPicture(int32_t texture, int32_t width, int32_t height, bool transposed
 // picture in memory instead (mode 0 RGB): level 0 of texture redefined from it, the texture left
 // bound and the full-window viewport reset.
 void CopyPictureToTexture(int32_t texture, const uint32_t* pixels, int32_t size, int32_t rowLength);
+
+// How a picture in memory lies.
+enum PictureLayout : int32_t {
+    kPictureRows = 0,    // rows from the bottom, as OpenGL takes a picture
+    kPictureColumns = 1, // columns from the left, one after another, each from its bottom pixel up
+};
+
+// The ways ShowPicture brings a picture to the window.
+enum PictureRoute : int32_t {
+    kRouteFastest = 0, // the window's frame in memory where the platform presents pixels, else the texture
+    kRouteTexture = 1, // one texture upload and one quad (a frame of columns is transposed by the quad)
+    kRouteMemory = 2,  // the window's frame in memory (the texture where the platform presents no pixels)
+};
+
+// The route later ShowPicture calls take; kRouteFastest until told. For measuring the routes.
+void ChoosePictureRoute(int32_t route);
+
+// Shows a width x height picture over the whole window (Screen().width x Screen().height), scaled
+// to it by nearest pixel (window pixel i, counted from the left or the bottom, shows picture pixel
+// floor((i + 0.5) x picture side / window side)); one to one where the sizes agree. Through the
+// texture: a picture texture of the toolkit's own, the 2D projection of the picture's size and one
+// quad. Into the window's frame in memory: the frame then stands for the window until FlipScreen
+// presents it (through PresentPixels, in place of OpenGL's back buffer): DrawOverlayText and
+// DrawPanel draw into it, in window pixels from the top-left, ReadBackRegion reads it, and no other
+// drawing shows.
+void ShowPicture(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout);
+
+// ShowPicture over part of the window: the areaWidth x areaHeight pixels whose top-left corner is
+// (x, y) of the window (y counted down from the top), the rest of the window as ClearScreen left
+// it (in the window's frame in memory: the clear colour, as OpenGL stores it); the full-window
+// viewport afterwards.
+void ShowPictureIn(const uint32_t* pixels, int32_t width, int32_t height, int32_t layout, int32_t x, int32_t y,
+                   int32_t areaWidth, int32_t areaHeight);
+
+// True from a ShowPicture into the window's frame in memory until the next FlipScreen.
+bool PictureInMemory();
 
 // ---------------------------------------------------------------------------------------------
 // Reading the window back: what F12 writes, what the capture tool writes and what the tests read.

@@ -1,7 +1,7 @@
 // Pictures made in memory shown through OpenGL 1.1: a power-of-two texture, a sub-image upload
-// per frame and one textured quad. glDrawPixels of rows drawn downward measures up to a fifth
-// faster; the quad also transposes a frame of columns (glDrawPixels would need a copy that doubles
-// its time), scales, blends, and is what WebGL has.
+// per frame and one textured quad, which also transposes a frame of columns, scales, blends, and
+// is what WebGL has. Where the platform presents pixels itself, ShowPicture (window_frame.cpp)
+// goes that way instead: measured faster on every backend (docs/speed.md).
 #include <GL/gl.h>
 
 #include <cstddef>

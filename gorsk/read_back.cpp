@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "gorsk/gorsk.h"
+#include "gorsk/window_frame.h"
 
 namespace {
 
@@ -17,10 +18,14 @@ constexpr GLint kDefaultPackAlignment = 4;
 
 } // namespace
 
-// glReadPixels (which waits for the drawing) from the bottom row up, then turned top row first.
+// glReadPixels (which waits for the drawing) from the bottom row up, then turned top row first; the
+// window's frame in memory while it stands for the window.
 RgbImage ReadBackRegion(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     FlushPoints();
+    if (PictureInMemory()) {
+        return ReadWindowFrame(x, y, width, height);
+    }
     RgbImage image;
     image.width = std::max(width, 0);
     image.height = std::max(height, 0);

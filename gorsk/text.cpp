@@ -2,10 +2,13 @@
 // the quads go to OpenGL 1.1 as one vertex array, scaled and moved by the modelview matrix.
 #include <GL/gl.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "gorsk/gorsk.h"
+#include "gorsk/point_frame.h"
+#include "gorsk/window_frame.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -30,6 +33,21 @@ constexpr GLint kPositionComponents = 2;
 constexpr int kQuadVertices = 4;
 // Room for the quads of one call: about 270 per character at worst.
 constexpr std::size_t kBytesPerCharacter = 270 * kVertexBytes;
+
+// A vertex's x and y in stb's buffer.
+struct Corner {
+    float x;
+    float y;
+};
+
+// The vertex's position, read from its bytes.
+Corner CornerAt(const unsigned char* vertex)
+{
+    Corner corner{};
+    std::memcpy(&corner.x, vertex, sizeof(float));
+    std::memcpy(&corner.y, vertex + sizeof(float), sizeof(float));
+    return corner;
+}
 
 // The font's first and last characters: it has glyphs for printable ASCII alone.
 constexpr char kFirstGlyph = ' ';
@@ -59,7 +77,8 @@ void MeasureText(const char* text, float* width, float* height)
     *height = static_cast<float>(stb_easy_font_height(copy.data()));
 }
 
-// The quads into a buffer, then one glDrawArrays under a scaled and moved modelview.
+// The quads into a buffer, then one glDrawArrays under a scaled and moved modelview; into the
+// window's frame in memory, each quad (stb's are upright rectangles) filled there.
 void DrawOverlayText(const char* text, float x, float y, float scale, float red, float green, float blue, float alpha)
 {
     FlushPoints();
@@ -67,6 +86,17 @@ void DrawOverlayText(const char* text, float x, float y, float scale, float red,
     std::vector<unsigned char> vertices((copy.size() + 1) * kBytesPerCharacter);
     const int quads = stb_easy_font_print(0.0f, 0.0f, copy.data(), nullptr, vertices.data(),
                                           static_cast<int>(vertices.size()));
+    if (PictureInMemory()) {
+        const uint32_t word = PixelWord(red, green, blue, alpha);
+        for (int quad = 0; quad < quads; ++quad) {
+            const unsigned char* first =
+                vertices.data() + static_cast<std::size_t>(quad) * kQuadVertices * kVertexBytes;
+            const Corner from = CornerAt(first);
+            const Corner to = CornerAt(first + 2 * kVertexBytes);
+            FillWindowFrame(x + from.x * scale, y + from.y * scale, x + to.x * scale, y + to.y * scale, word);
+        }
+        return;
+    }
     glPushMatrix();
     glTranslatef(x, y, 0.0f);
     glScalef(scale, scale, 1.0f);
@@ -79,10 +109,14 @@ void DrawOverlayText(const char* text, float x, float y, float scale, float red,
     glPopMatrix();
 }
 
-// One quad, blended by its alpha.
+// One quad, blended by its alpha (in the window's frame in memory, blended there).
 void DrawPanel(float x, float y, float width, float height, float red, float green, float blue, float alpha)
 {
     FlushPoints();
+    if (PictureInMemory()) {
+        BlendWindowFrame(x, y, x + width, y + height, red, green, blue, alpha);
+        return;
+    }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
     glColor4f(red, green, blue, alpha);

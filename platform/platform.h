@@ -151,6 +151,24 @@ RenderHandle CreateRenderContext(DeviceHandle device);
 // run at a frame (?hold=N) keeps that frame on show: the swap returns once Escape is pressed.
 void SwapDeviceBuffers(DeviceHandle device);
 
+// Frames in memory shown on the window without OpenGL: where this is cheaper than OpenGL's
+// texture upload, quad and buffer swap (measured on each backend), the toolkit hands a frame it has
+// in memory straight to the window. SDL: the window's surface (X shared memory; SDL's own
+// rendering of it is turned off). Windows: StretchDIBits on the window's device context. Web:
+// putImageData on a 2D canvas laid over the canvas (whose WebGL context a 2D context cannot
+// share), hidden again by the next buffer swap; none while the canvas is in the browser's full
+// screen, where only the canvas shows.
+
+// True when PresentPixels shows frames on this backend.
+bool PresentsPixels();
+
+// Shows width x height words 0xAABBGGRR (red in the lowest byte), rows from the top, on the
+// window's client area from its top-left corner (whatever lies outside the client area is left
+// out); it stays until the next frame is presented either way. Presenting it is a buffer swap's
+// end of a frame (web: counted, the next animation frame waited for, a held frame held). False,
+// nothing shown, without the window or where PresentsPixels is false.
+bool PresentPixels(WindowHandle window, const uint32_t* pixels, int width, int height);
+
 // Brings the window to the front and gives it the keyboard focus, as far as the desktop allows.
 void RaiseAndFocus(WindowHandle window);
 

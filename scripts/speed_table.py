@@ -64,6 +64,12 @@ def table(report):
             ["%.1f" % (p["ratios"]["own_code_share_of_process_cpu"] * PERCENT) for p in programs]),
         row("voxelscape's frame ÷ flyscape's classic frame of it (×)", ["–", "–"], "%.2f" % fast["voxelscape_over_classic"]),
         row("free view ÷ classic view, whole frame (×)", ["–", "–"], "%.2f" % fast["free_over_classic"]),
+    ] + [
+        row("free view ÷ reference renderer, whole frame, %d × %d (×)" % (size["width"], size["height"]),
+            ["–", "–"], ", ".join("distance %.0f: %.2f" % (d["distance"], d["free_over_reference"])
+                                 for d in size["distances"]))
+        for size in report.get("versus_reference", [])
+    ] + [
         row("peak resident memory (MiB)", ["%.0f" % (p["peak_resident_kib"] / KIB_PER_MIB) for p in programs],
             "%.0f" % (fast["peak_resident_kib"] / KIB_PER_MIB)),
     ]

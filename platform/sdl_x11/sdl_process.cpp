@@ -1,6 +1,7 @@
 // Start-up and end of the platform layer on SDL2: the program parameters, starting SDL video
 // with the hints this system relies on, what a display failure says, and the process exit.
 #include <SDL2/SDL.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ void SetVideoHints()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The full-screen window stays up when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A window's surface is the X server's shared memory, not a texture SDL draws through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 // The desktops SDL may use, in order of preference: an X server where DISPLAY names one, a
@@ -201,9 +204,15 @@ std::string DisplayFailurePlace()
     EndWithCode(kNoDisplayExitCode);
 }
 
+// The processors the process's affinity allows (what taskset or a container leaves it), else
 // SDL's count of logical processors.
 int ProcessorCount()
 {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+        return CPU_COUNT(&allowed);
+    }
     return SDL_GetCPUCount() > 0 ? SDL_GetCPUCount() : 1;
 }
 

@@ -72,14 +72,21 @@ RenderHandle CreateRenderContext(DeviceHandle device)
     return CreateCanvasContext() != 0 ? &contextToken : nullptr;
 }
 
-// Hands the frame to the browser; a swap without the window does nothing. A held frame stays on
-// show, with the browser in control, until Escape is down or pressed (the program's own test
-// then sees it).
+// Hands the frame to the browser; a swap without the window does nothing. The canvas's own
+// picture comes back in front of the pixels PresentPixels put over it.
 void SwapDeviceBuffers(DeviceHandle device)
 {
     if (device == nullptr || device != ToolkitWindowHandle()) {
         return;
     }
+    HidePresentedPixels();
+    ShowPageFrame();
+}
+
+// Counted, then the browser's next animation frame; a held frame stays on show, with the browser in
+// control, until Escape is down or pressed (the program's own test then sees it).
+void ShowPageFrame()
+{
     ShowFrame();
     if (HoldsThisFrame() != 0) {
         while (!EscapeHeld() && !EscapePressWaiting()) {

@@ -42,6 +42,16 @@ bool EscapeHeld();
 // The pointer's last position in the page in CSS pixels, and whether any has been seen.
 bool LastPointerPosition(double* clientX, double* clientY);
 
+// Shows the frame drawn for the window (the canvas's, or the pixels over it) as a buffer swap does:
+// counts it on the page, returns at the browser's next animation frame, and holds a held frame.
+void ShowPageFrame();
+
+// The pixels PresentPixels put over the canvas are hidden (the canvas's own picture shows again).
+void HidePresentedPixels();
+
+// Removes the pixels of an earlier run from the page.
+void RemovePresentedPixels();
+
 // Leaves the browser's full screen if the canvas has it.
 void LeaveFullScreen();
 

@@ -73,6 +73,7 @@ EM_JS(void, ExitCanvasFullScreen, (), {
 WindowHandle CreateToolkitWindow(const char* title, int width, int height, bool /*fullScreen*/)
 {
     DestroyToolkitWindow();
+    RemovePresentedPixels();
     if (width <= 0 || height <= 0 || PageHasCanvas() == 0) {
         return nullptr;
     }

@@ -53,7 +53,7 @@ VARIED_GROUND_COLOURS = 8
 # The bands of the picture the overlays are drawn in: the status line along the bottom, the help
 # (shown at the start) from the top.
 STATUS_ROWS = range(PROGRAM.height - 64, PROGRAM.height)
-HELP_ROWS = range(0, 400)
+HELP_ROWS = range(0, 440)
 # The band along the bottom where the notices (up to four) and a load's progress stack up.
 NOTICE_ROWS = range(PROGRAM.height - 170, PROGRAM.height)
 # The overlay's text is drawn in this colour, opaque.

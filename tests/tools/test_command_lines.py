@@ -239,6 +239,31 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(self.run_tool("make_sample_maps", "--bogus").returncode, USAGE_EXIT)
         self.assertEqual(self.run_tool("make_sample_maps", "one", "two").returncode, USAGE_EXIT)
 
+    def test_sample_maps_tile(self):
+        """Repeated side by side, the sample maps meet without a seam: across either edge the height
+        steps no more than it steps between neighbours inside the maps, and the colours likewise."""
+        self.assertEqual(self.run_tool("make_sample_maps", "maps").returncode, 0)
+        for name in ("height.bmp", "color.bmp"):
+            with open(os.path.join(self.folder, "maps", name), "rb") as file:
+                data = file.read()
+            offset = int.from_bytes(data[10:14], "little")
+            side = int.from_bytes(data[18:22], "little")
+            row_bytes = (side * 3 + 3) & ~3
+
+            def pixel(x, y):
+                at = offset + (side - 1 - y) * row_bytes + x * 3
+                return data[at:at + 3]
+
+            def step(a, b):
+                return max(abs(p - q) for p, q in zip(a, b))
+
+            inside = max(max(step(pixel(x, y), pixel(x + 1, y)), step(pixel(y, x), pixel(y, x + 1)))
+                         for y in range(0, side, 8) for x in range(side - 1))
+            across = max(max(step(pixel(side - 1, i), pixel(0, i)), step(pixel(i, side - 1), pixel(i, 0)))
+                         for i in range(side))
+            with self.subTest(name=name):
+                self.assertLessEqual(across, inside)
+
     def test_capture_takes_the_format_from_the_output_name(self):
         self.assertEqual(self.run_tool("make_sample_maps", "maps").returncode, 0)
         cases = [

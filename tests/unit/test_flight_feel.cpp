@@ -65,7 +65,7 @@ TEST(FlightFeel, TheTurnKeysTurnAtOneRateWhateverTheSpeed)
     const float seconds = 0.25f;
     for (const float speed : {2.0f, 40.0f, 2000.0f}) {
         FreeCamera camera{100.0, 100.0, 80.0f, 3.0f, 0.0f};
-        MoveCamera(camera, turnRight, speed, seconds, maps, true);
+        MoveCamera(camera, turnRight, speed, seconds, maps, FreeViewSettings{});
         // Turning right is toward smaller headings.
         EXPECT_NEAR(3.0f - camera.heading, kTurnRate * seconds, 1e-5f) << "speed " << speed;
     }
@@ -95,7 +95,7 @@ TEST(FlightFeel, TheAutopilotMovesOnInEveryFrameDrawn)
     for (int i = 0; i < 30; ++i) {
         AdvanceFlight(thirty);
     }
-    const FreeCamera onPath = CameraOnPath(thirty, fly.maps, kAutopilotHeight, true);
+    const FreeCamera onPath = CameraOnPath(thirty, fly.maps, kAutopilotHeight, fly.settings);
     EXPECT_NEAR(Moved(cameras.back(), onPath), 0.0, 1e-3);
     EXPECT_NEAR(cameras.back().heading, onPath.heading, 1e-3f);
 }
@@ -149,6 +149,9 @@ TEST(FlightFeel, AtTheGreatestDistanceTheHorizonIsHazed)
     const FreeCamera camera{32.0, 100.0, 60.0f, 0.0f, 0.0f};
     FreeViewSettings settings;
     settings.wrapEdges = false;
+    // Blocky ground, so the ridge's first row shows the rock's own colour, not a mix with the
+    // ground before it.
+    settings.smoothGround = false;
     const auto render = [&](float distance, float visibility) {
         ColumnFrame frame;
         ResizeColumnFrame(frame, 320, 200);
@@ -224,7 +227,7 @@ TEST(FlightFeel, MapsAreReadOffTheFrameLoopAndHandedOutOnce)
     EXPECT_TRUE(job->read) << job->error;
     ASSERT_FALSE(job->maps.levels.empty());
     EXPECT_EQ(job->maps.levels.front().width, 64);
-    EXPECT_EQ(CellHeight(job->maps.levels.front().cells.front()), 0x30u);
+    EXPECT_EQ(job->maps.levels.front().heights.front(), 0x30u * kStepsPerByteLevel);
     StartLoad(load, LoadPurpose::kDrop, folder.File("broken.bmp"), folder.File("color.bmp"), 0, 0);
     job = Finished(load);
     ASSERT_NE(job, nullptr);

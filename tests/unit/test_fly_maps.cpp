@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "flyscape/fly_maps.h"
+#include "flyscape/free_view.h"
 #include "flyscape/flight_path.h"
 #include "formats/picture_file.h"
 #include "tests/fixtures/bmp_writer.h"
+#include "terrain/proportions.h"
 #include "tests/fixtures/temp_dir.h"
 
 namespace {
@@ -102,13 +104,15 @@ TEST(FlyMaps, PicturesWithinTheBoundsAreReadAndOthersRefused)
             EXPECT_NE(error.find(c.said), std::string::npos) << c.name << ": " << error;
             EXPECT_NE(error.find(c.file), std::string::npos) << c.name << ": " << error;
             EXPECT_EQ(maps.name, "before") << c.name;
-            EXPECT_EQ(maps.levels.front().cells.front(), 0x12345678u) << c.name;
+            EXPECT_EQ(maps.levels.front().heights.front(), 0x12u * kStepsPerByteLevel) << c.name;
+            EXPECT_EQ(maps.levels.front().colors.front(), 0x345678u) << c.name;
         }
     }
 }
 
-// The height is the red channel, the colour the colour picture's, stretched over the height
-// picture where the sizes differ; a PNG reads as it was written.
+// The height is the red channel (an 8-bit level kept as level x 256 steps, flown a level to a
+// height unit as always), the colour the colour picture's, stretched over the height picture where
+// the sizes differ; a PNG reads as it was written.
 TEST(FlyMaps, CellsHoldTheHeightAndTheStretchedColour)
 {
     TempDir folder;
@@ -122,10 +126,93 @@ TEST(FlyMaps, CellsHoldTheHeightAndTheStretchedColour)
     ASSERT_EQ(full.width, 128);
     ASSERT_EQ(full.height, 64);
     for (const int x : {0, 5, 100, 127}) {
-        const uint32_t cell = full.cells[static_cast<std::size_t>(10 * full.width + x)];
-        EXPECT_EQ(CellHeight(cell), static_cast<uint32_t>(x % 256)) << "column " << x;
-        EXPECT_EQ(cell & 0x00FFFFFFu, 0x00302010u) << "column " << x;
+        const auto at = static_cast<std::size_t>(10 * full.width + x);
+        EXPECT_EQ(full.heights[at], static_cast<uint32_t>(x % 256) * kStepsPerByteLevel) << "column " << x;
+        EXPECT_EQ(full.colors[at], 0x00302010u) << "column " << x;
     }
+    EXPECT_EQ(maps.relief, Relief::kClassic);
+    EXPECT_FALSE(maps.deepHeights);
+    EXPECT_EQ(UnitsPerStep(maps, 1.0f) * static_cast<float>(kStepsPerByteLevel), 1.0f);
+    EXPECT_TRUE(maps.reliefNote.empty());
+}
+
+// Writes a 64 x 64 16-bit grey PNG whose level rises by 47 a column from 1001 (1001 + 47 x 63 =
+// 3962): levels no 8-bit picture holds.
+void WriteDeepRamp(const std::string& path)
+{
+    std::vector<uint16_t> samples;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            samples.push_back(static_cast<uint16_t>(1001 + 47 * x));
+        }
+    }
+    ASSERT_TRUE(WritePng16File(path, samples.data(), 64, 64));
+}
+
+// A 16-bit height picture keeps every one of its levels (its lowest taken off), with or without
+// the folder's proportions: with them, heights stand in their true proportion to the cells and the
+// exaggeration multiplies them; without them, the relief is assumed and a note says so. A
+// proportions file that cannot be read refuses the maps by its name.
+TEST(FlyMaps, DeepHeightsKeepTheirPrecisionAndTheirProportions)
+{
+    TempDir folder;
+    WriteDeepRamp(folder.File("height.png"));
+    ASSERT_TRUE(WriteFileBytes(folder.File("color.bmp"), GreyBitmap(64, 64)));
+    FlyMaps maps;
+    std::string error;
+    ASSERT_TRUE(LoadFlyMaps(folder.File("height.png"), folder.File("color.bmp"), maps, &error)) << error;
+    EXPECT_TRUE(maps.deepHeights);
+    EXPECT_EQ(maps.relief, Relief::kAssumed);
+    EXPECT_NE(maps.reliefNote.find("height.png: 16-bit heights without a proportions.txt"), std::string::npos)
+        << maps.reliefNote;
+    const MapLevel& full = maps.levels.front();
+    for (const int x : {0, 1, 2, 63}) {
+        EXPECT_EQ(full.heights[static_cast<std::size_t>(5 * 64 + x)], 47 * x) << "column " << x;
+    }
+    // The assumed relief stands the ramp at least as tall as an 8-bit picture's full range.
+    FreeViewSettings settings;
+    settings.smoothGround = false;
+    EXPECT_NEAR(GroundHeight(maps, 63.5, 5.5, settings), 255.0f, 0.01f);
+    EXPECT_GT(GroundHeight(maps, 1.5, 5.5, settings), 0.0f);
+
+    // 30 m cells, 1 m height steps: a rise of 47 m a cell, 2961 m across the map, is 2961 / 30
+    // cells, each 1 / 0.15 height units.
+    std::ofstream(folder.File(kProportionsFileName)) << "cell-metres 30\nheight-metres 1\n";
+    ASSERT_TRUE(LoadFlyMaps(folder.File("height.png"), folder.File("color.bmp"), maps, &error)) << error;
+    EXPECT_EQ(maps.relief, Relief::kProportions);
+    EXPECT_TRUE(maps.reliefNote.empty());
+    const float trueTop = 2961.0f / 30.0f / kHeightUnitInCells;
+    EXPECT_NEAR(GroundHeight(maps, 63.5, 5.5, settings), trueTop, 0.01f);
+    settings.exaggeration = 2.5f;
+    EXPECT_NEAR(GroundHeight(maps, 63.5, 5.5, settings), 2.5f * trueTop, 0.05f);
+    // However exaggerated, the ground stands no taller than the free view stands it.
+    std::ofstream(folder.File(kProportionsFileName)) << "cell-metres 0.01\nheight-metres 1\n";
+    ASSERT_TRUE(LoadFlyMaps(folder.File("height.png"), folder.File("color.bmp"), maps, &error)) << error;
+    settings.exaggeration = kMostExaggeration;
+    EXPECT_NEAR(GroundHeight(maps, 63.5, 5.5, settings), kTallestGround, 0.5f);
+
+    std::ofstream(folder.File(kProportionsFileName)) << "cell-metres 30\nheight-metres lots\n";
+    EXPECT_FALSE(LoadFlyMaps(folder.File("height.png"), folder.File("color.bmp"), maps, &error));
+    EXPECT_EQ(error, folder.File(kProportionsFileName) + ": line 2: height-metres wants one number");
+    EXPECT_EQ(maps.relief, Relief::kProportions);
+}
+
+// An 8-bit height picture with proportions has its levels in true proportion too, its lowest
+// taken off.
+TEST(FlyMaps, ByteHeightsFlyInTheFoldersProportions)
+{
+    TempDir folder;
+    ASSERT_TRUE(WriteFileBytes(folder.File("height.bmp"), GreyBitmap(64, 64)));
+    ASSERT_TRUE(WriteFileBytes(folder.File("color.bmp"), GreyBitmap(64, 64)));
+    std::ofstream(folder.File(kProportionsFileName)) << "# a tenth of a metre a level\ncell-metres 2\nheight-metres 0.1\n";
+    FlyMaps maps;
+    std::string error;
+    ASSERT_TRUE(LoadFlyMaps(folder.File("height.bmp"), folder.File("color.bmp"), maps, &error)) << error;
+    EXPECT_EQ(maps.relief, Relief::kProportions);
+    FreeViewSettings settings;
+    settings.smoothGround = false;
+    // Level (x + y) mod 256 at (10, 20): 30 levels of 0.1 m over 2 m cells.
+    EXPECT_NEAR(GroundHeight(maps, 10.5, 20.5, settings), 30 * 0.1f / 2.0f / kHeightUnitInCells, 0.001f);
 }
 
 // Each coarser copy is half the size, rounded up, down to one cell; a cell is the mean of those
@@ -142,9 +229,9 @@ TEST(FlyMaps, CoarserCopiesHalveAndAverage)
     ASSERT_EQ(maps.levels.size(), 3u);
     EXPECT_EQ(maps.levels[1].width, 2);
     EXPECT_EQ(maps.levels[1].height, 1);
-    EXPECT_EQ(CellHeight(maps.levels[1].cells[0]), (0u + 100u + 50u + 150u) / 4u);
-    EXPECT_EQ(CellHeight(maps.levels[1].cells[1]), (200u + 250u) / 2u);
-    EXPECT_EQ(maps.levels[1].cells[1] & 0xFFu, (200u + 250u) / 2u);
+    EXPECT_EQ(maps.levels[1].heights[0], (0u + 100u + 50u + 150u) * kStepsPerByteLevel / 4u);
+    EXPECT_EQ(maps.levels[1].heights[1], (200u + 250u) * kStepsPerByteLevel / 2u);
+    EXPECT_EQ(maps.levels[1].colors[1] & 0xFFu, (200u + 250u) / 2u);
     EXPECT_EQ(maps.levels[2].width, 1);
     EXPECT_EQ(maps.levels[2].height, 1);
 }
@@ -180,7 +267,11 @@ TEST(FlightPath, AWrongLineIsNamedByItsNumberAndField)
     const WrongCase cases[] = {
         {good + "# a comment\n\n1 2 3 0.5 0 1000 voxel on\n", "f.txt:4: a frame has 9 fields"},
         {good + "1 2 x 0.5 0 1000 voxel on wrap\n", "f.txt:2: the altitude 'x' is not a number"},
-        {good + "1 2 3 0.5 0 1000 voxel on wrap extra\n", "f.txt:2: a frame has 9 fields"},
+        {good + "1 2 3 0.5 0 1000 voxel on wrap 2 extra\n", "f.txt:2: a frame has 9 fields"},
+        {good + "1 2 3 0.5 0 1000 voxel on wrap extra\n", "f.txt:2: the exaggeration 'extra' is not a number"},
+        {"1 2 3 0.5 0 1000 voxel on wrap 25\n", "f.txt:1: the exaggeration 25 is outside 0.1..20"},
+        {"1 2 3 0.5 0 1000 voxel on wrap 0.01\n", "f.txt:1: the exaggeration 0.01 is outside 0.1..20"},
+        {"1 2 3 0.5 0 1000 voxel on wrap nan\n", "f.txt:1: the exaggeration 'nan' is not a number"},
         {"1 2 3 0.5 0 5 voxel on wrap\n", "f.txt:1: the distance 5 is outside 100..8000"},
         {good + good + "1 2 3 0.5 0 1000 oil on wrap\n", "f.txt:3: the look is voxel or watercolour, not 'oil'"},
         {"1 2 3 0.5 0 1000 voxel maybe wrap\n", "f.txt:1: the detail is on or off"},
@@ -238,6 +329,11 @@ TEST(FlightPath, AcceptedFramesAreWrittenBackIdentically)
         {"\xEF\xBB\xBF" "1 2 3 0 0 100 voxel on wrap", 0.0},
         {"-1000000 1000000 10000 0 0.8 8000 voxel on clamp", 0.0},
         {"1000000 -1000000 0 0 -0.8 100\tvoxel\ton\tclamp\r", 0.0},
+        {"256.000 256.000 120.00 0.78540 0.0000 1000 voxel on wrap 2.50", 0.7854},
+        {"256 256 120 0 0 1000 voxel on wrap 0.1", 0.0},
+        {"256 256 120 0 0 1000 voxel on wrap 20", 0.0},
+        {"256 256 120 0 0 1000 voxel on wrap 1.00", 0.0},
+        {"256 256 120 0 0 1000 voxel on wrap 1.234567", 0.0},
     };
     for (const AcceptedCase& c : cases) {
         std::vector<PathFrame> read;
@@ -255,7 +351,67 @@ TEST(FlightPath, AcceptedFramesAreWrittenBackIdentically)
         EXPECT_TRUE(a.x == b.x && a.y == b.y && a.altitude == b.altitude && a.heading == b.heading && a.pitch == b.pitch)
             << c.line << " read as " << written;
         EXPECT_EQ(read[0].settings.distance, again[0].settings.distance) << c.line;
+        EXPECT_EQ(read[0].settings.exaggeration, again[0].settings.exaggeration) << c.line;
     }
+}
+
+// Flight files written before the exaggeration was recorded read as flights of exaggeration 1, and
+// their lines are written back as they were; an exaggeration of 1 is left out, any other kept.
+TEST(FlightPath, TheExaggerationIsKeptAndOldLinesStayAsTheyWere)
+{
+    struct ExaggerationCase {
+        std::string line;
+        float exaggeration;
+        std::string written;
+    };
+    const std::string old = "154.000 402.000 176.00 3.30159 -0.1500 1200 voxel on wrap";
+    const ExaggerationCase cases[] = {
+        {old, 1.0f, old},
+        {old + " 1", 1.0f, old},
+        {old + " 2.5", 2.5f, old + " 2.50"},
+        {old + " 0.333", 0.33f, old + " 0.33"},
+        {old + " 20.00", 20.0f, old + " 20.00"},
+    };
+    for (const ExaggerationCase& c : cases) {
+        std::vector<PathFrame> read;
+        std::string error;
+        ASSERT_TRUE(ParseFlightPath(c.line + "\n", "f.path", &read, &error)) << c.line << ": " << error;
+        EXPECT_EQ(read[0].settings.exaggeration, c.exaggeration) << c.line;
+        EXPECT_EQ(PathLine(read[0]), c.written) << c.line;
+    }
+    // Every recorded flight of the project's own still reads, each line written back as it stands.
+    const std::string recorded = std::string(GORSK_SOURCE_DIR) + "/docs/flyscape.path";
+    std::vector<PathFrame> frames;
+    std::string error;
+    ASSERT_TRUE(ReadFlightPath(recorded, &frames, &error)) << error;
+    std::ifstream file(recorded);
+    std::string line;
+    std::size_t frame = 0;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        ASSERT_LT(frame, frames.size());
+        EXPECT_EQ(PathLine(frames[frame]), line) << "frame " << frame;
+        EXPECT_EQ(frames[frame++].settings.exaggeration, 1.0f);
+    }
+    EXPECT_EQ(frame, frames.size());
+    // The fuzz regressions' flight files: each the reader takes is written back as lines that read
+    // back as the same frames, and written again the same.
+    int taken = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(GORSK_SOURCE_DIR) + "/fuzz/regressions/flight")) {
+        if (entry.path().extension() != ".path" || !ReadFlightPath(entry.path().string(), &frames, &error)) {
+            continue;
+        }
+        ++taken;
+        for (const PathFrame& f : frames) {
+            std::vector<PathFrame> again;
+            ASSERT_TRUE(ParseFlightPath(PathLine(f) + "\n", "f.path", &again, &error)) << entry.path() << ": " << error;
+            EXPECT_EQ(PathLine(again[0]), PathLine(f)) << entry.path();
+            EXPECT_EQ(again[0].settings.exaggeration, 1.0f) << entry.path();
+        }
+    }
+    EXPECT_GT(taken, 0);
 }
 
 // The writer writes what the reader takes, whatever the camera holds.

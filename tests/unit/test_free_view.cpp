@@ -75,10 +75,11 @@ uint32_t PlainCastPixel(const FlyMaps& maps, const FreeCamera& camera, const Fre
         const double y = camera.y + rayY * depth;
         const int cellX = ((static_cast<int>(std::floor(x)) % level.width) + level.width) % level.width;
         const int cellY = ((static_cast<int>(std::floor(y)) % level.height) + level.height) % level.height;
-        const uint32_t cell = level.cells[static_cast<std::size_t>(cellY * level.width + cellX)];
-        const double row = horizon + (camera.altitude - CellHeight(cell)) * kHeightUnitInCells * focal / depth;
+        const auto at = static_cast<std::size_t>(cellY * level.width + cellX);
+        const double ground = level.heights[at] / static_cast<double>(kStepsPerByteLevel);
+        const double row = horizon + (camera.altitude - ground) * kHeightUnitInCells * focal / depth;
         if (std::ceil(row) <= rowFromTop) {
-            return (cell & 0x00FFFFFFu) | 0xFF000000u;
+            return level.colors[at] | 0xFF000000u;
         }
     }
     return settings.sky;
@@ -106,13 +107,14 @@ const CastCase kCastCases[] = {
     {"low, looking down", {128.0, 128.0, 70.0f, -1.1f, -0.3f}},
 };
 
-// With level of detail off, the column caster shows what the plain cast shows. Both walk the same
-// depths but in different precision, so a pixel on a knife edge between two cells may differ:
-// at most one in a thousand does.
+// With level of detail off and blocky ground, the column caster shows what the plain cast shows.
+// Both walk the same depths but in different precision, so a pixel on a knife edge between two
+// cells may differ: at most one in a thousand does.
 TEST(FreeView, WithoutLevelOfDetailItShowsThePlainCast)
 {
     const FlyMaps maps = Hills(256);
-    const FreeViewSettings settings = PlainSettings(100.0f, false);
+    FreeViewSettings settings = PlainSettings(100.0f, false);
+    settings.smoothGround = false;
     const int width = 96;
     const int height = 64;
     for (const CastCase& c : kCastCases) {
@@ -188,7 +190,7 @@ TEST(FreeView, LevelOfDetailKeepsFarTerrainSteady)
 
 // Looking out past the right edge over flat ground: the left half of the maps is red, the right
 // half blue. Wrapped, the far ground past the edge is the left half again (red); clamped, the edge
-// column stretches on (blue).
+// column stretches on and melts into the maps' mean (half red, half blue) far past it.
 TEST(FreeView, EdgesWrapOrClamp)
 {
     constexpr int kSide = 128;
@@ -197,7 +199,7 @@ TEST(FreeView, EdgesWrapOrClamp)
         bool wrap;
         uint32_t farColor;
     };
-    const EdgeCase cases[] = {{true, 0xFF0000FFu}, {false, 0xFFFF0000u}};
+    const EdgeCase cases[] = {{true, 0xFF0000FFu}, {false, 0xFF7F007Fu}};
     for (const EdgeCase& c : cases) {
         FreeViewSettings settings = PlainSettings(400.0f, false);
         settings.wrapEdges = c.wrap;
@@ -266,8 +268,8 @@ TEST(FreeView, AnyCameraDrawsWithinTheFrameAndTheMaps)
                     EXPECT_EQ(sky, size[0] * size[1]) << name;
                 }
                 FreeCamera lifted = c.camera;
-                KeepAboveGround(lifted, maps, wrap);
-                const float ground = GroundHeight(maps, c.camera.x, c.camera.y, wrap);
+                KeepAboveGround(lifted, maps, settings);
+                const float ground = GroundHeight(maps, c.camera.x, c.camera.y, settings);
                 EXPECT_TRUE(ground >= 0.0f && ground <= 255.0f) << name;
             }
         }
@@ -293,18 +295,132 @@ TEST(FreeCamera, NeverBelowTheGroundPlusTheClearance)
         {"sinking onto the spike", {32.5, 32.5, 300.0f, 0.0f, 0.0f}, {0, 0, 0, -1.0f, 0, 0}, 50.0f, 30.0f},
         {"sideways past the edge", {1.5, 5.5, 10.0f, 0.0f, 0.0f}, {0, -1.0f, 0, -1.0f, 0, 0}, 3.0f, 1.0f},
     };
+    const FreeViewSettings settings;
     for (const MoveCase& c : cases) {
         FreeCamera camera = c.start;
         for (int frame = 0; frame < 10; ++frame) {
-            MoveCamera(camera, c.controls, c.speed, c.seconds / 10.0f, maps, true);
-            EXPECT_GE(camera.altitude, GroundHeight(maps, camera.x, camera.y, true) + kGroundClearance)
+            MoveCamera(camera, c.controls, c.speed, c.seconds / 10.0f, maps, settings);
+            EXPECT_GE(camera.altitude, GroundHeight(maps, camera.x, camera.y, settings) + kGroundClearance)
                 << c.name << ", frame " << frame;
         }
     }
     // Right over the spike, the clearance is over the spike's top.
     FreeCamera over{32.5, 32.5, 0.0f, 0.0f, 0.0f};
-    KeepAboveGround(over, maps, true);
+    KeepAboveGround(over, maps, settings);
     EXPECT_EQ(over.altitude, 250.0f + kGroundClearance);
+}
+
+// The first row from the top that shows terrain in a column (the frame's height when none does).
+int SilhouetteRow(const ColumnFrame& frame, int column, uint32_t sky)
+{
+    for (int row = 0; row < frame.height; ++row) {
+        if (PixelAt(frame, column, row) != sky) {
+            return row;
+        }
+    }
+    return frame.height;
+}
+
+// A gentle ramp of 16-bit heights rising 8 height units a cell across the view (toward smaller x,
+// screen right when looking along y), seen from just above it: the far ridge's outline climbs steadily across the columns on smooth ground, a row or
+// two a column, never standing still for long; blocky ground draws it as stairs, a flat tread a
+// cell wide and then a riser of several rows.
+TEST(FreeView, SmoothGroundDrawsASlopeWithoutStairs)
+{
+    constexpr int kSide = 256;
+    std::vector<uint16_t> heights;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            heights.push_back(static_cast<uint16_t>(80 * (kSide - 1 - x)));
+        }
+    }
+    FlyMaps maps;
+    MakeFlyMapsOfPlanes(kSide, kSide, heights, std::vector<uint32_t>(heights.size(), 0x00406080u), Relief::kProportions,
+                        0.1f, "ramp", maps);
+    const FreeCamera camera{100.5, 20.5, 8.0f * 154.5f + 10.0f, 0.0f, 0.0f};
+    for (const bool smooth : {true, false}) {
+        FreeViewSettings settings = PlainSettings(100.0f, false);
+        settings.wrapEdges = false;
+        settings.smoothGround = smooth;
+        ColumnFrame frame;
+        ResizeColumnFrame(frame, 1280, 720);
+        RenderFreeView(maps, camera, settings, frame);
+        int longestTread = 0;
+        int tread = 0;
+        int tallestRiser = 0;
+        bool climbs = true;
+        for (int column = 640; column < 700; ++column) {
+            const int here = SilhouetteRow(frame, column, settings.sky);
+            const int next = SilhouetteRow(frame, column + 1, settings.sky);
+            climbs = climbs && next <= here;
+            tread = next == here ? tread + 1 : 0;
+            longestTread = std::max(longestTread, tread);
+            tallestRiser = std::max(tallestRiser, here - next);
+        }
+        const std::string name = smooth ? "smooth" : "blocky";
+        EXPECT_TRUE(climbs) << name;
+        if (smooth) {
+            EXPECT_LE(longestTread, 1) << name;
+            EXPECT_LE(tallestRiser, 3) << name;
+        } else {
+            EXPECT_GE(longestTread, 2) << name;
+            EXPECT_GE(tallestRiser, 6) << name;
+        }
+    }
+}
+
+// Wrapped, the ground between the last column's cell and the first is read between the two, as
+// between any neighbours (the maps repeat); clamped, the last cell's height holds to the edge.
+TEST(FreeView, TheWrappedSeamIsReadBetweenTheLastCellAndTheFirst)
+{
+    constexpr int kSide = 128;
+    const FlyMaps maps = MapsOf(kSide, [](int x, int) { return Cell(static_cast<uint32_t>(2 * x), 90, 90, 90); });
+    struct SeamCase {
+        double x;
+        bool wrap;
+        float ground;
+    };
+    const SeamCase cases[] = {
+        {127.75, true, 254.0f * 0.75f},  // a quarter of the way from the last cell's centre to the first's
+        {0.25, true, 254.0f * 0.25f},    // three quarters of the way
+        {127.75, false, 254.0f},
+        {0.25, false, 0.0f},
+        {64.0, true, 127.0f},            // between the centres of cells 63 and 64
+    };
+    for (const SeamCase& c : cases) {
+        FreeViewSettings settings;
+        settings.wrapEdges = c.wrap;
+        EXPECT_NEAR(GroundHeight(maps, c.x, 40.5, settings), c.ground, 0.01f) << c.x << (c.wrap ? " wrapped" : " clamped");
+    }
+}
+
+// Past a clamped edge whose cells alternate black and white, the ground melts into the maps' mean
+// grey instead of stretching the stripes on to the horizon: far past the edge neighbouring columns
+// hardly differ, while the stripes still show on the maps themselves.
+TEST(FreeView, ClampedEdgesDrawNoStreaks)
+{
+    constexpr int kSide = 128;
+    const FlyMaps maps = MapsOf(kSide, [](int x, int) { return x % 2 == 0 ? Cell(10, 0, 0, 0) : Cell(10, 255, 255, 255); });
+    FreeViewSettings settings = PlainSettings(1000.0f, false);
+    settings.wrapEdges = false;
+    // Looking along y toward the far edge (y = 128), some hundred cells ahead, low over the ground.
+    const FreeCamera camera{64.0, 20.0, 30.0f, 0.0f, 0.0f};
+    ColumnFrame frame;
+    ResizeColumnFrame(frame, 256, 160);
+    RenderFreeView(maps, camera, settings, frame);
+    const auto stripes = [&frame](int row) {
+        double sum = 0.0;
+        for (int column = 0; column + 1 < frame.width; ++column) {
+            sum += std::abs(static_cast<int>(PixelAt(frame, column, row) & kByte) -
+                            static_cast<int>(PixelAt(frame, column + 1, row) & kByte));
+        }
+        return sum / (frame.width - 1);
+    };
+    // The horizon is row 80: row 81 is ground some 300 cells past the edge, row 82 some 100; row 88
+    // is ground on the maps some 50 cells ahead, where a cell spans a few columns.
+    EXPECT_LT(stripes(81), 4.0) << "far past the edge";
+    EXPECT_LT(stripes(82), 8.0) << "past the edge";
+    EXPECT_GT(stripes(88), 40.0) << "on the maps";
 }
 
 } // namespace

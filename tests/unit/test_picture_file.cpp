@@ -134,6 +134,15 @@ TEST(PictureFile, SoundPngsOfEveryKindReadAsWritten)
             }
         }
         EXPECT_EQ(wrong, 0) << c.name;
+        // At 16 bits the first channel is kept whole too (the grey case's low byte is 1); at fewer
+        // bits nothing more is kept.
+        ASSERT_EQ(picture.deepFirst.size(), c.depth == 16 ? pixels.size() : 0u) << c.name;
+        int wrongDeep = 0;
+        for (std::size_t i = 0; i < picture.deepFirst.size(); ++i) {
+            const auto first = static_cast<uint16_t>(pixels[i] >> (16 * (samples - 1)));
+            wrongDeep += picture.deepFirst[i] != first ? 1 : 0;
+        }
+        EXPECT_EQ(wrongDeep, 0) << c.name;
     }
 }
 

@@ -365,6 +365,34 @@ test('flyscape: F9 records a path file to download, which the replay button flie
   });
 });
 
+test('flyscape: the voxel look lies over the canvas as pixels, the watercolour look is the canvas\'s', async () => {
+  await withPage('flyscape.html', async page => {
+    await waitForFrames(page, kSettleFrames);
+    const boxes = () => page.evaluate(() => {
+      const over = document.getElementById('canvas-pixels');
+      return {
+        shown: !!over && over.style.display !== 'none',
+        over: over && over.getBoundingClientRect().toJSON(),
+        canvas: document.getElementById('canvas').getBoundingClientRect().toJSON(),
+      };
+    });
+    // The first frames may show the maps being read, on the canvas itself.
+    await page.waitForFunction(() => document.getElementById('canvas-pixels')?.style.display === 'block', null,
+      { timeout: 30000 });
+    const voxel = await boxes();
+    assert.ok(voxel.shown, 'the voxel look is shown as pixels over the canvas');
+    assert.deepEqual(voxel.over, voxel.canvas, 'exactly over it');
+    const pixels = await canvasPixels(page);
+    await page.locator('#canvas').click();
+    await page.keyboard.press('Tab');
+    const status = await runStatus(page);
+    await waitForFrames(page, status.framesShown + kSettleFrames);
+    assert.equal((await boxes()).shown, false, 'the watercolour look is drawn with WebGL, on the canvas itself');
+    const painted = await canvasPixels(page);
+    assert.ok(differingPixels(pixels, painted) > painted.width * painted.height / 4, 'and the canvas shows it');
+  });
+});
+
 test('flyscape: ?classic&frame=135&horizon=30 holds voxelscape\'s frame 135, pixel for pixel', async () => {
   const capture = still('voxelscape-135.png');
   await withPage('flyscape.html?classic&frame=135&horizon=30', async page => {

@@ -125,9 +125,14 @@ export function decodePng(bytes) {
   return { width, height, rgba };
 }
 
-// The canvas's picture now, as decoded PNG pixels (the page keeps its drawing buffer).
+// What the window shows now, as decoded PNG pixels (the page keeps its drawing buffer).
 export async function canvasPixels(page) {
-  const url = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
+  // The canvas, or the pixels a program laid over it (platform/web/web_present.cpp).
+  const url = await page.evaluate(() => {
+    const over = document.getElementById('canvas-pixels');
+    const shown = over && over.style.display !== 'none' ? over : document.getElementById('canvas');
+    return shown.toDataURL('image/png');
+  });
   return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
 }
 

@@ -6,7 +6,6 @@
 
 #include <GL/gl.h>
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,13 +22,8 @@ namespace {
 constexpr int32_t kFreeWidth = 1280;
 constexpr int32_t kFreeHeight = 720;
 constexpr float kFreeDistance = 2000.0f;
-// The frames of each way of showing a frame in memory.
-constexpr int kShowRepeats = 60;
-// The three ways of the lap, and the five of showing a frame.
+// The three ways of the lap.
 constexpr int kLapWays = 3;
-constexpr int kShowWays = 5;
-// glPixelZoom's vertical factor that draws a frame's first row at the top of the window.
-constexpr float kRowsDownward = -1.0f;
 
 // One whole frame of voxelscape in its own 640 x 480 corner of the window.
 double VoxelscapeFrame()
@@ -80,62 +74,6 @@ double FreeFrame(FlyscapeState& fly, std::vector<double>& fills, std::vector<dou
     return Milliseconds(start, Clock::now());
 }
 
-// The five ways of showing a 1280 x 720 frame, each in turn, kShowRepeats times: a texture's
-// sub-image and a quad from rows, the same from columns (transposed by the quad), glDrawPixels
-// of rows as they lie (bottom row first), of rows drawn downward from the top as a frame of the
-// free view would be, and of a frame of columns transposed into rows first.
-void MeasureShowing(FastPathFigures& figures)
-{
-    const std::vector<uint32_t> pixels(static_cast<std::size_t>(kFreeWidth) * kFreeHeight, 0xFF8040C0u);
-    std::vector<uint32_t> transposed(pixels.size());
-    const int32_t rows = CreatePictureTexture(kFreeWidth, kFreeHeight);
-    const int32_t columns = CreatePictureTexture(kFreeHeight, kFreeWidth);
-    SetScreenSize(kFreeWidth, kFreeHeight);
-    SetOrtho2D(kFreeWidth, kFreeHeight);
-    const float w = static_cast<float>(kFreeWidth);
-    const float h = static_cast<float>(kFreeHeight);
-    std::vector<double> times[kShowWays];
-    for (int repeat = 0; repeat < kShowRepeats; ++repeat) {
-        for (int turn = 0; turn < kShowWays; ++turn) {
-            const int way = (repeat + turn) % kShowWays;
-            const Clock::time_point start = Clock::now();
-            if (way == 0) {
-                UploadPicture(rows, pixels.data(), kFreeWidth, kFreeHeight, kFreeWidth);
-                DrawPicture(rows, kFreeWidth, kFreeHeight, false, 0.0f, 0.0f, w, h, 1.0f);
-            } else if (way == 1) {
-                UploadPicture(columns, pixels.data(), kFreeHeight, kFreeWidth, kFreeHeight);
-                DrawPicture(columns, kFreeWidth, kFreeHeight, true, 0.0f, 0.0f, w, h, 1.0f);
-            } else if (way == 2) {
-                glRasterPos2i(0, kFreeHeight);
-                glDrawPixels(kFreeWidth, kFreeHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            } else {
-                const uint32_t* shown = pixels.data();
-                if (way == 4) {
-                    for (std::size_t x = 0; x < static_cast<std::size_t>(kFreeWidth); ++x) {
-                        for (std::size_t y = 0; y < static_cast<std::size_t>(kFreeHeight); ++y) {
-                            transposed[y * kFreeWidth + x] = pixels[x * kFreeHeight + y];
-                        }
-                    }
-                    shown = transposed.data();
-                }
-                glRasterPos2i(0, 0);
-                glPixelZoom(1.0f, kRowsDownward);
-                glDrawPixels(kFreeWidth, kFreeHeight, GL_RGBA, GL_UNSIGNED_BYTE, shown);
-                glPixelZoom(1.0f, 1.0f);
-            }
-            glFinish();
-            times[way].push_back(Milliseconds(start, Clock::now()));
-        }
-    }
-    figures.showRows = SpreadOf(times[0]);
-    figures.showColumns = SpreadOf(times[1]);
-    figures.drawPixels = SpreadOf(times[2]);
-    figures.drawPixelsDownward = SpreadOf(times[3]);
-    figures.drawPixelsTransposed = SpreadOf(times[4]);
-    const GLuint names[] = {static_cast<GLuint>(rows), static_cast<GLuint>(columns)};
-    glDeleteTextures(2, names);
-}
-
 } // namespace
 
 // One window of the free view's size; voxelscape's and flyscape's scenes over the same maps.
@@ -179,7 +117,7 @@ FastPathFigures MeasureFastPath(const BenchmarkSettings& settings)
         PathFrame frame = FrameOf(fly);
         frame.settings.distance = kFreeDistance;
         frame.settings.levelOfDetail = true;
-        frame.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, frame.settings.wrapEdges);
+        frame.camera = CameraOnPath(fly.flight, fly.maps, kAutopilotHeight, frame.settings);
         ApplyFrame(fly, frame);
         for (int turn = 0; turn < kLapWays; ++turn) {
             if (EscapePressed() != 0) {
@@ -208,7 +146,6 @@ FastPathFigures MeasureFastPath(const BenchmarkSettings& settings)
     figures.freeShow = SpreadOf(freeShows);
     figures.voxelscapeOverClassic = PairedRatio(voxelscape, classic);
     figures.freeOverClassic = PairedRatio(free, classic);
-    MeasureShowing(figures);
     figures.peakResidentKib = PeakResidentKib();
     figures.measured = true;
     return figures;

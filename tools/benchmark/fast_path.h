@@ -1,7 +1,7 @@
 // What flyscape's fast path measures against the programs, in one process and one window so the
 // pairs run side by side: the classic view (voxelscape's picture drawn into a frame in memory and
-// uploaded once) against voxelscape itself over a lap, the free view at 1280 x 720 against the
-// classic view, and the ways of bringing a frame in memory to the window.
+// shown in one piece) against voxelscape itself over a lap, and the free view at 1280 x 720 against
+// the classic view.
 #pragma once
 
 #include <cstdint>
@@ -27,20 +27,12 @@ struct FastPathFigures {
     Spread freeFrame;            // flyscape's free view, 1280 x 720, level of detail on
     // The parts of flyscape's frames.
     Spread classicFill;          // the renderer into the frame in memory
-    Spread classicShow;          // upload and quad, finished
+    Spread classicShow;          // ShowPicture (into memory, or upload and quad), finished
     Spread freeFill;
     Spread freeShow;
     // Ratios of interleaved pairs, the median over the positions.
     double voxelscapeOverClassic = 0.0;
     double freeOverClassic = 0.0;
-    // Showing a 1280 x 720 frame, each way run in turn: a texture's sub-image and a quad from a
-    // frame of rows, the same from a frame of columns (transposed), glDrawPixels of rows as they
-    // lie, drawn downward from the top, and from columns transposed into rows first.
-    Spread showRows;
-    Spread showColumns;
-    Spread drawPixels;
-    Spread drawPixelsDownward;
-    Spread drawPixelsTransposed;
     int64_t peakResidentKib = 0;
 };
 

@@ -10,6 +10,7 @@
 
 #include "gorsk/command_line.h"
 #include "tools/benchmark/run.h"
+#include "tools/benchmark/shimmer.h"
 #include "tools/programs/known_programs.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr int kMostRepeats = 1000;
 constexpr const char* kUsage =
     "usage: gorsk-benchmark --maps FOLDER [--json FILE] [--frames N] [--repeats N]\n"
     "                 [--offscreen | --window] [--program voxelscape|paintscape|flyscape]\n"
+    "       gorsk-benchmark --maps FOLDER --shimmer\n"
     "       gorsk-benchmark --help | --version\n"
     "\n"
     "Runs each program's start-up (without the Fullscreen? question) and laps of N frames\n"
@@ -31,8 +33,15 @@ constexpr const char* kUsage =
     "benchmark.json). --window uses a real window on $DISPLAY (the default when DISPLAY is set),\n"
     "--offscreen an off-screen one. Start-up pieces are run --repeats times (default 15).\n"
     "Then flyscape's fast path in one window: voxelscape's frame, flyscape's classic frame of the\n"
-    "same position and its free view at 1280 x 720, distance 2000, side by side over the lap.\n"
-    "--program names one program (flyscape: the fast path alone).\n";
+    "same position and its free view at 1280 x 720, distance 2000, side by side over the lap; then\n"
+    "in a 640 x 480 and a 1280 x 720 window the free view against a textbook flyer (one thread, a\n"
+    "ray per column, one streaming-texture quad) at distances 750 and 2000, the two in turn, and the\n"
+    "ways of putting a frame in memory on the window. --program names one program (flyscape: the\n"
+    "fast path and the comparisons alone).\n"
+    "--shimmer measures no time but how much flyscape's far terrain shimmers: over a lap of\n"
+    "the programs' path, the share of the band around the horizon whose pixels change\n"
+    "strongly between two free-view frames one 2-cell step forward apart, level of detail on\n"
+    "and off.\n";
 
 // What the command line asks for.
 struct Request {
@@ -41,6 +50,7 @@ struct Request {
     std::string jsonPath = "benchmark.json";
     std::vector<const ProgramDescription*> programs; // measured one by one: those that draw through a sink
     bool fastPath = true;                            // flyscape's fast path against voxelscape
+    bool shimmer = false;                            // the shimmer figure alone
 };
 
 // The whole text as a decimal integer in 1..most; false for anything else.
@@ -57,6 +67,10 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
     request->settings.offscreen = display == nullptr || display[0] == '\0';
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
+        if (argument == "--shimmer") {
+            request->shimmer = true;
+            continue;
+        }
         if (argument == "--offscreen" || argument == "--window") {
             request->settings.offscreen = argument == "--offscreen";
             continue;
@@ -119,6 +133,15 @@ int main(int argc, char** argv)
     if (!ParseRequest(argc, argv, &request, &error)) {
         std::fprintf(stderr, "gorsk-benchmark: %s; see --help\n", error.c_str());
         return kUsageExitCode;
+    }
+    if (request.shimmer) {
+        ShimmerFigures shimmer;
+        if (!MeasureShimmer(request.mapsFolder, &shimmer, &error)) {
+            std::fprintf(stderr, "gorsk-benchmark: %s\n", error.c_str());
+            return kExitFailed;
+        }
+        PrintShimmer(request.mapsFolder, shimmer);
+        return kExitReported;
     }
     request.settings.mapsFolder = request.mapsFolder.c_str();
     BenchmarkReport report;

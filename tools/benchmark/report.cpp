@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -105,20 +106,51 @@ void PrintFastPath(const FastPathFigures& fast)
     PrintFastRow("voxelscape's whole frame (640 x 480)", fast.voxelscapeFrame);
     PrintFastRow("flyscape's classic frame, the same picture", fast.classicFrame);
     PrintFastRow("  its fill in memory", fast.classicFill);
-    PrintFastRow("  its upload and quad, finished", fast.classicShow);
+    PrintFastRow("  its show, finished", fast.classicShow);
     PrintFastRow("flyscape's free frame (1280 x 720)", fast.freeFrame);
     PrintFastRow("  its fill in memory", fast.freeFill);
-    PrintFastRow("  its upload and quad, finished", fast.freeShow);
+    PrintFastRow("  its show, finished", fast.freeShow);
     std::printf("  %-*s %10.2f\n", kLabelWidth - kRowIndent, "voxelscape / classic, whole frame (x)", fast.voxelscapeOverClassic);
     std::printf("  %-*s %10.2f\n", kLabelWidth - kRowIndent, "free / classic, whole frame (x)", fast.freeOverClassic);
-    std::printf("showing a 1280 x 720 frame in memory, each way in turn\n");
-    PrintFastRow("texture sub-image and a quad, rows", fast.showRows);
-    PrintFastRow("the same, columns (transposed)", fast.showColumns);
-    PrintFastRow("glDrawPixels, rows", fast.drawPixels);
-    PrintFastRow("the same, drawn downward (zoom -1)", fast.drawPixelsDownward);
-    PrintFastRow("the same, columns transposed first", fast.drawPixelsTransposed);
     std::printf("  %-*s %10.1f\n", kLabelWidth - kRowIndent, "peak resident memory (MiB)",
                 static_cast<double>(fast.peakResidentKib) / kKibPerMib);
+}
+
+// The free view against the reference: per window size and distance, each flyer's frame and its
+// parts, and the paired ratio.
+void PrintVersus(const std::vector<VersusFigures>& all)
+{
+    if (all.empty()) {
+        return;
+    }
+    std::printf("\nflyscape's free view against the reference renderer (one thread, a ray per column, no level of\n"
+                "detail, shown as one streaming-texture quad), %d positions, the two in turn at each distance;\n"
+                "the free view on %d thread%s\n",
+                all.front().frames, all.front().threads, all.front().threads == 1 ? "" : "s");
+    std::printf("%-*s %10s %10s\n", kLabelWidth, "milliseconds unless noted", "median", "p90");
+    for (const VersusFigures& versus : all) {
+        for (int d = 0; d < kVersusDistanceCount; ++d) {
+            std::printf("%d x %d, distance %.0f\n", versus.width, versus.height,
+                        static_cast<double>(kVersusDistances[d]));
+            PrintFastRow("free view, whole frame", versus.freeFrame[d]);
+            PrintFastRow("  its fill", versus.freeFill[d]);
+            PrintFastRow("  its show", versus.freeShow[d]);
+            PrintFastRow("  its present", versus.freePresent[d]);
+            PrintFastRow("reference, whole frame", versus.referenceFrame[d]);
+            PrintFastRow("  its fill", versus.referenceFill[d]);
+            PrintFastRow("  its show", versus.referenceShow[d]);
+            PrintFastRow("  its present", versus.referencePresent[d]);
+            std::printf("  %-*s %10.3f\n", kLabelWidth - kRowIndent, "free view / reference, whole frame (x)",
+                        versus.freeOverReference[d]);
+        }
+    }
+    for (const VersusFigures& versus : all) {
+        std::printf("showing a %d x %d frame in memory and presenting it, each way in turn\n", versus.width,
+                    versus.height);
+        for (int way = 0; way < kShowWays; ++way) {
+            PrintFastRow(kShowWayNames[way].label, versus.show[way]);
+        }
+    }
 }
 
 // The programs' table: one column pair (median, p90) per program.
@@ -218,11 +250,33 @@ std::string JsonFastPath(const FastPathFigures& f)
            JsonSpread(f.classicShow) + ",\n    \"free_frame\": " + JsonSpread(f.freeFrame) + ", \"free_fill\": " +
            JsonSpread(f.freeFill) + ", \"free_show\": " + JsonSpread(f.freeShow) +
            ",\n    \"voxelscape_over_classic\": " + JsonNumber(f.voxelscapeOverClassic) + ", \"free_over_classic\": " +
-           JsonNumber(f.freeOverClassic) + ",\n    \"show_rows\": " + JsonSpread(f.showRows) + ", \"show_columns\": " +
-           JsonSpread(f.showColumns) + ", \"draw_pixels\": " + JsonSpread(f.drawPixels) +
-           ", \"draw_pixels_downward\": " + JsonSpread(f.drawPixelsDownward) +
-           ", \"draw_pixels_transposed\": " + JsonSpread(f.drawPixelsTransposed) +
-           ", \"peak_resident_kib\": " + std::to_string(f.peakResidentKib) + "}";
+           JsonNumber(f.freeOverClassic) + ", \"peak_resident_kib\": " + std::to_string(f.peakResidentKib) + "}";
+}
+
+// The free view against the reference as a JSON array, one object per window size.
+std::string JsonVersus(const std::vector<VersusFigures>& all)
+{
+    std::string json = "[";
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const VersusFigures& v = all[i];
+        json += std::string(i == 0 ? "" : ",") + "\n    {\"width\": " + std::to_string(v.width) + ", \"height\": " +
+                std::to_string(v.height) + ", \"threads\": " + std::to_string(v.threads) + ", \"distances\": [";
+        for (int d = 0; d < kVersusDistanceCount; ++d) {
+            json += std::string(d == 0 ? "" : ",") + "\n      {\"distance\": " + JsonNumber(kVersusDistances[d]) +
+                    ", \"free_frame\": " + JsonSpread(v.freeFrame[d]) + ", \"free_fill\": " + JsonSpread(v.freeFill[d]) +
+                    ", \"free_show\": " + JsonSpread(v.freeShow[d]) + ", \"free_present\": " +
+                    JsonSpread(v.freePresent[d]) + ",\n       \"reference_frame\": " + JsonSpread(v.referenceFrame[d]) +
+                    ", \"reference_fill\": " + JsonSpread(v.referenceFill[d]) + ", \"reference_show\": " +
+                    JsonSpread(v.referenceShow[d]) + ", \"reference_present\": " + JsonSpread(v.referencePresent[d]) +
+                    ", \"free_over_reference\": " + JsonNumber(v.freeOverReference[d]) + "}";
+        }
+        json += "],\n     \"show\": {";
+        for (int way = 0; way < kShowWays; ++way) {
+            json += std::string(way == 0 ? "" : ", ") + "\"" + kShowWayNames[way].key + "\": " + JsonSpread(v.show[way]);
+        }
+        json += "}}";
+    }
+    return json + "]";
 }
 
 } // namespace
@@ -233,7 +287,7 @@ void PrintReport(const BenchmarkReport& report)
     const std::vector<ProgramFigures>& all = report.figures;
     const FastPathFigures& fast = report.fastPath;
     const MachineLoad& load = report.load;
-    const unsigned cpus = std::thread::hardware_concurrency();
+    const unsigned cpus = static_cast<unsigned>(ProcessorCount());
     const int frames = all.empty() ? fast.frames : all.front().frames;
     const bool offscreen = all.empty() ? fast.offscreen : all.front().offscreen;
     const char* renderer = all.empty() ? fast.renderer : all.front().renderer;
@@ -251,6 +305,7 @@ void PrintReport(const BenchmarkReport& report)
     if (fast.measured) {
         PrintFastPath(fast);
     }
+    PrintVersus(report.versus);
 }
 
 // The machine, every figure of every program, the fast path's.
@@ -264,13 +319,14 @@ bool WriteJsonReport(const BenchmarkReport& report, const std::string& path)
     const bool offscreen = all.empty() ? fast.offscreen : all.front().offscreen;
     json << "{\n  \"units\": \"milliseconds unless named otherwise\",\n";
     json << "  \"machine\": {\"processor\": " << JsonString(report.processor)
-         << ", \"cpus\": " << std::thread::hardware_concurrency() << ", \"opengl\": " << JsonString(renderer)
+         << ", \"cpus\": " << static_cast<unsigned>(ProcessorCount()) << ", \"opengl\": " << JsonString(renderer)
          << ", \"window\": " << JsonString(offscreen ? "off-screen" : "real")
          << ", \"load_average_start\": " << JsonNumber(load.start) << ", \"load_average_end\": "
          << JsonNumber(load.end) << "},\n";
     json << "  \"frames_per_lap\": " << report.settings.frames << ",\n  \"startup_repeats\": "
          << report.settings.repeats << ",\n";
     json << "  \"fast_path\": " << (fast.measured ? JsonFastPath(fast) : std::string("null")) << ",\n";
+    json << "  \"versus_reference\": " << JsonVersus(report.versus) << ",\n";
     json << "  \"programs\": {\n";
     for (std::size_t i = 0; i < all.size(); ++i) {
         const ProgramFigures& f = all[i];

@@ -8,6 +8,7 @@
 #include "gorsk/program.h"
 #include "tools/benchmark/fast_path.h"
 #include "tools/benchmark/measure.h"
+#include "tools/benchmark/versus.h"
 
 // The machine's load average before the first program is measured and after the last.
 struct MachineLoad {
@@ -16,11 +17,12 @@ struct MachineLoad {
 };
 
 // Everything one run reports: the programs measured in order with their figures, the fast path's
-// (measured or not), how the run was made and on what machine.
+// (measured or not), the free view against the reference renderer, how the run was made and on what machine.
 struct BenchmarkReport {
     std::vector<const ProgramDescription*> programs;
     std::vector<ProgramFigures> figures; // one per program, in the same order
     FastPathFigures fastPath;
+    std::vector<VersusFigures> versus; // the free view against the reference, one per window size
     BenchmarkSettings settings;
     std::string processor;
     MachineLoad load;

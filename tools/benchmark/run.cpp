@@ -10,6 +10,9 @@
 
 namespace {
 
+// The window sizes the free view is measured against the reference in.
+constexpr int kVersusSizes[][2] = {{640, 480}, {1280, 720}};
+
 // The child's exit codes: its figures were sent, or they were not.
 constexpr int kChildReported = 0;
 constexpr int kChildFailed = 1;
@@ -77,6 +80,14 @@ bool RunBenchmark(const std::vector<const ProgramDescription*>& programs, bool f
         if (!report->fastPath.measured) {
             *error = std::string("flyscape's fast path: ") + report->fastPath.failure;
             return false;
+        }
+        for (const auto& size : kVersusSizes) {
+            report->versus.push_back(MeasureInChild<VersusFigures>(
+                [&] { return MeasureVersusReference(settings, size[0], size[1]); }));
+            if (!report->versus.back().measured) {
+                *error = std::string("the free view against the reference: ") + report->versus.back().failure;
+                return false;
+            }
         }
     }
     report->load.end = LoadAverage();

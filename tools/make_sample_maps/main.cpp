@@ -1,6 +1,8 @@
 // Writes the sample maps both programs fly over: a 513 x 513 height.bmp (grey, so red carries
 // the height) and a matching color.bmp of water, sand, grass, rock and snow, lit from the upper
-// left. Deterministic: the same files every run.
+// left. The maps tile: near each edge the terrain is blended with the terrain across it, so maps
+// repeated side by side (as flyscape repeats them) meet without a seam. Deterministic: the same
+// files every run.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +39,9 @@ constexpr double kLightX = -1.0;
 constexpr double kLightY = -1.0;
 constexpr double kLightZ = 1.2;
 constexpr double kAmbient = 0.45;
+// How far in from each edge the terrain is blended with the terrain across it, in cells: at the
+// edge half and half, nothing from here on, so the middle of the maps is the noise itself.
+constexpr double kSeamBand = 48.0;
 // Vertical exaggeration of the normals, so small hills still catch the light.
 constexpr double kNormalScale = 1.5;
 // Exit codes: written, a file or the folder could not be written (a wrong command line:
@@ -48,8 +53,9 @@ constexpr const char* kHelp =
     "Usage: gorsk-make-sample-maps [FOLDER]\n"
     "\n"
     "Writes the sample maps voxelscape and paintscape fly over, FOLDER/height.bmp and\n"
-    "FOLDER/color.bmp (513 x 513 Windows bitmaps of an island landscape), into FOLDER\n"
-    "(default: this folder), making the folder if it is missing. The same files every run.\n"
+    "FOLDER/color.bmp (513 x 513 Windows bitmaps of an island landscape that tiles: maps\n"
+    "repeated side by side meet without a seam), into FOLDER (default: this folder), making\n"
+    "the folder if it is missing. The same files every run.\n"
     "\n"
     "  --help     show this help\n"
     "  --version  show the version\n"
@@ -88,7 +94,51 @@ double ValueNoise(double x, double y, int octave)
     return top * (1 - sy) + bottom * sy;
 }
 
-// Heights 0..255 for every cell, row-major with the row slowest.
+// The summed octaves of noise at (x, y): the raw terrain, defined everywhere.
+double Fractal(double x, double y)
+{
+    double sum = 0.0;
+    double amplitude = 1.0;
+    double cell = kCoarsestCell;
+    for (int octave = 0; octave < kOctaves; ++octave) {
+        sum += amplitude * ValueNoise(x / cell, y / cell, octave);
+        amplitude *= kPersistence;
+        cell /= 2.0;
+    }
+    return sum;
+}
+
+// The share of the terrain across the seam mixed in at a distance from it (in cells): half at the
+// seam, falling smoothly to none kSeamBand cells in.
+double SeamShare(double distance)
+{
+    const double t = std::clamp(distance / kSeamBand, 0.0, 1.0);
+    return 0.5 * (1.0 - t * t * (3.0 - 2.0 * t));
+}
+
+// The raw terrain made to repeat across the vertical seam (between the last column and the first):
+// each cell mixed with the cell one map width across the nearer edge.
+double TiledAcross(double x, double y)
+{
+    const double toLeft = x + 0.5;
+    const double toRight = kSide - 0.5 - x;
+    const bool left = toLeft < toRight;
+    const double share = SeamShare(left ? toLeft : toRight);
+    return (1.0 - share) * Fractal(x, y) + share * Fractal(left ? x + kSide : x - kSide, y);
+}
+
+// The same across the horizontal seam too: the map repeats both ways.
+double Tiled(double x, double y)
+{
+    const double toTop = y + 0.5;
+    const double toBottom = kSide - 0.5 - y;
+    const bool top = toTop < toBottom;
+    const double share = SeamShare(top ? toTop : toBottom);
+    return (1.0 - share) * TiledAcross(x, y) + share * TiledAcross(x, top ? y + kSide : y - kSide);
+}
+
+// Heights 0..255 for every cell, row-major with the row slowest: the tiled terrain scaled by the
+// raw terrain's own range over the map.
 std::vector<int> MakeHeights()
 {
     std::vector<double> raw(kSide * kSide);
@@ -96,22 +146,15 @@ std::vector<int> MakeHeights()
     double highest = -1e9;
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
-            double sum = 0.0;
-            double amplitude = 1.0;
-            double cell = kCoarsestCell;
-            for (int octave = 0; octave < kOctaves; ++octave) {
-                sum += amplitude * ValueNoise(x / cell, y / cell, octave);
-                amplitude *= kPersistence;
-                cell /= 2.0;
-            }
-            raw[y * kSide + x] = sum;
+            const double sum = Fractal(x, y);
+            raw[y * kSide + x] = Tiled(x, y);
             lowest = std::min(lowest, sum);
             highest = std::max(highest, sum);
         }
     }
     std::vector<int> heights(kSide * kSide);
     for (int i = 0; i < kSide * kSide; ++i) {
-        const double t = (raw[i] - lowest) / (highest - lowest);
+        const double t = std::clamp((raw[i] - lowest) / (highest - lowest), 0.0, 1.0);
         const int h = static_cast<int>(std::lround(std::pow(t, kShapeExponent) * kMaxHeight));
         heights[i] = std::max(h, kWaterLevel);
     }
@@ -140,7 +183,8 @@ Rgb GroundColour(int height, double slope)
     return {240, 240, 245};
 }
 
-// Colours for every cell: ground colour times the light falling on its slope (water unlit).
+// Colours for every cell: ground colour times the light falling on its slope (water unlit), the
+// slope at an edge taken across it, as the maps repeat.
 std::vector<Rgb> MakeColours(const std::vector<int>& heights)
 {
     const double lightLength = std::sqrt(kLightX * kLightX + kLightY * kLightY + kLightZ * kLightZ);
@@ -148,7 +192,7 @@ std::vector<Rgb> MakeColours(const std::vector<int>& heights)
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
             const auto at = [&](int cx, int cy) {
-                return heights[std::clamp(cy, 0, kSide - 1) * kSide + std::clamp(cx, 0, kSide - 1)];
+                return heights[((cy + kSide) % kSide) * kSide + (cx + kSide) % kSide];
             };
             const double dx = (at(x + 1, y) - at(x - 1, y)) / 2.0;
             const double dy = (at(x, y + 1) - at(x, y - 1)) / 2.0;
