@@ -384,7 +384,8 @@ test('flyscape: the voxel look lies over the canvas as pixels, the watercolour l
     assert.deepEqual(voxel.over, voxel.canvas, 'exactly over it');
     const pixels = await canvasPixels(page);
     await page.locator('#canvas').click();
-    await page.keyboard.press('Tab');
+    // T switches the look in a browser, where Tab moves the focus.
+    await page.keyboard.press('t');
     const status = await runStatus(page);
     await waitForFrames(page, status.framesShown + kSettleFrames);
     assert.equal((await boxes()).shown, false, 'the watercolour look is drawn with WebGL, on the canvas itself');
