@@ -55,6 +55,11 @@ constexpr int kFixedDistanceBits = 5;
 constexpr uint32_t kDeflateMethod = 8;
 constexpr uint32_t kPresetDictionary = 0x20;
 constexpr uint32_t kHeaderCheck = 31;
+constexpr uint32_t kMethodMask = 0x0F; // the method's bits of the header's first byte
+constexpr uint32_t kHeaderByteBase = 256;
+// A table entry of a code: the symbol above the code's length in the low bits.
+constexpr int kEntryLengthBits = 4;
+constexpr uint16_t kEntryLengthMask = (1u << kEntryLengthBits) - 1;
 // Block types.
 constexpr uint32_t kStoredBlock = 0;
 constexpr uint32_t kFixedBlock = 1;
@@ -150,7 +155,7 @@ bool BuildCode(HuffmanCode& code, const uint8_t* lengths, int symbols)
         for (int bit = 0; bit < length; ++bit) {
             reversed |= ((value >> bit) & 1u) << (length - 1 - bit);
         }
-        const auto entry = static_cast<uint16_t>((s << 4) | length);
+        const auto entry = static_cast<uint16_t>((s << kEntryLengthBits) | length);
         for (uint32_t at = reversed; at < (1u << HuffmanCode::kFastBits); at += 1u << length) {
             code.fast[at] = entry;
         }
@@ -185,8 +190,8 @@ int LongSymbol(const HuffmanCode& code, uint64_t bits, int* length)
 int DecodeSymbol(Inflater& f, const HuffmanCode& code)
 {
     const uint16_t entry = code.fast[f.bits & ((1u << HuffmanCode::kFastBits) - 1)];
-    int length = entry & 15;
-    int symbol = entry >> 4;
+    int length = entry & kEntryLengthMask;
+    int symbol = entry >> kEntryLengthBits;
     if (entry == 0) {
         symbol = LongSymbol(code, f.bits, &length);
         if (symbol < 0) {
@@ -278,7 +283,8 @@ bool ReadStreamHeader(Inflater& f)
     if (!TakeBits(f, 8, &method) || !TakeBits(f, 8, &flags)) {
         return false;
     }
-    if ((method * 256 + flags) % kHeaderCheck != 0 || (flags & kPresetDictionary) != 0 || (method & 15u) != kDeflateMethod) {
+    if ((method * kHeaderByteBase + flags) % kHeaderCheck != 0 || (flags & kPresetDictionary) != 0 ||
+        (method & kMethodMask) != kDeflateMethod) {
         return false;
     }
     f.stage = Stage::kBlockHead;
@@ -371,8 +377,8 @@ bool DecodeCoded(Inflater& f)
     // code does not hold or one that runs past the input's end.
     const auto decode = [&](const HuffmanCode& code, int* symbol) {
         const uint16_t entry = code.fast[bits & kFastMask];
-        int length = entry & 15;
-        *symbol = entry >> 4;
+        int length = entry & kEntryLengthMask;
+        *symbol = entry >> kEntryLengthBits;
         if (entry == 0) {
             *symbol = LongSymbol(code, bits, &length);
             if (*symbol < 0) {
