@@ -59,7 +59,8 @@ std::shared_ptr<LoadJob> FinishedLoad(MapsLoad& load)
     if (load.job == nullptr) {
         return nullptr;
     }
-    if (!load.threaded && ++load.looks >= 2 && !load.job->done.load()) {
+    ++load.looks;
+    if (!load.threaded && load.looks >= 2 && !load.job->done.load()) {
         RunJob(*load.job);
     }
     if (!load.job->done.load()) {
