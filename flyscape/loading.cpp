@@ -10,10 +10,10 @@
 
 namespace {
 
-// How much of a load is done as each of LoadFlyMaps' steps begins (reading the heights, the
-// colours, making the copies, done): each share is about that step's part of the time an
-// 8192 x 8192 pair of PNG maps takes.
-constexpr float kShareAtStep[] = {0.0f, 0.2f, 0.55f, 1.0f};
+// How much of a load is done as each of LoadFlyMaps' steps begins (reading the heights, the rest
+// of the colours, making the copies, done): each share is about that step's part of the time an
+// 8192 x 8192 pair of PNG maps takes, both pictures read at once.
+constexpr float kShareAtStep[] = {0.0f, 0.7f, 0.85f, 1.0f};
 constexpr int kLastStep = kLoadDone;
 
 // The job's maps read (both pictures at once and the coarser copies on every processor, where
