@@ -61,6 +61,10 @@ bool PressKey(FlyscapeState& fly, int32_t key)
     case kKeySpace:
         fly.hand.autopilot = !fly.hand.autopilot;
         break;
+    case LetterKey('T'):
+        // T switches the look as Tab does (in a browser, Tab moves the focus between the page's controls).
+        fly.hand.switches.push_back(kKeyTab);
+        break;
     case LetterKey('G'):
         fly.settings.smoothGround = !fly.settings.smoothGround;
         break;

@@ -1,12 +1,14 @@
 // flyscape's files: screenshots, recordings and the maps, each with its one line for the person.
 #include "flyscape/files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "flyscape/flyscape.h"
@@ -26,8 +28,14 @@ namespace {
 
 // Bytes per pixel of a screenshot: red, green, blue.
 constexpr int kRgbChannels = 3;
+// What a recorded flight's file name ends with (in any case).
+constexpr const char* kFlightEnding = ".path";
 // The file made and removed again in a shots folder to learn whether it takes files.
 constexpr const char* kWriteCheckName = ".flyscape-write-check";
+// While the first maps are read on a thread of their own the frame loop has only their progress
+// to show: after the first frame it pauses this long a frame (about 60 frames a second), leaving
+// the processors to the reading.
+constexpr int kProgressFramePauseMs = 15;
 
 // The maps of a folder when it has both, else false.
 bool MapsOf(const std::string& folder, std::string* heightPath, std::string* colorPath)
@@ -75,7 +83,7 @@ void FreeMapsFromGrids(const TerrainMaps& grids, FlyMaps& maps)
 
 // New maps taken: the camera lifted above their ground, their files kept for F5, the classic
 // grids read from them again when the classic view shows (else when it is next asked for); grids
-// that cannot be read leave the free view.
+// that cannot be read leave the free view. The maps are named where the platform names them.
 void TakeNewMaps(FlyscapeState& fly, const std::string& heightPath, const std::string& colorPath)
 {
     TellReliefNote(fly);
@@ -87,6 +95,37 @@ void TakeNewMaps(FlyscapeState& fly, const std::string& heightPath, const std::s
         fly.classicView = false;
         Tell(fly, fly.classicRefusal);
     }
+    NoticeMapsFlown(heightPath.c_str(), colorPath.c_str());
+}
+
+// A file of a recorded flight, by its ending.
+bool IsFlightFile(const std::string& path)
+{
+    std::string ending = std::filesystem::path(path).extension().string();
+    for (char& c : ending) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return ending == kFlightEnding;
+}
+
+// The dropped flight replayed from its first frame, or why it cannot be, the flight going on.
+void ReplayDroppedFlight(FlyscapeState& fly, const std::string& path)
+{
+    std::vector<PathFrame> frames;
+    std::string error;
+    if (!ReadFlightPath(path, &frames, &error)) {
+        Tell(fly, error + "; the flight goes on");
+        return;
+    }
+    fly.replay = std::move(frames);
+    fly.replayNext = 0;
+    Tell(fly, "replaying " + path + " (" + std::to_string(fly.replay.size()) + " frames)");
+}
+
+// The name a file written for the person reaches them under: a download's file name, else its path.
+std::string WrittenName(const std::string& path)
+{
+    return WrittenFilesAreDownloads() ? std::filesystem::path(path).filename().string() : path;
 }
 
 // The file's name without its folder, for the person.
@@ -146,7 +185,8 @@ void WriteScreenshot(FlyscapeState& fly)
     const RgbImage image = ReadBackWindow();
     const std::string path = FreshPath(fly.options.shotsFolder, ".png");
     if (WritePngFile(path, image.pixels.data(), image.width, image.height, kRgbChannels)) {
-        Tell(fly, "screenshot written to " + path);
+        Tell(fly, std::string("screenshot ") + (WrittenFilesAreDownloads() ? "downloaded as " : "written to ") +
+                      WrittenName(path));
         OfferWrittenFile(path.c_str());
     } else {
         Tell(fly, "cannot write a screenshot into " + fly.options.shotsFolder + " (is it a folder you may write to?)");
@@ -189,7 +229,8 @@ void SwitchRecording(FlyscapeState& fly)
     Recording& recording = fly.recording;
     if (recording.file.is_open()) {
         recording.file.close();
-        Tell(fly, "flight recorded in " + recording.path);
+        Tell(fly, std::string("flight recorded ") + (WrittenFilesAreDownloads() ? "and downloaded as " : "in ") +
+                      WrittenName(recording.path));
         OfferWrittenFile(recording.path.c_str());
         return;
     }
@@ -200,7 +241,8 @@ void SwitchRecording(FlyscapeState& fly)
         return;
     }
     recording.file << PathHeader();
-    Tell(fly, "recording the flight into " + recording.path + " (F9 stops)");
+    Tell(fly, WrittenFilesAreDownloads() ? std::string("recording the flight (F9 again stops and downloads it)")
+                                         : "recording the flight into " + recording.path + " (F9 stops)");
 }
 
 // A line, when the file is open.
@@ -323,6 +365,9 @@ void TakeLoadedMaps(FlyscapeState& fly)
     const LoadPurpose purpose = fly.load.purpose;
     const std::shared_ptr<LoadJob> job = FinishedLoad(fly.load);
     if (job == nullptr) {
+        if (LoadUnderWay(fly.load) && fly.load.threaded && fly.load.looks > 1 && AwaitingFirstMaps(fly)) {
+            SleepMilliseconds(kProgressFramePauseMs);
+        }
         return;
     }
     if (!job->read) {
@@ -339,6 +384,7 @@ void TakeLoadedMaps(FlyscapeState& fly)
         PathFrame start = FrameOf(fly);
         start.camera = StartingFrame(fly).camera;
         ApplyFrame(fly, start);
+        NoticeMapsFlown(fly.heightPath.c_str(), fly.colorPath.c_str());
         return;
     }
     TakeNewMaps(fly, job->heightPath, job->colorPath);
@@ -354,6 +400,10 @@ void LoadDroppedMaps(FlyscapeState& fly)
 {
     std::vector<std::string> paths = std::move(fly.dropped);
     fly.dropped.clear();
+    if (paths.size() == 1 && IsFlightFile(paths.front())) {
+        ReplayDroppedFlight(fly, paths.front());
+        return;
+    }
     if (RefusedWhileLoading(fly, LoadPurpose::kDrop)) {
         return;
     }

@@ -1,6 +1,7 @@
-// flyscape's files: screenshots and recorded flights written into the shots folder, and the maps
-// flown (found at the start, dropped on the window, read again), read off the frame loop. Each
-// tells the person in one line, on stderr and in the window, what it did or why it could not.
+// flyscape's files: screenshots and recorded flights written into the shots folder (in a browser,
+// downloads), the maps flown (found at the start, dropped on the window, read again), read off the
+// frame loop, and flights dropped to replay. Each tells the person in one line, on stderr and in the
+// window, what it did or why it could not.
 #pragma once
 
 #include <fstream>
@@ -57,7 +58,7 @@ void StartFirstMaps(FlyscapeState& fly);
 // Once a load is through: maps read are flown (the first with the camera at the flight's start,
 // later ones with the camera lifted above their ground) and told; a refusal is told and keeps the maps
 // flown so far, except for the first maps, whose refusal ends the program (its one line, exit 1).
-// Nothing while the load is under way.
+// While the first maps are still read (on a thread) it pauses the frame a little, for the reading.
 void TakeLoadedMaps(FlyscapeState& fly);
 
 // The maps of a folder for the free view: its height and colour pictures at any size, or, when
@@ -71,10 +72,11 @@ void LoadFreeMaps(FlyscapeState& fly, const char* mapsFolder);
 // with why in fly.classicRefusal (one line naming the file), when either cannot be read.
 bool ReadClassicGrids(FlyscapeState& fly);
 
-// The maps of the drop under way: one folder (or one file, as FindMapsInFolder takes it), or two
-// files (the one whose name holds "height" is the height map, else the first dropped), read off the
-// frame loop while the flight goes on. A refusal says why and keeps the maps flown so far; so does
-// a drop while maps are being read.
+// The drop under way: one recorded flight (a file ending ".path"), replayed from its first frame;
+// else its maps: one folder (or one file, as FindMapsInFolder takes it), or two files (the one
+// whose name holds "height" is the height map, else the first dropped), read off the frame loop
+// while the flight goes on. A refusal says why and keeps the flight and the maps flown so far; so
+// does a drop of maps while maps are being read.
 void LoadDroppedMaps(FlyscapeState& fly);
 
 // Tells (on stderr and in the window) of the maps' assumed relief, when they have one.

@@ -57,7 +57,7 @@ constexpr HelpLine kHelp[] = {
     {"wheel", "speed"},
     {"+ / -", "draw distance"},
     {"V / B", "visibility: farther or nearer haze"},
-    {"Tab", "voxel or watercolour look"},
+    {"Tab or T", "voxel or watercolour look"},
     {"L", "level of detail"},
     {"C", "clamped or wrapped edge"},
     {"G", "smooth or blocky ground"},

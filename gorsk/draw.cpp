@@ -1,7 +1,9 @@
 // The toolkit's drawing operations: each issues a fixed sequence of OpenGL 1.1 immediate-mode
-// calls (after the points Plot may hold back, FlushPoints), keeps no state of its own and asks
-// OpenGL for no errors. The points themselves and ClearColor are each target's own (gorsk/target.h),
-// told the projection and the point size from here.
+// calls (after the points Plot may hold back: FlushPoints, or SettlePoints where only later
+// drawing changes), keeps no state of its own and asks OpenGL for no errors. The points themselves
+// and ClearColor are each target's own (gorsk/target.h), told the projection, the point size, the
+// clears and the blending from here; where a target holds the window's picture in memory (a
+// browser), it draws the capture and its sprites there instead.
 #include <GL/gl.h>
 
 #include <cmath>
@@ -32,7 +34,7 @@ float PointSizeDrawn(float size)
 // Projection width x height with y down; depth test off; the viewport stays as it is.
 void SetOrtho2D(int32_t width, int32_t height)
 {
-    FlushPoints();
+    SettlePoints();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, static_cast<double>(width), static_cast<double>(height), 0.0, -kOrthoDepth, kOrthoDepth);
@@ -46,7 +48,7 @@ void SetOrtho2D(int32_t width, int32_t height)
 // other size reaches OpenGL as given.
 void PointSize(float size)
 {
-    FlushPoints();
+    SettlePoints();
     glPointSize(PointSizeDrawn(size));
     NoticePointSize(PointSizeDrawn(size));
 }
@@ -54,14 +56,19 @@ void PointSize(float size)
 // Clears colour and depth (mask 0x4100).
 void ClearScreen()
 {
-    FlushPoints();
+    SettlePoints();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    NoticeClear();
 }
 
 // Copies the lower-left size x size square of the back buffer into level 0 of texture (mode 0
 // RGB, mode 1 luminance, other modes nothing), then resets the full-window viewport.
 void CopyScreenToTexture(int32_t texture, int32_t size, int32_t mode)
 {
+    if (CopyHeldPictureToTexture(texture, size, mode)) {
+        glViewport(0, 0, Screen().width, Screen().height);
+        return;
+    }
     FlushPoints();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     if (mode == kCopyRgb) {
@@ -77,6 +84,9 @@ void CopyScreenToTexture(int32_t texture, int32_t size, int32_t mode)
 // upright. Leaves colour white, texturing off, texture 0 bound and the modelview restored.
 void DrawSprite(int32_t texture, float x, float y, float angle, float width, float height, float alpha)
 {
+    if (DrawSpriteIntoHeldPicture(texture, x, y, angle, width, height, alpha)) {
+        return;
+    }
     FlushPoints();
     glPushMatrix();
     glEnable(GL_TEXTURE_2D);
@@ -105,17 +115,19 @@ void DrawSprite(int32_t texture, float x, float y, float angle, float width, flo
 // Later drawing adds source colour times source alpha.
 void BlendAdditive()
 {
-    FlushPoints();
+    SettlePoints();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
+    NoticeBlend(true);
 }
 
 // Blending off; depth writes on.
 void BlendOff()
 {
-    FlushPoints();
+    SettlePoints();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    NoticeBlend(false);
 }
 
 // Finishes the frame's commands and presents the back buffer; or presents the window's frame in

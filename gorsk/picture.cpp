@@ -132,7 +132,7 @@ void DrawPicture(int32_t texture, int32_t width, int32_t height, bool transposed
 // defaults afterwards.
 void CopyPictureToTexture(int32_t texture, const uint32_t* pixels, int32_t size, int32_t rowLength)
 {
-    FlushPoints();
+    SettlePoints();
     const auto side = static_cast<std::size_t>(size > 0 ? size : 0);
     pictures.rgb.resize(side * side * kRgbBytes);
     unsigned char* out = pictures.rgb.data();
@@ -150,4 +150,5 @@ void CopyPictureToTexture(int32_t texture, const uint32_t* pixels, int32_t size,
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, pictures.rgb.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, kWordAlignment);
     glViewport(0, 0, Screen().width, Screen().height);
+    NoticeTexturePicture(texture, pixels, size, rowLength);
 }

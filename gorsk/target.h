@@ -27,10 +27,17 @@ void SetColor(float red, float green, float blue, float alpha);
 // pixel reaches OpenGL.
 void Plot(int32_t x, int32_t y);
 
-// Hands OpenGL the points Plot still holds back, then sets OpenGL's colour to SetColor's last; every
-// other toolkit operation calls it first, and so must code that calls OpenGL itself after plotting.
-// On a desktop nothing is ever held back and it makes no OpenGL call.
+// Hands OpenGL the points Plot still holds back (in a browser, the whole picture held in memory,
+// see NoticeClear), then sets OpenGL's colour to SetColor's last; every other toolkit operation
+// that draws into the window, reads it or hands OpenGL a texture calls it first, and so must code
+// that calls OpenGL itself after plotting. On a desktop nothing is ever held back and it makes no
+// OpenGL call.
 void FlushPoints();
+
+// What operations that only change how later drawing is done (the projection, the point size,
+// blending, a texture's picture) call first instead of FlushPoints: the points plotted so far are
+// drawn as they were plotted, but a picture held in memory stays held. On a desktop nothing.
+void SettlePoints();
 
 // ---------------------------------------------------------------------------------------------
 // What the toolkit's own operations tell the target or ask of it
@@ -42,6 +49,32 @@ void NoticePointProjection(int32_t width, int32_t height);
 
 // Later points are size pixels wide, as glPointSize was handed it (PointSizeDrawn's size).
 void NoticePointSize(float size);
+
+// ClearScreen has just cleared the window with OpenGL. In a browser the window's picture is then
+// held in memory, the clear colour in every pixel, and points, captures of it and sprites of such
+// captures are drawn there by the processor (software WebGL takes longer to fill paintscape's six
+// full-window layers than the processor does), until an operation calls FlushPoints: the picture
+// then reaches OpenGL as one upload and one quad (none while it is still only the clear colour).
+// On a desktop nothing.
+void NoticeClear();
+
+// Later sprites are added (source times its alpha) or, false, written as they are.
+void NoticeBlend(bool additive);
+
+// CopyScreenToTexture's copy of the lower-left size x size pixels into level 0 of the texture, done
+// from the picture held in memory: true when the target has done it all (in a browser, while it
+// holds the picture, for mode 0, RGB), false for OpenGL to copy its frame buffer. Either way the
+// texture is left bound.
+bool CopyHeldPictureToTexture(int32_t texture, int32_t size, int32_t mode);
+
+// CopyPictureToTexture has defined level 0 of the bound texture, RGB, from size x size pixels
+// (rowLength words apart, rows from the bottom): a browser keeps them for sprites drawn in memory.
+void NoticeTexturePicture(int32_t texture, const uint32_t* pixels, int32_t size, int32_t rowLength);
+
+// DrawSprite drawn into the picture held in memory: true when the target has drawn it (in a
+// browser, while it holds the picture, for a texture it keeps, turned by a multiple of 90 degrees
+// under the current 2D projection), false for OpenGL to draw it.
+bool DrawSpriteIntoHeldPicture(int32_t texture, float x, float y, float angle, float width, float height, float alpha);
 
 // Mipmaps for TextureFromImage's filter mode 2: defines level 0 of the bound 2D texture from
 // width x height RGBA texels (4 bytes each, rows packed) and every smaller level down to 1 x 1,

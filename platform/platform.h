@@ -98,6 +98,26 @@ bool AskYesNo(const char* text, const char* caption);
 // files live only in the page, the page offers it as a download.
 void OfferWrittenFile(const char* path);
 
+// True where the files a program writes for the user reach them only as downloads (a browser): its
+// messages then name the download, not the path it was written to. False on a desktop.
+bool WrittenFilesAreDownloads();
+
+// Called when a program starts flying the maps of these two files (at its start, or a drop or a
+// fresh reading it took). A desktop does nothing; in a browser the page names them beside the
+// canvas and starts its next run over them.
+void NoticeMapsFlown(const char* heightPath, const char* colorPath);
+
+// How a message about a map of the folder a program read its maps from names that folder and
+// what it advises. Desktop: "in FOLDER", and to run the map checker (the companion tool named
+// checker) on it where the person has it (CompanionToolCommand), else nothing. Browser: the page
+// wrote the maps chosen on it into a folder of its own, which means nothing to the person: the
+// maps are named as chosen on the page, and the advice is to choose Windows bitmaps there.
+struct MapsFolderWords {
+    std::string where;  // "in /home/me/maps"
+    std::string advice; // "run 'gorsk-mapcheck /home/me/maps' to check the maps", or ""
+};
+MapsFolderWords WordsForMapsFolder(const std::string& folder, const char* checker);
+
 // ---------------------------------------------------------------------------------------------
 // Display mode and window
 

@@ -187,16 +187,16 @@ void TellUnreadableMaps(const TerrainMaps& maps, const char* folder)
     if (folderName.size() > 1 && (folderName.back() == '/' || folderName.back() == '\\')) {
         folderName.pop_back();
     }
-    const std::string checker = CompanionToolCommand(kMapCheckTool);
-    const std::string check = checker.empty() ? "" : " (run '" + checker + " " + folderName + "' to check the maps)";
+    const MapsFolderWords words = WordsForMapsFolder(folderName, kMapCheckTool);
+    const std::string check = words.advice.empty() ? "" : " (" + words.advice + ")";
     std::string lines;
     for (const MapFile& file : files) {
         if (file.load->failure == PictureFailure::kNone) {
             continue;
         }
         const std::string what = file.load->failure == PictureFailure::kMissing
-                                     ? std::string(file.name) + " is missing in " + folderName
-                                     : std::string(file.name) + " in " + folderName + " cannot be read (" +
+                                     ? std::string(file.name) + " is missing " + words.where
+                                     : std::string(file.name) + " " + words.where + " cannot be read (" +
                                            PictureFailureText(*file.load) + ")";
         lines += (lines.empty() ? "" : "\n") + what + ", so " + file.ground + check;
     }

@@ -85,6 +85,8 @@ void LoadTerrainMapsIn(TerrainMaps& maps, const char* folder);
 // For each of height.bmp and color.bmp of folder that the last LoadTerrainMapsIn could not read,
 // one line told to the person (TellPerson: standard error, and a box where nobody reads it): the
 // file, its folder, why ("is missing", "permission denied", "is a folder", "not a Windows bitmap:
-// it is a PNG picture", ...), what the ground becomes, and to run gorsk-mapcheck on the folder
-// where the person has it (CompanionToolCommand). Says nothing when both were read. Changes nothing.
+// it is a PNG picture", ...), what the ground becomes, and what to do (WordsForMapsFolder): on a
+// desktop run gorsk-mapcheck on the folder where the person has it (CompanionToolCommand), in a
+// browser, whose page wrote the maps chosen on it, choose others there. Says nothing when both were
+// read. Changes nothing.
 void TellUnreadableMaps(const TerrainMaps& maps, const char* folder);

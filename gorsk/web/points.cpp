@@ -1,8 +1,11 @@
 // The toolkit's points for a browser: software WebGL takes 90 ms and more to rasterise a frame of
 // 100,000 points however they are handed to it, so the processor draws them into a frame in memory
-// of the window's size, pixel for pixel as OpenGL draws them (gorsk/point_frame.h), and each flush
-// hands WebGL the frame's written rows as one texture upload and one quad over the viewport that
-// covers exactly the pixels the points covered and leaves every other pixel as it was.
+// of the window's size, pixel for pixel as OpenGL draws them (gorsk/point_frame.h). From a clear
+// on, that frame is the window's picture itself, held in memory (sprites of captures of it are drawn
+// there too, sprites.cpp), and it reaches WebGL as one upload and one opaque quad when an operation
+// needs OpenGL to have it (FlushPoints). Points plotted once OpenGL has the picture are drawn into a
+// second frame, whose written rows each flush hands WebGL as one texture upload and one quad over the
+// viewport that covers exactly the pixels the points covered and leaves every other pixel as it was.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include "gorsk/gorsk.h"
 #include "gorsk/point_frame.h"
 #include "gorsk/target.h"
+#include "gorsk/web/held_picture.h"
 
 namespace {
 
@@ -49,6 +53,18 @@ struct FramedPoints {
     bool flushing = false;              // a flush is under way (the picture operations it calls flush first)
 } points;
 
+// The window's picture held in memory, from a clear to the next FlushPoints.
+struct HeldWindow {
+    bool held = false;        // frame is the window's picture; OpenGL's is only the clear colour
+    bool drawn = false;       // something beyond the clear colour was drawn into it
+    bool additive = false;    // sprites are added (BlendAdditive), else written
+    uint32_t clearWord = 0;   // the clear colour's bytes
+    PixelFrame frame;         // the window's size, rows from the bottom
+    int32_t texture = 0;      // what hands it over; 0 until needed
+    int32_t textureWidth = 0; // the largest frame it holds
+    int32_t textureHeight = 0;
+} window;
+
 // A sink over the frame, the frame sized to the window, for the current projection, point size and
 // colour; false, and no sink, before a window and a projection exist.
 bool StartSink()
@@ -58,11 +74,33 @@ bool StartSink()
     if (width <= 0 || height <= 0 || points.projectionWidth <= 0 || points.projectionHeight <= 0) {
         return false;
     }
+    if (window.held) {
+        window.drawn = true;
+        points.sink.emplace(window.frame, points.projectionWidth, points.projectionHeight, points.pointSize);
+        points.sink->SetColor(points.color[0], points.color[1], points.color[2], kCovered);
+        return true;
+    }
     if (points.frame.width != width || points.frame.height != height) {
         ResetPixelFrame(points.frame, width, height, kUncovered);
     }
     points.sink.emplace(points.frame, points.projectionWidth, points.projectionHeight, points.pointSize);
     points.sink->SetColor(points.color[0], points.color[1], points.color[2], kCovered);
+    return true;
+}
+
+// A picture texture that holds the frame: the one given, or a larger one made in its place (true).
+bool FitTexture(const PixelFrame& frame, int32_t* texture, int32_t* width, int32_t* height)
+{
+    if (frame.width <= *width && frame.height <= *height) {
+        return false;
+    }
+    if (*texture != 0) {
+        const auto name = static_cast<GLuint>(*texture);
+        glDeleteTextures(1, &name);
+    }
+    *texture = CreatePictureTexture(frame.width, frame.height);
+    *width = PictureTextureSide(frame.width);
+    *height = PictureTextureSide(frame.height);
     return true;
 }
 
@@ -72,14 +110,7 @@ bool StartSink()
 void ShowWrittenRows(int bottom, int top)
 {
     PixelFrame& frame = points.frame;
-    if (frame.width > points.textureWidth || frame.height > points.textureHeight) {
-        if (points.texture != 0) {
-            const auto name = static_cast<GLuint>(points.texture);
-            glDeleteTextures(1, &name);
-        }
-        points.texture = CreatePictureTexture(frame.width, frame.height);
-        points.textureWidth = PictureTextureSide(frame.width);
-        points.textureHeight = PictureTextureSide(frame.height);
+    if (FitTexture(frame, &points.texture, &points.textureWidth, &points.textureHeight)) {
         points.textureCovered = false;
     }
     // Texels covered by an earlier flush are uncovered by this upload, or they would show again.
@@ -105,7 +136,99 @@ void ShowWrittenRows(int bottom, int top)
               frame.pixels.begin() + static_cast<std::ptrdiff_t>(rowEnd), kUncovered);
 }
 
+// The held picture drawn opaque over the whole window with one upload and one quad, under a
+// projection of the window's own pixels; blending is off for it and comes back as it was.
+void HandOverHeldWindow()
+{
+    PixelFrame& frame = window.frame;
+    FitTexture(frame, &window.texture, &window.textureWidth, &window.textureHeight);
+    UploadPicture(window.texture, frame.pixels.data(), frame.width, frame.height, frame.width);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, static_cast<double>(frame.width), static_cast<double>(frame.height), 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    if (window.additive) {
+        glDisable(GL_BLEND);
+    }
+    const auto width = static_cast<float>(frame.width);
+    const auto height = static_cast<float>(frame.height);
+    DrawPicture(window.texture, frame.width, frame.height, false, 0.0f, 0.0f, width, height, kUnfaded);
+    if (window.additive) {
+        glEnable(GL_BLEND);
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 } // namespace
+
+// The clear colour's bytes, for the next clears.
+void KeepClearWord(uint32_t word)
+{
+    window.clearWord = word;
+}
+
+// The frame while it is the window's picture.
+PixelFrame* HeldPicture()
+{
+    return window.held ? &window.frame : nullptr;
+}
+
+// The next flush hands the picture over.
+void MarkHeldPictureDrawn()
+{
+    window.drawn = true;
+}
+
+// As SetOrtho2D last told it.
+void CurrentProjection(int32_t* width, int32_t* height)
+{
+    *width = points.projectionWidth;
+    *height = points.projectionHeight;
+}
+
+// As the last NoticeBlend said.
+bool SpritesAdditive()
+{
+    return window.additive;
+}
+
+// From now on the window's picture is held: the clear colour everywhere (OpenGL's is too), with no
+// point plotted before the clear left in either frame.
+void NoticeClear()
+{
+    points.sink.reset();
+    const int32_t width = Screen().width;
+    const int32_t height = Screen().height;
+    if (width <= 0 || height <= 0) {
+        window.held = false;
+        return;
+    }
+    ResetPixelFrame(window.frame, width, height, window.clearWord);
+    window.held = true;
+    window.drawn = false;
+}
+
+// For the sprites drawn into the held picture.
+void NoticeBlend(bool additive)
+{
+    window.additive = additive;
+}
+
+// Points plotted so far are written into the held picture; without one they go to OpenGL.
+void SettlePoints()
+{
+    if (window.held) {
+        points.sink.reset();
+        return;
+    }
+    FlushPoints();
+}
 
 // Remembered for the next sink.
 void NoticePointProjection(int32_t width, int32_t height)
@@ -144,20 +267,33 @@ void Plot(int32_t x, int32_t y)
     points.sink->Plot(x, y);
 }
 
-// The written rows shown with one upload and one quad, then OpenGL's colour as SetColor left it.
+// The held picture, or the written rows of points, shown with one upload and one quad, then
+// OpenGL's colour as SetColor left it.
 void FlushPoints()
 {
     if (points.flushing) {
         return;
     }
     points.flushing = true;
-    int bottom = 0;
-    int top = 0;
-    const bool written = points.sink && points.sink->TakeWrittenRows(&bottom, &top);
-    // The next Plot makes a new sink, for whatever projection, point size and window size hold then.
-    points.sink.reset();
-    if (written) {
-        ShowWrittenRows(bottom, top);
+    bool written = false;
+    if (window.held) {
+        // The points are in the held picture, which OpenGL now gets (unless it is only the clear
+        // colour, which OpenGL's clear has already drawn).
+        points.sink.reset();
+        window.held = false;
+        if (window.drawn) {
+            HandOverHeldWindow();
+            written = true;
+        }
+    } else {
+        int bottom = 0;
+        int top = 0;
+        written = points.sink && points.sink->TakeWrittenRows(&bottom, &top);
+        // The next Plot makes a new sink, for whatever projection, point size and window size hold then.
+        points.sink.reset();
+        if (written) {
+            ShowWrittenRows(bottom, top);
+        }
     }
     // The quad left OpenGL's colour white.
     if (written || points.colorSince) {

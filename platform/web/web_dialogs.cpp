@@ -1,8 +1,9 @@
 // What the user is shown or handed in a browser: page dialogs (the page's Module.gorskPage.ask and
-// .tell) with the caption, the text and the buttons of the desktop's boxes, and the files the
-// program writes, offered as downloads (.download), since they live only in the page. The program waits for the answer while
-// the browser goes on (ASYNCIFY), and carries on from the click itself, so what it does next (asking
-// for full screen) counts as the user's own doing.
+// .tell) with the caption, the text and the buttons of the desktop's boxes, the files the program
+// writes, offered as downloads (.download), since they live only in the page, and the maps flown,
+// named beside the canvas (.mapsFlown). The program waits for a dialog's answer while the browser
+// goes on (ASYNCIFY), and carries on from the click itself, so what it does next (asking for full
+// screen) counts as the user's own doing.
 #include <emscripten.h>
 
 #include "platform/platform.h"
@@ -36,6 +37,14 @@ EM_JS(void, OfferDownload, (const char* path), {
     }
 });
 
+// Tells the page the two files of the maps now flown (Module.gorskPage.mapsFlown).
+EM_JS(void, TellMapsFlown, (const char* heightPath, const char* colorPath), {
+    const page = Module["gorskPage"];
+    if (page && page.mapsFlown) {
+        page.mapsFlown(UTF8ToString(heightPath), UTF8ToString(colorPath));
+    }
+});
+
 } // namespace
 
 // Returns once the page's OK button is pressed (or Return or Escape is).
@@ -54,4 +63,22 @@ bool AskYesNo(const char* text, const char* caption)
 void OfferWrittenFile(const char* path)
 {
     OfferDownload(path);
+}
+
+// A page's files are downloads.
+bool WrittenFilesAreDownloads()
+{
+    return true;
+}
+
+// The page names them and flies them again at its next start.
+void NoticeMapsFlown(const char* heightPath, const char* colorPath)
+{
+    TellMapsFlown(heightPath, colorPath);
+}
+
+// The page's own folder means nothing to the user: the maps are the ones chosen on the page.
+MapsFolderWords WordsForMapsFolder(const std::string& /*folder*/, const char* /*checker*/)
+{
+    return {"among the maps chosen on the page", "choose two Windows bitmaps (.bmp) on the page"};
 }

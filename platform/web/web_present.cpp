@@ -37,10 +37,12 @@ EM_JS(void, PutPixelsOverCanvas, (const void* pixels, int width, int height), {
         over.width = width;
         over.height = height;
     }
+    // The canvas's shown size to the fraction of a pixel (the page may scale it to any).
+    const box = canvas.getBoundingClientRect();
     over.style.left = canvas.offsetLeft + "px";
     over.style.top = canvas.offsetTop + "px";
-    over.style.width = canvas.offsetWidth + "px";
-    over.style.height = canvas.offsetHeight + "px";
+    over.style.width = box.width + "px";
+    over.style.height = box.height + "px";
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     Module["gorskPixelContext"].putImageData(new ImageData(bytes, width, height), 0, 0);
     over.style.display = "block";

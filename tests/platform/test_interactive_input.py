@@ -437,8 +437,10 @@ class PassiveFloodTest(InteractiveInputTest):
             self.skipTest("INPUT_FLOOD names no flood tool")
         before = None if UNDER_WINE else xdesk.resident_kb(self.probe.process.pid)
         report = self.flood()
+        # The answer comes once the system has handed the flood to the program's message loop
+        # (under Wine, the first look at its messages reads every X event the flood left).
         self.probe.command("count")
-        self.probe.expect(r"count 0", skip=None)
+        self.probe.expect(r"count 0", timeout=FLOOD_DIGEST_SECONDS, skip=None)
         if before is not None:
             self.assertLessEqual(xdesk.resident_kb(self.probe.process.pid) - before, FLOOD_GROWTH_KB, report)
         self.xdotool("keydown", "a")

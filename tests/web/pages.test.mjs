@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import {
   baseUrl, launchBrowser, openPage, runStatus, waitForFrames, answer, canvasPixels, decodePng, pixelAt,
-  differingPixels, bitmap,
+  differingPixels, bitmap, png, finger, kPhone,
 } from './support.mjs';
 
 // Frames a program is given to settle before its picture is read.
@@ -30,9 +30,10 @@ let chromium;
 before(async () => { chromium = await launchBrowser(); });
 after(async () => { await chromium.close(); });
 
-// Opens a page, runs body(page), then checks the page said no error meanwhile.
-async function withPage(address, body) {
-  const opened = await openPage(chromium.browser, address);
+// Opens a page (in a context of the options given: a phone's, say), runs body(page), then checks
+// the page said no error meanwhile.
+async function withPage(address, body, contextOptions = {}) {
+  const opened = await openPage(chromium.browser, address, contextOptions);
   try {
     await body(opened.page);
     assert.deepEqual(opened.errors, [], `errors on ${address}`);
@@ -97,6 +98,26 @@ function ownMaps(side, colour) {
   ];
 }
 
+// The same as PNG pictures.
+function pngMaps(side, colour) {
+  return [
+    { name: 'height.png', mimeType: 'image/png', buffer: png(side, side, () => [40, 40, 40]) },
+    { name: 'colour.png', mimeType: 'image/png', buffer: png(side, side, () => colour) },
+  ];
+}
+
+// The canvas's picture once the run has shown kSettleFrames more frames.
+async function settledPicture(page) {
+  const status = await runStatus(page);
+  await waitForFrames(page, status.framesShown + kSettleFrames);
+  return canvasPixels(page);
+}
+
+// The live region's words: what a screen reader is told last.
+function announced(page) {
+  return page.locator('#announcer').textContent();
+}
+
 const kRed = [230, 20, 20];
 const frameRates = {};
 
@@ -104,6 +125,8 @@ test('every page loads without an error', async () => {
   for (const address of ['index.html', 'voxelscape.html', 'paintscape.html', 'flyscape.html']) {
     await withPage(address, async page => {
       if (address === 'index.html') {
+        assert.match(await page.locator('body').textContent(), /keyboard and a mouse[^]*touch screen[^]*End button/,
+          'the landing page says what controls there are');
         assert.equal(await page.locator('img').count(), 3);
         for (const image of await page.locator('img').all()) {
           assert.ok(await image.evaluate(node => node.complete && node.naturalWidth > 0), 'a still is shown');
@@ -177,6 +200,9 @@ test('a browser without WebGL 2 gets a notice instead of the program', async () 
     await opened.page.goto(new URL('flyscape.html', baseUrl).href);
     await opened.page.locator('#no-webgl').waitFor({ state: 'visible', timeout: 10000 });
     assert.match(await opened.page.locator('#no-webgl').textContent(), /needs WebGL 2/);
+    for (const id of ['stage', 'title', 'choose-maps', 'choose-replay', 'messages']) {
+      assert.equal(await opened.page.locator('#' + id).isVisible(), false, `no empty window or dead control (#${id})`);
+    }
     assert.equal(await opened.page.evaluate(() => typeof window.createGorskProgram), 'undefined', 'no program loaded');
     assert.deepEqual(opened.errors, []);
   } finally {
@@ -224,18 +250,39 @@ test('voxelscape: Yes shows the canvas full screen, or ends as on a display with
   }
 });
 
-test('voxelscape: your own maps through the page\'s file input', async () => {
-  await withPage('voxelscape.html', async page => {
-    await answer(page, 'No');
-    await waitForFrames(page, kSettleFrames);
-    assert.ok(shareNear(await canvasPixels(page), kRed, 40) < 0.01, 'the sample maps have no such red');
-    await page.locator('#maps-input').setInputFiles(ownMaps(513, kRed));
-    // The program starts again over the maps, and asks again.
-    await answer(page, 'No');
-    await waitForFrames(page, kSettleFrames);
-    assert.ok(shareNear(await canvasPixels(page), kRed, 40) > 0.3, 'the terrain takes the map\'s red');
-    assert.match(await page.locator('#maps-name').textContent(), /height\.bmp and color\.bmp/);
-  });
+test('voxelscape and paintscape: your own bitmaps through the page\'s file input, without the question again; other pictures refused', async () => {
+  for (const program of ['voxelscape', 'paintscape']) {
+    await withPage(`${program}.html`, async page => {
+      await answer(page, 'No');
+      await waitForFrames(page, kSettleFrames);
+      assert.ok(shareNear(await canvasPixels(page), kRed, 40) < 0.01, 'the sample maps have no such red');
+      // PNG pictures, which the programs do not read, are refused in the page's words.
+      await page.locator('#maps-input').setInputFiles(pngMaps(513, kRed));
+      const refusal = page.locator('#messages li', { hasText: 'height.png is a PNG picture' });
+      await refusal.waitFor({ timeout: 10000 });
+      assert.match(await refusal.textContent(),
+        new RegExp(`^page: height\\.png is a PNG picture, and ${program} reads Windows bitmaps \\(\\.bmp\\) only; still flying the sample maps$`));
+      assert.match(await page.locator('#maps-name').textContent(), /sample maps/);
+      assert.equal((await runStatus(page)).running, true, 'the run goes on');
+      // Bitmaps: the program starts again over them, without asking "Fullscreen?" again.
+      const runs = (await runStatus(page)).runs;
+      await page.locator('#maps-input').setInputFiles(ownMaps(513, kRed));
+      await page.waitForFunction(before => GorskPage.status().runs > before, runs);
+      await waitForFrames(page, kSettleFrames);
+      assert.equal(await page.locator('#dialog').isVisible(), false, 'no question');
+      assert.ok(shareNear(await canvasPixels(page), kRed, 60) > 0.3, 'the terrain takes the map\'s red');
+      assert.match(await page.locator('#maps-name').textContent(), /height\.bmp and color\.bmp/);
+      // A bitmap cut short is taken as the desktop takes it, flat ground, with the reason in the
+      // page's words: no folder of the page's own, no desktop tool.
+      const [height, color] = ownMaps(513, kRed);
+      await page.locator('#maps-input').setInputFiles([{ ...height, buffer: height.buffer.subarray(0, 4000) }, color]);
+      const unreadable = page.locator('#messages li', { hasText: 'cannot be read' });
+      await unreadable.waitFor({ timeout: 10000 });
+      assert.match(await unreadable.textContent(),
+        new RegExp(`^${program}: height\\.bmp among the maps chosen on the page cannot be read \\(.+\\), so the ground is flat at height 255 \\(choose two Windows bitmaps \\(\\.bmp\\) on the page\\)$`));
+      assert.doesNotMatch(await page.locator('#messages').textContent(), /\/maps|gorsk-mapcheck/);
+    });
+  }
 });
 
 test('paintscape: No opens it, and the watercolour capture covers the window', async () => {
@@ -280,11 +327,15 @@ test('flyscape: holding W flies forward, F12 downloads a PNG, maps chosen on the
     const shot = decodePng(readFileSync(await download.path()));
     assert.equal(shot.width, 1024);
     assert.equal(shot.height, 640);
+    // The message names the download, not where the program wrote it.
+    await page.locator('#messages li', { hasText: `screenshot downloaded as ${download.suggestedFilename()}` })
+      .waitFor({ timeout: 10000 });
 
     frameRates.flyscape = await framesPerSecond(page);
 
     await page.locator('#maps-input').setInputFiles(ownMaps(64, kRed));
-    await page.locator('#messages li', { hasText: 'flying /dropped/1/height.bmp' }).waitFor({ timeout: 10000 });
+    await page.locator('#messages li', { hasText: 'flyscape: flying height.bmp and color.bmp' }).waitFor({ timeout: 10000 });
+    assert.match(await page.locator('#maps-name').textContent(), /your maps: height\.bmp and color\.bmp/);
     const status = await runStatus(page);
     await waitForFrames(page, status.framesShown + kSettleFrames);
     assert.ok(shareNear(await canvasPixels(page), kRed, 60) > 0.2, 'the ground takes the chosen map\'s red');
@@ -302,8 +353,15 @@ test('flyscape: F9 records a path file to download, which the replay button flie
     const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('F9')]);
     assert.match(download.suggestedFilename(), /^flyscape-\d{8}-\d{6}\.path$/);
     const path = readFileSync(await download.path());
+    // The messages speak of the download, not of where the program wrote the file.
+    await page.locator('#messages li', { hasText: 'recording the flight (F9 again stops and downloads it)' })
+      .waitFor({ timeout: 10000 });
+    await page.locator('#messages li', { hasText: `flight recorded and downloaded as ${download.suggestedFilename()}` })
+      .waitFor({ timeout: 10000 });
     await page.locator('#replay-input').setInputFiles({ name: 'flight.path', mimeType: 'text/plain', buffer: path });
+    await page.locator('#messages li', { hasText: 'flyscape: replaying flight.path' }).waitFor({ timeout: 10000 });
     await page.locator('#messages li', { hasText: 'the replay has ended' }).waitFor({ timeout: 60000 });
+    assert.doesNotMatch(await page.locator('#messages').textContent(), /\/shots|\/dropped/);
   });
 });
 
@@ -326,7 +384,8 @@ test('flyscape: the voxel look lies over the canvas as pixels, the watercolour l
     assert.deepEqual(voxel.over, voxel.canvas, 'exactly over it');
     const pixels = await canvasPixels(page);
     await page.locator('#canvas').click();
-    await page.keyboard.press('Tab');
+    // T switches the look in a browser, where Tab moves the focus.
+    await page.keyboard.press('t');
     const status = await runStatus(page);
     await waitForFrames(page, status.framesShown + kSettleFrames);
     assert.equal((await boxes()).shown, false, 'the watercolour look is drawn with WebGL, on the canvas itself');
@@ -388,9 +447,9 @@ test('paintscape\'s held frame 135 equals flyscape\'s watercolour classic view o
   await withPage('flyscape.html?classic&frame=135&size=800x600', async page => {
     await waitForFrames(page, kSettleFrames);
     await page.locator('#canvas').click();
-    // The help goes with H, and Tab gives the watercolour look.
+    // The help goes with H, and T gives the watercolour look.
     await page.keyboard.press('h');
-    await page.keyboard.press('Tab');
+    await page.keyboard.press('t');
     const status = await runStatus(page);
     await waitForFrames(page, Math.max(kHeldFramesShown, status.framesShown + kSettleFrames));
     const flown = await canvasPixels(page);
@@ -398,6 +457,223 @@ test('paintscape\'s held frame 135 equals flyscape\'s watercolour classic view o
     assert.equal(flown.height, painted.height);
     assert.equal(differingPixels(flown, painted), 0, 'flyscape\'s watercolour frame equals paintscape\'s');
   });
+});
+
+test('flyscape: a refused choice of maps or flight leaves the flight and the page as they were, and "Start again" always starts', async () => {
+  // A text file named as a PNG height map, and a pair too small to fly.
+  const cases = [
+    { files: [{ name: 'height.png', mimeType: 'image/png', buffer: Buffer.from('not a picture at all\n') },
+      { name: 'colour.png', mimeType: 'image/png', buffer: png(64, 64, () => [0, 0, 255]) }], refused: /height\.png/ },
+    { files: ownMaps(32, [0, 0, 255]), refused: /height\.bmp: .*32 x 32/ },
+  ];
+  for (const c of cases) {
+    await withPage('flyscape.html', async page => {
+      await waitForFrames(page, kSettleFrames);
+      await page.locator('#maps-input').setInputFiles(ownMaps(64, kRed));
+      await page.locator('#messages li', { hasText: 'flying height.bmp and color.bmp' }).waitFor({ timeout: 10000 });
+      await page.locator('#maps-input').setInputFiles(c.files);
+      const refusal = page.locator('#messages li', { hasText: 'still flying' });
+      await refusal.waitFor({ timeout: 10000 });
+      assert.match(await refusal.textContent(), c.refused);
+      assert.doesNotMatch(await refusal.textContent(), /\/dropped|\/maps/, 'the chosen files by their own names');
+      assert.match(await announced(page), /still flying/, 'the refusal is announced');
+      assert.match(await page.locator('#maps-name').textContent(), /your maps: height\.bmp and color\.bmp/,
+        'the page names the maps still flown');
+      // A recorded flight that is no flight is refused while the flight goes on.
+      await page.locator('#replay-input').setInputFiles({ name: 'broken.path', mimeType: 'text/plain',
+        buffer: Buffer.from('256 256 not-a-number\n') });
+      await page.locator('#messages li', { hasText: 'the flight goes on' }).waitFor({ timeout: 10000 });
+      assert.equal((await runStatus(page)).running, true, 'the program still runs');
+      // Escape, then "Start again": a new run over the maps last flown.
+      await page.locator('#canvas').focus();
+      await page.keyboard.press('Escape');
+      await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
+      assert.equal((await runStatus(page)).exitStatus, 0);
+      assert.match(await announced(page), /flyscape has ended\./, 'the end is announced');
+      await page.locator('#start-again').click();
+      await waitForFrames(page, kSettleFrames);
+      const status = await runStatus(page);
+      assert.equal(status.running, true, 'Start again started it');
+      await page.locator('#canvas').focus();
+      await page.keyboard.press('h');
+      assert.ok(shareNear(await settledPicture(page), kRed, 60) > 0.2, 'the new run flies the maps last flown');
+    });
+  }
+  // Maps chosen once the program has ended start it over the maps last flown, and it takes them.
+  await withPage('flyscape.html', async page => {
+    await waitForFrames(page, kSettleFrames);
+    await page.locator('#canvas').focus();
+    await page.keyboard.press('Escape');
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
+    await page.locator('#maps-input').setInputFiles(pngMaps(64, kRed));
+    await page.locator('#messages li', { hasText: 'flying height.png and colour.png' }).waitFor({ timeout: 10000 });
+    assert.equal((await runStatus(page)).running, true);
+    assert.match(await page.locator('#maps-name').textContent(), /your maps: height\.png and colour\.png/);
+  });
+});
+
+test('flyscape: options in the address it refuses are told in the address\'s words, and "Start again" runs without them', async () => {
+  await withPage('flyscape.html?size=0x0', async page => {
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: 30000 });
+    const refusal = page.locator('#messages li', { hasText: 'bad value' });
+    assert.match(await refusal.textContent(), /^flyscape: bad value for \?size=: 0x0 /);
+    assert.doesNotMatch(await page.locator('#messages').textContent(), /--help|--size/);
+    assert.match(await page.locator('#ended-text').textContent(), /Start again runs it without the address's options/);
+    await page.locator('#start-again').click();
+    await waitForFrames(page, kSettleFrames);
+    assert.equal((await runStatus(page)).running, true);
+    assert.equal((await canvasPixels(page)).width, 1024, 'the window of its own size');
+  });
+});
+
+test('flyscape: P shows the programs\' own view of the maps chosen on the page', async () => {
+  // Bitmaps, as the programs read theirs, and PNG pictures.
+  for (const maps of [ownMaps(513, kRed), pngMaps(513, kRed)]) {
+    await withPage('flyscape.html', async page => {
+      await waitForFrames(page, kSettleFrames);
+      await page.locator('#canvas').click();
+      await page.keyboard.press('h');
+      await page.locator('#maps-input').setInputFiles(maps);
+      await page.locator('#messages li', { hasText: `flying ${maps[0].name} and ${maps[1].name}` })
+        .waitFor({ timeout: 10000 });
+      await page.locator('#canvas').focus();
+      await page.keyboard.press('p');
+      const classic = await settledPicture(page);
+      // The programs' own picture over the chosen maps: their sky and the chosen red ground.
+      assert.ok(shareNear(classic, kRed, 60) > 0.2, `the classic view takes ${maps[1].name}'s red`);
+      assert.ok(shareNear(classic, [178, 178, 204], 2) > 0.05, 'voxelscape\'s sky shows');
+    });
+  }
+});
+
+test('flyscape flies on a phone: a finger dragged on the picture looks, the buttons below it fly, End ends it', async () => {
+  await withPage('flyscape.html', async page => {
+    await waitForFrames(page, kSettleFrames);
+    const pad = page.locator('#touch-pad');
+    assert.equal(await pad.isVisible(), true, 'the touch screen gets flying buttons');
+    const hand = await finger(page);
+    const box = await page.locator('#canvas').boundingBox();
+    // The help goes (a tap on its button row would too; H is simplest for the picture's sake).
+    await page.evaluate(() => document.getElementById('canvas').focus());
+    await page.keyboard.press('h');
+    const before = await settledPicture(page);
+    await page.waitForTimeout(300);
+    assert.equal(differingPixels(before, await canvasPixels(page)), 0, 'without a touch the picture stays');
+    // A drag of 150 CSS pixels across the picture turns the view.
+    const y = box.y + box.height / 2;
+    await hand.down(box.x + box.width * 0.2, y);
+    for (let step = 1; step <= 10; ++step) {
+      await hand.move(box.x + box.width * 0.2 + step * 15, y);
+      await page.waitForTimeout(30);
+    }
+    await hand.up();
+    const looked = await settledPicture(page);
+    assert.ok(differingPixels(before, looked) > looked.width * looked.height / 10, 'the drag turned the view');
+    // Holding Forward flies forward.
+    const forward = await page.locator('#touch-pad button', { hasText: 'Forward' }).boundingBox();
+    await hand.down(forward.x + forward.width / 2, forward.y + forward.height / 2);
+    await page.waitForTimeout(1500);
+    await hand.up();
+    const flown = await settledPicture(page);
+    assert.ok(differingPixels(looked, flown) > flown.width * flown.height / 10, 'Forward flew');
+    await page.waitForTimeout(300);
+    assert.equal(differingPixels(flown, await canvasPixels(page)), 0, 'Forward let go stops the flight');
+    // End, tapped, ends the program.
+    await page.locator('#end').tap();
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
+    assert.equal((await runStatus(page)).exitStatus, 0);
+  }, kPhone);
+});
+
+test('voxelscape on a phone: the horizon follows a finger, and End ends it (paintscape too)', async () => {
+  await withPage('voxelscape.html', async page => {
+    await page.locator('#dialog button', { hasText: 'No' }).tap();
+    await waitForFrames(page, kSettleFrames);
+    const hand = await finger(page);
+    const box = await page.locator('#canvas').boundingBox();
+    const rowAt = row => box.y + (row + 0.5) * box.height / 480;
+    const skylineWithFingerAt = async row => {
+      await hand.down(box.x + box.width / 2, rowAt(row));
+      await hand.up();
+      const picture = await settledPicture(page);
+      return skyline(picture, pixelAt(picture, 320, 470));
+    };
+    const high = await skylineWithFingerAt(4);
+    const low = await skylineWithFingerAt(84);
+    assert.ok(Math.abs(low - high) > 30, `the skyline moved ${low - high} rows between finger rows 4 and 84`);
+    await page.locator('#end').tap();
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
+    assert.equal((await runStatus(page)).exitStatus, 0);
+  }, kPhone);
+  await withPage('paintscape.html', async page => {
+    await page.locator('#dialog button', { hasText: 'No' }).tap();
+    await waitForFrames(page, kSettleFrames);
+    await page.locator('#end').tap();
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
+  }, kPhone);
+});
+
+test('keyboard and screen readers: the dialog takes the focus and gives it back, Tab leaves the picture, messages and the end are announced', async () => {
+  await withPage('voxelscape.html', async page => {
+    const dialog = page.getByRole('dialog', { name: 'Voxel' });
+    await dialog.waitFor({ timeout: 30000 });
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Yes', 'the focus is in the dialog');
+    assert.match(await announced(page), /^Voxel: Fullscreen\?$/);
+    // Tab goes round the dialog's buttons; it does not leave it.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'No');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Yes');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');
+    await waitForFrames(page, kSettleFrames);
+    const canvas = page.getByRole('application', { name: 'voxelscape\'s picture' });
+    assert.equal(await canvas.evaluate(node => node === document.activeElement), true, 'the focus is back on the picture');
+    assert.match(await canvas.textContent(), /voxelscape's picture/, 'the canvas has words for a browser that cannot show it');
+    // While it runs, Tab reaches the page's buttons and links; the program goes on.
+    const reached = [];
+    for (let i = 0; i < 2; ++i) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => document.activeElement.textContent.trim()));
+    }
+    assert.deepEqual(reached, ['End (Escape)', 'Choose maps…']);
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await canvas.evaluate(node => node === document.activeElement), true, 'Shift+Tab comes back to it');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'all three programs');
+    const status = await runStatus(page);
+    assert.equal(status.running, true);
+    await waitForFrames(page, status.framesShown + kSettleFrames);
+    // A message and the end reach the live region.
+    await page.locator('#maps-input').setInputFiles(pngMaps(64, kRed));
+    await page.locator('#messages li', { hasText: 'PNG picture' }).waitFor({ timeout: 10000 });
+    assert.match(await announced(page), /height\.png is a PNG picture/);
+    await page.keyboard.press('Escape');
+    await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
+    assert.match(await announced(page), /^voxelscape has ended\.$/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'start-again');
+  });
+});
+
+test('flyscape: Tab leaves the picture without switching the look, and the page\'s controls and messages lie in a 1280 x 800 window', async () => {
+  await withPage('flyscape.html', async page => {
+    await waitForFrames(page, kSettleFrames);
+    await page.locator('#canvas').click();
+    await page.keyboard.press('h');
+    const before = await settledPicture(page);
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'end');
+    // Keys pressed on the page's buttons are not the program's.
+    await page.keyboard.down('w');
+    await page.waitForTimeout(500);
+    await page.keyboard.up('w');
+    assert.equal(differingPixels(before, await settledPicture(page)), 0, 'neither Tab nor W on a button changed the picture');
+    for (const id of ['canvas', 'end', 'choose-maps', 'choose-replay', 'maps-name', 'messages']) {
+      const box = await page.locator('#' + id).boundingBox();
+      assert.ok(box && box.y >= 0 && box.y + Math.min(box.height, 40) <= 800, `#${id} lies above the fold`);
+    }
+  }, { viewport: { width: 1280, height: 800 } });
 });
 
 test('frames per second in headless chromium (figures, not checked)', () => {

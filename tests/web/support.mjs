@@ -1,27 +1,33 @@
 // What the web tests share: Debian's chromium started headless through playwright-core (never a
 // browser of playwright's own), the page's canvas read back as pixels, a small PNG reader for the
-// capture tool's stills and the canvas's, and a bitmap writer for maps the tests make themselves.
-import { inflateSync } from 'node:zlib';
+// capture tool's stills and the canvas's, bitmap and PNG writers for maps the tests make
+// themselves, and a finger on a touch screen.
+import { deflateSync, inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 // The site under test, served by scripts/test-web.sh.
 export const baseUrl = process.env.GORSK_WEB_URL ?? 'http://127.0.0.1:8000/';
 
-// Debian's chromium, headless, with none of its background connections (this machine has no
-// network past its package registries). playwright-core gives each launch a fresh, empty profile
-// (--user-data-dir) of its own and removes it at close.
-export async function launchBrowser() {
+// Debian's chromium (or the program given, which starts it), headless, with none of its background
+// connections (this machine has no network past its package registries). playwright-core gives
+// each launch a fresh, empty profile (--user-data-dir) of its own and removes it at close.
+export async function launchBrowser(executablePath = '/usr/bin/chromium') {
   const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
+    executablePath,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
   return { browser, close: () => browser.close() };
 }
 
-// A new page that keeps every console error, uncaught exception and failed request it sees.
-export async function openPage(browser, address) {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, acceptDownloads: true });
+// A phone's screen: 390 x 844 CSS pixels, touch, three device pixels to a CSS pixel.
+export const kPhone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+
+// A new page that keeps every console error, uncaught exception and failed request it sees; the
+// context's options (a viewport, touch) replace the desktop window's.
+export async function openPage(browser, address, contextOptions = {}) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, acceptDownloads: true,
+    ...contextOptions });
   const page = await context.newPage();
   const errors = [];
   page.on('console', message => {
@@ -171,4 +177,59 @@ export function bitmap(width, height, colourAt) {
     }
   }
   return file;
+}
+
+// A PNG of 8-bit RGB, every pixel colourAt(x, y) = [r, g, b].
+export function png(width, height, colourAt) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) {
+      c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    }
+    return c >>> 0;
+  });
+  const crc = bytes => {
+    let c = 0xffffffff;
+    for (const byte of bytes) {
+      c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+    }
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (type, body) => {
+    const out = Buffer.alloc(12 + body.length);
+    out.writeUInt32BE(body.length, 0);
+    out.write(type, 4, 'latin1');
+    body.copy(out, 8);
+    out.writeUInt32BE(crc(out.subarray(4, 8 + body.length)), 8 + body.length);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 2;
+  const rows = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const [r, g, b] = colourAt(x, y);
+      const at = y * (width * 3 + 1) + 1 + x * 3;
+      rows[at] = r;
+      rows[at + 1] = g;
+      rows[at + 2] = b;
+    }
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+    chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// A finger on the page's touch screen, through the browser's own touch events: down at (x, y) of
+// the viewport, moved, lifted.
+export async function finger(page) {
+  const session = await page.context().newCDPSession(page);
+  const touch = (type, points) => session.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  return {
+    down: (x, y) => touch('touchStart', [{ x, y }]),
+    move: (x, y) => touch('touchMove', [{ x, y }]),
+    up: () => touch('touchEnd', []),
+  };
 }
