@@ -1,7 +1,8 @@
 // The free view's column caster. Every column takes the same steps (their depths, strides, map
-// copies and haze depend on the settings only), so they are worked out once per frame; a column
-// then walks its ray, reads the height plane at every step and the colour plane only where it
-// draws, keeps its y-buffer and fills each newly seen span of rows in one run of consecutive words.
+// copies and haze depend on the settings only), so they are worked out once per frame, and columns
+// walk their rays side by side, four or eight at a time in vectors: at each step they read the
+// height plane together, and each column whose ground rises above its y-buffer reads the colour
+// plane and fills its newly seen span of rows in one run of consecutive words.
 #include "flyscape/free_view.h"
 
 #include <algorithm>
