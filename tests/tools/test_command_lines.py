@@ -228,6 +228,18 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual((done.returncode, done.stderr), (0, ""))
         self.assertEqual(sorted(os.listdir(self.folder)), made)
 
+    def test_run_script_takes_every_value_of_flyscapes_options_for_a_value(self):
+        """scripts/run.sh gives flyscape the sample maps unless the command line names maps: a word
+        that follows an option taking a value is that value, so every such option of flyscape's help
+        is one the script knows (else `run.sh flyscape --exaggeration 3` flies the folder 3)."""
+        help_text = self.run_tool("flyscape", "--help").stdout
+        takes_value = set(re.findall(r"^  (--[a-z]+) [A-Za-z]", help_text, re.MULTILINE))
+        self.assertGreaterEqual(takes_value, {"--size", "--replay", "--exaggeration"})
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "run.sh")) as script:
+            known = re.search(r"^\s*(--[a-z|-]+)\) option_value=true", script.read(), re.MULTILINE)
+        self.assertIsNotNone(known, "run.sh lists the options that take a value")
+        self.assertEqual(takes_value - set(known.group(1).split("|")), set())
+
     def test_make_sample_maps_makes_its_folder_and_no_folder_named_after_an_option(self):
         done = self.run_tool("make_sample_maps", "new/deeper")
         self.assertEqual((done.returncode, done.stderr), (0, ""))
