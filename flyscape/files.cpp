@@ -32,6 +32,10 @@ constexpr int kRgbChannels = 3;
 constexpr const char* kFlightEnding = ".path";
 // The file made and removed again in a shots folder to learn whether it takes files.
 constexpr const char* kWriteCheckName = ".flyscape-write-check";
+// While the first maps are read on a thread of their own the frame loop has only their progress
+// to show: after the first frame it pauses this long a frame (about 60 frames a second), leaving
+// the processors to the reading.
+constexpr int kProgressFramePauseMs = 15;
 
 // The maps of a folder when it has both, else false.
 bool MapsOf(const std::string& folder, std::string* heightPath, std::string* colorPath)
@@ -361,6 +365,9 @@ void TakeLoadedMaps(FlyscapeState& fly)
     const LoadPurpose purpose = fly.load.purpose;
     const std::shared_ptr<LoadJob> job = FinishedLoad(fly.load);
     if (job == nullptr) {
+        if (LoadUnderWay(fly.load) && fly.load.threaded && fly.load.looks > 1 && AwaitingFirstMaps(fly)) {
+            SleepMilliseconds(kProgressFramePauseMs);
+        }
         return;
     }
     if (!job->read) {

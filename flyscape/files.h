@@ -58,7 +58,7 @@ void StartFirstMaps(FlyscapeState& fly);
 // Once a load is through: maps read are flown (the first with the camera at the flight's start,
 // later ones with the camera lifted above their ground) and told; a refusal is told and keeps the maps
 // flown so far, except for the first maps, whose refusal ends the program (its one line, exit 1).
-// Nothing while the load is under way.
+// While the first maps are still read (on a thread) it pauses the frame a little, for the reading.
 void TakeLoadedMaps(FlyscapeState& fly);
 
 // The maps of a folder for the free view: its height and colour pictures at any size, or, when

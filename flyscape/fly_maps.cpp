@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "formats/picture_file.h"
@@ -76,18 +77,36 @@ bool NamedAs(const std::filesystem::path& file, const char* const (&names)[count
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
-// One coarser copy: each cell the mean (rounded down) of the up to 2 x 2 cells of finer it covers,
-// the height and each colour channel alike.
-MapLevel HalveLevel(const MapLevel& finer)
+// Rows first..last of coarser: each cell the mean (rounded down) of the up to 2 x 2 cells of finer
+// it covers, the height and each colour channel alike. Cells that cover four take a shorter way:
+// the red and blue channels summed side by side in one word, green in another (four bytes sum
+// to at most 1020, which their 16-bit lanes hold).
+void HalveRows(const MapLevel& finer, MapLevel& coarser, int first, int last)
 {
-    MapLevel coarser;
-    coarser.width = (finer.width + 1) / 2;
-    coarser.height = (finer.height + 1) / 2;
-    const std::size_t count = static_cast<std::size_t>(coarser.width) * static_cast<std::size_t>(coarser.height);
-    coarser.heights.resize(count);
-    coarser.colors.resize(count);
-    for (int y = 0; y < coarser.height; ++y) {
-        for (int x = 0; x < coarser.width; ++x) {
+    constexpr uint32_t kAlternateBytes = 0x00FF00FFu;
+    const auto finerWidth = static_cast<std::size_t>(finer.width);
+    for (int y = first; y < last; ++y) {
+        const std::size_t rowAt = static_cast<std::size_t>(y) * static_cast<std::size_t>(coarser.width);
+        const bool fullRows = 2 * y + 1 < finer.height;
+        const int fullCells = fullRows ? finer.width / 2 : 0;
+        const std::size_t top = static_cast<std::size_t>(2 * y) * finerWidth;
+        const std::size_t bottom = top + finerWidth;
+        for (int x = 0; x < fullCells; ++x) {
+            const std::size_t at = 2 * static_cast<std::size_t>(x);
+            const uint32_t a = finer.colors[top + at];
+            const uint32_t b = finer.colors[top + at + 1];
+            const uint32_t c = finer.colors[bottom + at];
+            const uint32_t d = finer.colors[bottom + at + 1];
+            const uint32_t redBlue = (a & kAlternateBytes) + (b & kAlternateBytes) + (c & kAlternateBytes) + (d & kAlternateBytes);
+            const uint32_t green = ((a >> 8) & kAlternateBytes) + ((b >> 8) & kAlternateBytes) + ((c >> 8) & kAlternateBytes) +
+                                   ((d >> 8) & kAlternateBytes);
+            coarser.colors[rowAt + static_cast<std::size_t>(x)] =
+                ((redBlue >> 2) & kAlternateBytes) | (((green >> 2) & kAlternateBytes) << 8);
+            const uint32_t height = static_cast<uint32_t>(finer.heights[top + at]) + finer.heights[top + at + 1] +
+                                    finer.heights[bottom + at] + finer.heights[bottom + at + 1];
+            coarser.heights[rowAt + static_cast<std::size_t>(x)] = static_cast<uint16_t>(height / 4);
+        }
+        for (int x = fullCells; x < coarser.width; ++x) {
             uint32_t height = 0;
             uint32_t sums[kColorChannels] = {0, 0, 0};
             uint32_t covered = 0;
@@ -98,8 +117,7 @@ MapLevel HalveLevel(const MapLevel& finer)
                     if (fx >= finer.width || fy >= finer.height) {
                         continue;
                     }
-                    const std::size_t at = static_cast<std::size_t>(fy) * static_cast<std::size_t>(finer.width) +
-                                           static_cast<std::size_t>(fx);
+                    const std::size_t at = static_cast<std::size_t>(fy) * finerWidth + static_cast<std::size_t>(fx);
                     height += finer.heights[at];
                     for (int c = 0; c < kColorChannels; ++c) {
                         sums[c] += (finer.colors[at] >> (c * kBitsPerChannel)) & kByte;
@@ -111,12 +129,58 @@ MapLevel HalveLevel(const MapLevel& finer)
             for (int c = 0; c < kColorChannels; ++c) {
                 mean |= (sums[c] / covered) << (c * kBitsPerChannel);
             }
-            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(coarser.width) + static_cast<std::size_t>(x);
-            coarser.heights[at] = static_cast<uint16_t>(height / covered);
-            coarser.colors[at] = mean;
+            coarser.heights[rowAt + static_cast<std::size_t>(x)] = static_cast<uint16_t>(height / covered);
+            coarser.colors[rowAt + static_cast<std::size_t>(x)] = mean;
         }
     }
+}
+
+// Calls work(first, last) over bands of rows 0..rows that together cover them, on up to threads
+// threads (the caller's among them), and returns once all are done. Bands are at least
+// kLeastBandRows rows, so small planes take one thread.
+template <class Work>
+void ForEachBand(int rows, int threads, Work work)
+{
+    constexpr int kLeastBandRows = 64;
+    const int bands = std::max(1, std::min(threads, rows / kLeastBandRows));
+    std::vector<std::thread> helpers;
+    for (int band = 1; band < bands; ++band) {
+        helpers.emplace_back([=] { work(rows * band / bands, rows * (band + 1) / bands); });
+    }
+    work(0, rows / bands);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+}
+
+// One coarser copy, half the size of finer (sides rounded up), its rows shared among threads.
+MapLevel HalveLevel(const MapLevel& finer, int threads)
+{
+    MapLevel coarser;
+    coarser.width = (finer.width + 1) / 2;
+    coarser.height = (finer.height + 1) / 2;
+    const std::size_t count = static_cast<std::size_t>(coarser.width) * static_cast<std::size_t>(coarser.height);
+    coarser.heights.resize(count);
+    coarser.colors.resize(count);
+    ForEachBand(coarser.height, threads, [&](int first, int last) { HalveRows(finer, coarser, first, last); });
     return coarser;
+}
+
+// The full-size level from its planes, then its coarser copies, down to one cell across: every
+// level of the maps is made here.
+std::vector<MapLevel> BuildLevels(int width, int height, std::vector<uint16_t> heights, std::vector<uint32_t> colors,
+                                  int threads)
+{
+    std::vector<MapLevel> levels(1);
+    levels[0].width = width;
+    levels[0].height = height;
+    levels[0].heights = std::move(heights);
+    levels[0].colors = std::move(colors);
+    while (levels.back().width > 1 || levels.back().height > 1) {
+        MapLevel coarser = HalveLevel(levels.back(), threads);
+        levels.push_back(std::move(coarser));
+    }
+    return levels;
 }
 
 // The proportions file beside the height picture: true with the proportions read, false without
@@ -154,21 +218,13 @@ float UnitsPerStep(const FlyMaps& maps, float exaggeration)
 
 // Level 0 from the planes, then halvings down to one cell across.
 void MakeFlyMapsOfPlanes(int width, int height, std::vector<uint16_t> heights, std::vector<uint32_t> colors,
-                         Relief relief, float unitsPerStep, const std::string& name, FlyMaps& maps)
+                         Relief relief, float unitsPerStep, const std::string& name, FlyMaps& maps, int threads)
 {
     uint16_t tallest = 0;
     for (const uint16_t step : heights) {
         tallest = std::max(tallest, step);
     }
-    std::vector<MapLevel> levels(1);
-    levels[0].width = width;
-    levels[0].height = height;
-    levels[0].heights = std::move(heights);
-    levels[0].colors = std::move(colors);
-    while (levels.back().width > 1 || levels.back().height > 1) {
-        levels.push_back(HalveLevel(levels.back()));
-    }
-    maps.levels = std::move(levels);
+    maps.levels = BuildLevels(width, height, std::move(heights), std::move(colors), threads);
     maps.tallest = tallest;
     maps.unitsPerStep = unitsPerStep;
     maps.relief = relief;
@@ -190,9 +246,111 @@ void MakeFlyMaps(int width, int height, const std::vector<uint32_t>& cells, cons
                         1.0f / static_cast<float>(kStepsPerByteLevel), name, maps);
 }
 
-// Both pictures and the proportions read and checked before anything of maps changes.
+namespace {
+
+// The height picture read straight into a plane of stored heights (a 16-bit sample as it is, an
+// 8-bit level times 256), its lowest and highest noted; the read gives up once stop is set.
+struct HeightRead {
+    int width = 0;
+    int height = 0;
+    bool deep = false;
+    std::vector<uint16_t> steps;
+    uint16_t lowest = UINT16_MAX;
+    uint16_t highest = 0;
+    bool read = false;
+    std::string why;
+};
+
+// Reads the height picture at path into read (each PNG inflated aside with threads above 1).
+void ReadHeights(const std::string& path, HeightRead& read, const std::atomic<bool>& stop, int threads)
+{
+    PictureRows rows;
+    rows.begin = [&read, &stop](int width, int height, bool deep) {
+        read.width = width;
+        read.height = height;
+        read.deep = deep;
+        read.steps.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        return !stop.load(std::memory_order_relaxed);
+    };
+    // Each row appended as it comes: the plane's memory is taken a row at a time, never cleared first.
+    rows.row = [&read, &stop](int, const PixelColor*, const uint16_t* samples) {
+        read.steps.resize(read.steps.size() + static_cast<std::size_t>(read.width));
+        uint16_t* into = read.steps.data() + read.steps.size() - static_cast<std::size_t>(read.width);
+        const uint32_t scale = read.deep ? 1 : kStepsPerByteLevel;
+        uint16_t lowest = read.lowest;
+        uint16_t highest = read.highest;
+        for (int x = 0; x < read.width; ++x) {
+            const auto step = static_cast<uint16_t>(samples[x] * scale);
+            into[x] = step;
+            lowest = std::min(lowest, step);
+            highest = std::max(highest, step);
+        }
+        read.lowest = lowest;
+        read.highest = highest;
+        return !stop.load(std::memory_order_relaxed);
+    };
+    read.read =
+        ReadPictureRows(path, kSmallestMapSide, kLargestMapSide, RowContent::kFirstChannel, rows, &read.why, threads);
+    if (!read.read) {
+        read.steps = {};
+    }
+}
+
+// The colour picture read straight into a plane of colours (at its own size).
+struct ColorRead {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> colors;
+    bool read = false;
+    std::string why;
+};
+
+// Reads the colour picture at path into read; the read gives up once stop is set.
+void ReadColors(const std::string& path, ColorRead& read, const std::atomic<bool>& stop, int threads)
+{
+    PictureRows rows;
+    rows.begin = [&read, &stop](int width, int height, bool) {
+        read.width = width;
+        read.height = height;
+        read.colors.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        return !stop.load(std::memory_order_relaxed);
+    };
+    // Each row appended as it comes, as the heights are.
+    rows.row = [&read, &stop](int, const PixelColor* colors, const uint16_t*) {
+        for (int x = 0; x < read.width; ++x) {
+            read.colors.push_back(colors[x] & kColorMask);
+        }
+        return !stop.load(std::memory_order_relaxed);
+    };
+    read.read = ReadPictureRows(path, kSmallestMapSide, kLargestMapSide, RowContent::kColors, rows, &read.why, threads);
+    if (!read.read) {
+        read.colors = {};
+    }
+}
+
+// A colour plane of another size stretched over width x height cells (nearest pixel).
+std::vector<uint32_t> StretchColors(const ColorRead& colors, int width, int height)
+{
+    std::vector<uint32_t> plane(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const int colorY = static_cast<int>(static_cast<int64_t>(y) * colors.height / height);
+        for (int x = 0; x < width; ++x) {
+            const int colorX = static_cast<int>(static_cast<int64_t>(x) * colors.width / width);
+            plane[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                colors.colors[static_cast<std::size_t>(colorY) * static_cast<std::size_t>(colors.width) +
+                              static_cast<std::size_t>(colorX)];
+        }
+    }
+    return plane;
+}
+
+} // namespace
+
+// Both pictures read at once where there are threads (each straight into the plane the maps keep),
+// and the proportions, all checked before anything of maps changes. A height picture that cannot
+// be read stops the colours' read; the height's refusal is told before the colour's.
 bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error,
-                 std::atomic<int>* step)
+                 std::atomic<int>* step, int threads)
 {
     const auto begin = [step](LoadStep next) {
         if (step != nullptr) {
@@ -200,16 +358,31 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
         }
     };
     begin(kReadingHeights);
-    Picture heightPicture;
-    std::string why;
-    if (!ReadPictureFile(heightPath, kSmallestMapSide, kLargestMapSide, &heightPicture, &why)) {
-        *error = PrintableText(heightPath, kMostNameBytes) + ": " + why;
+    HeightRead heights;
+    ColorRead colors;
+    std::atomic<bool> stopColors{false};
+    const std::atomic<bool> never{false};
+    std::thread colorReader;
+    if (threads > 1) {
+        colorReader = std::thread([&] { ReadColors(colorPath, colors, stopColors, threads); });
+    }
+    ReadHeights(heightPath, heights, never, threads);
+    if (!heights.read) {
+        stopColors.store(true);
+        if (colorReader.joinable()) {
+            colorReader.join();
+        }
+        *error = PrintableText(heightPath, kMostNameBytes) + ": " + heights.why;
         return false;
     }
     begin(kReadingColours);
-    Picture colors;
-    if (!ReadPictureFile(colorPath, kSmallestMapSide, kLargestMapSide, &colors, &why)) {
-        *error = PrintableText(colorPath, kMostNameBytes) + ": " + why;
+    if (colorReader.joinable()) {
+        colorReader.join();
+    } else {
+        ReadColors(colorPath, colors, never, threads);
+    }
+    if (!colors.read) {
+        *error = PrintableText(colorPath, kMostNameBytes) + ": " + colors.why;
         return false;
     }
     MapProportions proportions;
@@ -218,26 +391,21 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
         return false;
     }
     begin(kMakingCopies);
-    const bool deep = !heightPicture.deepFirst.empty();
-    const std::size_t count = heightPicture.pixels.size();
-    // Heights in steps: a 16-bit sample as it is, an 8-bit level times 256.
-    std::vector<uint16_t> heights(count);
-    uint16_t lowest = UINT16_MAX;
-    uint16_t highest = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        heights[i] = deep ? heightPicture.deepFirst[i]
-                          : static_cast<uint16_t>((heightPicture.pixels[i] & kByte) * kStepsPerByteLevel);
-        lowest = std::min(lowest, heights[i]);
-        highest = std::max(highest, heights[i]);
-    }
+    const bool deep = heights.deep;
+    const int width = heights.width;
+    const int height = heights.height;
+    const uint16_t lowest = heights.lowest;
+    const uint16_t highest = heights.highest;
     const Relief relief = proportionsFound ? Relief::kProportions : deep ? Relief::kAssumed : Relief::kClassic;
-    if (relief != Relief::kClassic) {
-        for (uint16_t& stored : heights) {
-            stored = static_cast<uint16_t>(stored - lowest);
-        }
+    if (relief != Relief::kClassic && lowest > 0) {
+        ForEachBand(height, threads, [&](int first, int last) {
+            const std::size_t from = static_cast<std::size_t>(first) * static_cast<std::size_t>(width);
+            const std::size_t to = static_cast<std::size_t>(last) * static_cast<std::size_t>(width);
+            for (std::size_t i = from; i < to; ++i) {
+                heights.steps[i] = static_cast<uint16_t>(heights.steps[i] - lowest);
+            }
+        });
     }
-    const int width = heightPicture.width;
-    const int height = heightPicture.height;
     const float stepsPerValue = deep ? 1.0f : static_cast<float>(kStepsPerByteLevel);
     float unitsPerStep = 1.0f / static_cast<float>(kStepsPerByteLevel);
     std::string note;
@@ -252,22 +420,18 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
                ": 16-bit heights without a proportions.txt beside them: flown with a relief of a twelfth of the "
                "map's side (Z and X change it)";
     }
-    std::vector<uint32_t> colorPlane(count);
-    for (int y = 0; y < height; ++y) {
-        const int colorY = static_cast<int>(static_cast<int64_t>(y) * colors.height / height);
-        for (int x = 0; x < width; ++x) {
-            const int colorX = static_cast<int>(static_cast<int64_t>(x) * colors.width / width);
-            colorPlane[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                colors.pixels[static_cast<std::size_t>(colorY) * static_cast<std::size_t>(colors.width) +
-                              static_cast<std::size_t>(colorX)] & kColorMask;
-        }
-    }
-    // The pictures are given back before the coarser copies are made.
-    heightPicture = Picture{};
-    colors = Picture{};
-    MakeFlyMapsOfPlanes(width, height, std::move(heights), std::move(colorPlane), relief, unitsPerStep,
-                        std::filesystem::path(heightPath).filename().string(), maps);
+    // A colour picture of the heights' size is the plane as it was read; another is stretched,
+    // and given back before the coarser copies are made.
+    std::vector<uint32_t> colorPlane =
+        colors.width == width && colors.height == height ? std::move(colors.colors) : StretchColors(colors, width, height);
+    colors = ColorRead{};
+    maps.levels.clear();
+    maps.levels = BuildLevels(width, height, std::move(heights.steps), std::move(colorPlane), threads);
+    maps.tallest = relief == Relief::kClassic ? highest : static_cast<uint16_t>(highest - lowest);
+    maps.unitsPerStep = unitsPerStep;
+    maps.relief = relief;
     maps.deepHeights = deep;
+    maps.name = std::filesystem::path(heightPath).filename().string();
     maps.reliefNote = note;
     begin(kLoadDone);
     return true;

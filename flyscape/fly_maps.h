@@ -79,9 +79,10 @@ enum LoadStep : int {
 // (nearest pixel). False, with one line saying which file and why in error, when either picture or
 // the proportions file cannot be read or a picture lies outside the sizes above; maps is then left
 // as it was. Where step is given, the step under way is stored in it as each begins (another
-// thread may read it meanwhile).
+// thread may read it meanwhile). With threads above 1 the two pictures are read at the same time
+// and the coarser copies' rows shared among that many threads.
 bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error,
-                 std::atomic<int>* step = nullptr);
+                 std::atomic<int>* step = nullptr, int threads = 1);
 
 // Where the maps are: in a folder, height.bmp or height.png and color.bmp, colour.bmp, color.png or
 // colour.png (bitmaps first, then the spellings in that order). A file stands for its folder's
@@ -96,6 +97,7 @@ bool FindMapsInFolder(const std::string& folder, std::string* heightPath, std::s
 void MakeFlyMaps(int width, int height, const std::vector<uint32_t>& cells, const std::string& name, FlyMaps& maps);
 
 // Builds maps from planes of stored heights and colours (width x height each), the relief and the
-// height units a step stands for given.
+// height units a step stands for given; the coarser copies' rows are shared among up to threads
+// threads.
 void MakeFlyMapsOfPlanes(int width, int height, std::vector<uint16_t> heights, std::vector<uint32_t> colors,
-                         Relief relief, float unitsPerStep, const std::string& name, FlyMaps& maps);
+                         Relief relief, float unitsPerStep, const std::string& name, FlyMaps& maps, int threads = 1);

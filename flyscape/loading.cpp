@@ -1,6 +1,7 @@
 // Loads of flyscape's maps on a thread of their own, or in one go where there are no threads.
 #include "flyscape/loading.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 #include <utility>
@@ -9,16 +10,18 @@
 
 namespace {
 
-// How much of a load is done as each of LoadFlyMaps' steps begins (reading the heights, the
-// colours, making the copies, done): each share is about that step's part of the time an
-// 8192 x 8192 pair of PNG maps takes.
-constexpr float kShareAtStep[] = {0.0f, 0.2f, 0.55f, 1.0f};
+// How much of a load is done as each of LoadFlyMaps' steps begins (reading the heights, the rest
+// of the colours, making the copies, done): each share is about that step's part of the time an
+// 8192 x 8192 pair of PNG maps takes, both pictures read at once.
+constexpr float kShareAtStep[] = {0.0f, 0.7f, 0.85f, 1.0f};
 constexpr int kLastStep = kLoadDone;
 
-// The job's maps read, then done set for the frame loop.
+// The job's maps read (both pictures at once and the coarser copies on every processor, where
+// there are threads), then done set for the frame loop.
 void RunJob(LoadJob& job)
 {
-    job.read = LoadFlyMaps(job.heightPath, job.colorPath, job.maps, &job.error, &job.step);
+    const int threads = ThreadsAvailable() ? std::max(1, ProcessorCount()) : 1;
+    job.read = LoadFlyMaps(job.heightPath, job.colorPath, job.maps, &job.error, &job.step, threads);
     job.done.store(true);
 }
 
@@ -56,7 +59,8 @@ std::shared_ptr<LoadJob> FinishedLoad(MapsLoad& load)
     if (load.job == nullptr) {
         return nullptr;
     }
-    if (!load.threaded && ++load.looks >= 2 && !load.job->done.load()) {
+    ++load.looks;
+    if (!load.threaded && load.looks >= 2 && !load.job->done.load()) {
         RunJob(*load.job);
     }
     if (!load.job->done.load()) {

@@ -35,7 +35,7 @@ struct MapsLoad {
     int width = 0;          // the height picture's size as its file declares it; 0 when unknown
     int height = 0;
     bool threaded = false;  // it runs on a thread of its own
-    int looks = 0;          // without a thread: how often FinishedLoad has looked at it
+    int looks = 0;          // how often FinishedLoad has looked at it (without a thread it runs at the second)
 };
 
 // Starts reading the two pictures as LoadFlyMaps reads them, for the purpose; width and height are

@@ -1,18 +1,24 @@
-// Picture files read and written whole: our own Windows-bitmap reader, and the PNG reader and
-// writer from stb (Debian's libstb-dev), compiled here so the Windows build has them too. A PNG's
-// chunks are walked and its header checked here before stb sees a byte of it, and stb may allocate
+// Picture files read and written: our own Windows-bitmap reader; for PNG our own decoder of rows
+// (inflate.h, then each row's filter undone) for the forms maps come in, and the reader and writer
+// from stb (Debian's libstb-dev), compiled here so the Windows build has them too. A PNG's chunks
+// are walked and its header checked here before a decoder sees a byte of it, and stb may allocate
 // no more at once than a sound picture of that header needs.
 #include "formats/picture_file.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "formats/bmp_decode.h"
 #include "formats/file_signature.h"
+#include "formats/inflate.h"
 #include "formats/printable_text.h"
 #include "formats/regular_file.h"
 
@@ -109,6 +115,11 @@ constexpr uint32_t kPassY[kPasses] = {0, 0, 4, 0, 2, 0, 1};
 constexpr uint32_t kPassStepX[kPasses] = {8, 8, 4, 4, 2, 2, 1};
 constexpr uint32_t kPassStepY[kPasses] = {8, 8, 8, 4, 4, 2, 2};
 constexpr uint64_t kBitsPerByte = 8;
+// A palette chunk holds up to 256 entries of three bytes.
+constexpr uint32_t kPaletteEntryBytes = 3;
+constexpr uint32_t kMostPaletteBytes = 256 * kPaletteEntryBytes;
+// The bit of a chunk type that marks it ancillary (its first letter small).
+constexpr uint32_t kAncillaryBit = 1u << 29;
 constexpr uint64_t kMebibyte = 1024 * 1024;
 // What a refusal of a PNG's form begins with (a size outside the bounds is said as it is).
 constexpr const char* kNotReadablePng = "not a readable PNG picture: ";
@@ -185,6 +196,12 @@ struct PngForm {
     // Where the empty IDAT chunks before the first with data begin, as stb is to see the file
     // without them: stb would copy their nothing into a buffer it has not made yet.
     std::vector<uint64_t> leftOut;
+    // Where the pixel data lie (each IDAT chunk's data with any, in order), and whether anything
+    // in the chunks asks more of the reader than the rows' own decoder does: a second header, a
+    // critical chunk of another kind, an Apple CgBI chunk, a palette or transparency chunk of a
+    // form stb refuses. Such a file goes to stb, which refuses it as it always has.
+    std::vector<std::pair<uint64_t, uint32_t>> pixelChunks;
+    bool unusualChunks = false;
 };
 
 // Samples per pixel as stored.
@@ -318,10 +335,22 @@ bool WalkPngChunks(const ByteSource& source, int minSide, int maxSide, PngForm* 
             form->leftOut.push_back(at - form->leftOut.size() * kEmptyChunkBytes);
         } else if (type == ChunkType("IDAT")) {
             form->compressedBytes += length;
+            if (length > 0) {
+                form->pixelChunks.emplace_back(at + kChunkHeadBytes, length);
+            }
         } else if (type == ChunkType("tRNS")) {
+            // stb takes one only before the pixels, for a picture without alpha, of two bytes a sample.
+            form->unusualChunks |= form->compressedBytes > 0 || form->colorType == kGreyAlpha ||
+                                   form->colorType == kRgba ||
+                                   (form->colorType != kPalette && length != 2 * StoredSamples(form->colorType));
             form->transparency = true;
         } else if (type == ChunkType("IEND")) {
             return true;
+        } else if (type == ChunkType("PLTE")) {
+            form->unusualChunks |= length > kMostPaletteBytes || length % kPaletteEntryBytes != 0;
+        } else {
+            // A critical chunk (its first letter a capital) of another kind, a second header, or CgBI.
+            form->unusualChunks |= (type & kAncillaryBit) == 0 || type == ChunkType("CgBI");
         }
         at += kChunkHeadBytes + length + kChunkCrcBytes;
     }
@@ -417,14 +446,363 @@ bool CheckPngForm(const ByteSource& source, int minSide, int maxSide, PngForm* f
     return error->empty();
 }
 
-// A PNG: its chunks walked and its sizes checked, then stb within the allowance, then the
-// pixels as 0x00BBGGRR (grey as all three channels), and a 16-bit picture's first channel whole.
+// What the stb read of a damaged zlib stream or filter says (its words for users), which the
+// rows' own decoder says too.
+constexpr const char* kCorruptPng = "Corrupt PNG";
+// What a read stopped by its receiver says.
+constexpr const char* kStopped = "stopped";
+
+bool ReadPngThroughStb(const ByteSource& source, const PngForm& form, Picture* picture, std::string* error);
+
+// True for the forms the rows' own decoder reads: not interlaced, 8 or 16 bits a sample, grey,
+// RGB, or either with alpha, with pixel data and nothing unusual in the chunks.
+bool DecodesByRows(const PngForm& form)
+{
+    return !form.interlaced && (form.depth == 8 || form.depth == 16) && form.colorType != kPalette &&
+           !form.pixelChunks.empty() && !form.unusualChunks;
+}
+
+// The pixel data as one stream over the IDAT chunks' data, in order.
+struct PixelDataReading {
+    const ByteSource* source;
+    const std::vector<std::pair<uint64_t, uint32_t>>* chunks;
+    std::size_t chunk = 0;
+    uint64_t within = 0; // bytes of the current chunk already read
+};
+
+// Up to most bytes of the current chunk (the next where it is used up); 0 at the end or on a
+// failed read.
+std::size_t PullPixelData(void* context, uint8_t* into, std::size_t most)
+{
+    auto& reading = *static_cast<PixelDataReading*>(context);
+    while (reading.chunk < reading.chunks->size() && reading.within == (*reading.chunks)[reading.chunk].second) {
+        ++reading.chunk;
+        reading.within = 0;
+    }
+    if (reading.chunk == reading.chunks->size()) {
+        return 0;
+    }
+    const auto& [offset, length] = (*reading.chunks)[reading.chunk];
+    const auto count = static_cast<std::size_t>(std::min<uint64_t>(most, length - reading.within));
+    if (!reading.source->readAt(reading.source->context, offset + reading.within, into, count)) {
+        return 0;
+    }
+    reading.within += count;
+    return count;
+}
+
+// PNG's Paeth predictor: of left, up and up-left, the one nearest left + up - up-left.
+inline int Paeth(int left, int up, int upLeft)
+{
+    const int toLeft = std::abs(up - upLeft);
+    const int toUp = std::abs(left - upLeft);
+    const int toUpLeft = std::abs(left + up - 2 * upLeft);
+    return toLeft <= toUp && toLeft <= toUpLeft ? left : toUp <= toUpLeft ? up : upLeft;
+}
+
+// One row's filter undone: filtered bytes into row, from the row above (zeros for the first), a
+// pixel of bpp bytes to the left. Filters: none, sub, up, average, Paeth.
+template <std::size_t bpp>
+void Unfilter(uint8_t filter, const uint8_t* filtered, const uint8_t* above, uint8_t* row, std::size_t count)
+{
+    switch (filter) {
+    case 0:
+        std::memcpy(row, filtered, count);
+        break;
+    case 1:
+        std::memcpy(row, filtered, std::min(bpp, count));
+        for (std::size_t i = bpp; i < count; ++i) {
+            row[i] = static_cast<uint8_t>(filtered[i] + row[i - bpp]);
+        }
+        break;
+    case 2:
+        for (std::size_t i = 0; i < count; ++i) {
+            row[i] = static_cast<uint8_t>(filtered[i] + above[i]);
+        }
+        break;
+    case 3:
+        for (std::size_t i = 0; i < std::min(bpp, count); ++i) {
+            row[i] = static_cast<uint8_t>(filtered[i] + (above[i] >> 1));
+        }
+        for (std::size_t i = bpp; i < count; ++i) {
+            row[i] = static_cast<uint8_t>(filtered[i] + ((row[i - bpp] + above[i]) >> 1));
+        }
+        break;
+    default:
+        for (std::size_t i = 0; i < std::min(bpp, count); ++i) {
+            row[i] = static_cast<uint8_t>(filtered[i] + above[i]);
+        }
+        for (std::size_t i = bpp; i < count; ++i) {
+            row[i] = static_cast<uint8_t>(filtered[i] + Paeth(row[i - bpp], above[i], above[i - bpp]));
+        }
+        break;
+    }
+}
+
+// The filter undone for the pixel size at hand (1 to 8 bytes).
+void UnfilterRow(uint8_t filter, const uint8_t* filtered, const uint8_t* above, uint8_t* row, std::size_t count,
+                 std::size_t bpp)
+{
+    switch (bpp) {
+    case 1: Unfilter<1>(filter, filtered, above, row, count); break;
+    case 2: Unfilter<2>(filter, filtered, above, row, count); break;
+    case 3: Unfilter<3>(filter, filtered, above, row, count); break;
+    case 4: Unfilter<4>(filter, filtered, above, row, count); break;
+    case 6: Unfilter<6>(filter, filtered, above, row, count); break;
+    default: Unfilter<8>(filter, filtered, above, row, count); break;
+    }
+}
+
+// How a stream went past its rows: to its end soundly, damaged, or unpacking to more than stb
+// would hold (twice the rows, or twice the data).
+enum class StreamEnd { kSound, kCorrupt, kTooMuch };
+
+// The rest of the stream after its rows, inflated to its end and let go.
+StreamEnd DrainStream(Inflater& inflater, uint64_t most)
+{
+    while (!InflateEnded(inflater)) {
+        Take(inflater, ReadyCount(inflater));
+        if (!InflateAtLeast(inflater, kLongestTake)) {
+            return StreamEnd::kCorrupt;
+        }
+        if (inflater.total > most) {
+            return StreamEnd::kTooMuch;
+        }
+    }
+    return StreamEnd::kSound;
+}
+
+// A PNG's filtered rows (filter byte and bytes) inflated on the caller's thread: Next gives the
+// next row (null where the stream is damaged or ends first), Done lets it go, Finish inflates
+// what follows the last.
+struct RowsInflatedHere {
+    Inflater inflater;
+    std::size_t rowBytes = 0;
+    uint64_t most = 0;
+
+    RowsInflatedHere(PixelDataReading& reading, std::size_t filteredRowBytes, uint64_t mostInflated)
+        : rowBytes(filteredRowBytes), most(mostInflated)
+    {
+        StartInflating(inflater, CompressedSource{PullPixelData, &reading});
+    }
+    const uint8_t* Next()
+    {
+        return InflateAtLeast(inflater, rowBytes) && ReadyCount(inflater) >= rowBytes ? Ready(inflater) : nullptr;
+    }
+    void Done() { Take(inflater, rowBytes); }
+    StreamEnd Finish() { return DrainStream(inflater, most); }
+};
+
+// The same rows inflated on a thread of its own into a ring of rows, while the caller's thread
+// undoes their filters: the two halves of a PNG's decoding at once. The thread ends at the
+// stream's end, where it is damaged, or where the caller gives up (the ring then let go).
+struct RowsInflatedAside {
+    static constexpr uint32_t kRingRows = 32;
+    Inflater inflater;
+    std::size_t rowBytes = 0;
+    uint32_t rowCount = 0;
+    uint64_t most = 0;
+    std::vector<uint8_t> ring;
+    std::mutex mutex;
+    std::condition_variable changed;
+    uint32_t produced = 0; // rows in the ring or gone, all under mutex
+    uint32_t consumed = 0;
+    bool damaged = false;  // the stream ended or broke before row produced
+    bool givenUp = false;  // the caller stops taking rows
+    StreamEnd end = StreamEnd::kSound;
+    std::thread worker;
+
+    RowsInflatedAside(PixelDataReading& reading, std::size_t filteredRowBytes, uint32_t rows, uint64_t mostInflated)
+        : rowBytes(filteredRowBytes), rowCount(rows), most(mostInflated), ring(kRingRows * filteredRowBytes)
+    {
+        StartInflating(inflater, CompressedSource{PullPixelData, &reading});
+        worker = std::thread([this] { Produce(); });
+    }
+    ~RowsInflatedAside()
+    {
+        if (worker.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                givenUp = true;
+            }
+            changed.notify_all();
+            worker.join();
+        }
+    }
+    RowsInflatedAside(const RowsInflatedAside&) = delete;
+    RowsInflatedAside& operator=(const RowsInflatedAside&) = delete;
+
+    // Each row into the next free slot, then the rest of the stream.
+    void Produce()
+    {
+        for (uint32_t y = 0; y < rowCount; ++y) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return givenUp || produced - consumed < kRingRows; });
+                if (givenUp) {
+                    return;
+                }
+            }
+            const bool sound = InflateAtLeast(inflater, rowBytes) && ReadyCount(inflater) >= rowBytes;
+            if (sound) {
+                std::memcpy(ring.data() + (y % kRingRows) * rowBytes, Ready(inflater), rowBytes);
+                Take(inflater, rowBytes);
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                damaged = !sound;
+                produced += sound ? 1 : 0;
+            }
+            changed.notify_all();
+            if (!sound) {
+                return;
+            }
+        }
+        end = DrainStream(inflater, most);
+    }
+    const uint8_t* Next()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return damaged || produced > consumed; });
+        return produced > consumed ? ring.data() + (consumed % kRingRows) * rowBytes : nullptr;
+    }
+    void Done()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ++consumed;
+        }
+        changed.notify_all();
+    }
+    StreamEnd Finish()
+    {
+        worker.join();
+        return end;
+    }
+};
+
+// A PNG of a form DecodesByRows takes, a row at a time from rows (inflated here or aside): its
+// filter undone, its pixels handed to the receiver; then the rest of the stream to its end, as stb
+// would, refused where it unpacks to more than stb would hold.
+template <class FilteredRows>
+bool DecodePngRowsFrom(FilteredRows& filteredRows, const PngForm& form, RowContent content, const PictureRows& rows,
+                       std::string* error)
+{
+    const bool deep = form.depth == 16;
+    const std::size_t sampleBytes = deep ? 2 : 1;
+    const std::size_t channels = static_cast<std::size_t>(StoredSamples(form.colorType));
+    const std::size_t bpp = channels * sampleBytes;
+    const std::size_t width = form.width;
+    const std::size_t rowBytes = width * bpp;
+    std::vector<uint8_t> above(rowBytes, 0);
+    std::vector<uint8_t> row(rowBytes);
+    std::vector<PixelColor> colors(content == RowContent::kColors ? width : 0);
+    std::vector<uint16_t> first(content == RowContent::kFirstChannel || deep ? width : 0);
+    // Grey (and grey with alpha) has one sample for all three channels.
+    const std::size_t greenAt = (channels < 3 ? 0 : 1) * sampleBytes;
+    const std::size_t blueAt = (channels < 3 ? 0 : 2) * sampleBytes;
+    const auto corrupt = [&] {
+        *error = std::string(kNotReadablePng) + kCorruptPng;
+        return false;
+    };
+    for (uint32_t y = 0; y < form.height; ++y) {
+        const uint8_t* filtered = filteredRows.Next();
+        constexpr uint8_t kFilters = 5;
+        if (filtered == nullptr || filtered[0] >= kFilters) {
+            return corrupt();
+        }
+        UnfilterRow(filtered[0], filtered + 1, above.data(), row.data(), rowBytes, bpp);
+        filteredRows.Done();
+        // A 16-bit sample's top byte comes first: the colours keep it, as stb's conversion does.
+        if (!colors.empty()) {
+            for (std::size_t x = 0; x < width; ++x) {
+                const uint8_t* pixel = row.data() + x * bpp;
+                colors[x] = static_cast<PixelColor>(pixel[0]) | (static_cast<PixelColor>(pixel[greenAt]) << 8) |
+                            (static_cast<PixelColor>(pixel[blueAt]) << 16);
+            }
+        }
+        if (!first.empty()) {
+            for (std::size_t x = 0; x < width; ++x) {
+                const uint8_t* pixel = row.data() + x * bpp;
+                first[x] = deep ? static_cast<uint16_t>((pixel[0] << 8) | pixel[1]) : pixel[0];
+            }
+        }
+        if (!rows.row(static_cast<int>(y), colors.empty() ? nullptr : colors.data(), first.empty() ? nullptr : first.data())) {
+            *error = kStopped;
+            return false;
+        }
+        above.swap(row);
+    }
+    switch (filteredRows.Finish()) {
+    case StreamEnd::kSound:
+        return true;
+    case StreamEnd::kTooMuch:
+        *error = std::string(kNotReadablePng) + "its compressed data unpack to more than its pixels take";
+        return false;
+    default:
+        return corrupt();
+    }
+}
+
+// The rows inflated on the caller's thread, or with aside on a thread of their own.
+bool DecodePngRows(const ByteSource& source, const PngForm& form, RowContent content, const PictureRows& rows,
+                   bool aside, std::string* error)
+{
+    if (!rows.begin(static_cast<int>(form.width), static_cast<int>(form.height), form.depth == 16)) {
+        *error = kStopped;
+        return false;
+    }
+    PixelDataReading reading{&source, &form.pixelChunks};
+    const std::size_t filteredRowBytes = RowBytes(form, form.width);
+    const uint64_t most = 2 * std::max(RawBytes(form), form.compressedBytes) + kStbSmallAllocation;
+    if (aside) {
+        RowsInflatedAside filteredRows(reading, filteredRowBytes, form.height, most);
+        return DecodePngRowsFrom(filteredRows, form, content, rows, error);
+    }
+    RowsInflatedHere filteredRows(reading, filteredRowBytes, most);
+    return DecodePngRowsFrom(filteredRows, form, content, rows, error);
+}
+
+// A PNG: its chunks walked and its sizes checked, then its rows decoded into the picture where
+// the rows' decoder takes its form, else stb's read.
 bool ReadPng(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error)
 {
     PngForm form;
     if (!CheckPngForm(source, minSide, maxSide, &form, error)) {
         return false;
     }
+    if (!DecodesByRows(form)) {
+        return ReadPngThroughStb(source, form, picture, error);
+    }
+    Picture read;
+    PictureRows rows;
+    rows.begin = [&read](int width, int height, bool deep) {
+        read.width = width;
+        read.height = height;
+        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        read.pixels.resize(count);
+        read.deepFirst.resize(deep ? count : 0);
+        return true;
+    };
+    rows.row = [&read](int y, const PixelColor* colors, const uint16_t* firstChannel) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(read.width);
+        std::copy(colors, colors + read.width, read.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+        if (firstChannel != nullptr) {
+            std::copy(firstChannel, firstChannel + read.width, read.deepFirst.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        return true;
+    };
+    if (!DecodePngRows(source, form, RowContent::kColors, rows, false, error)) {
+        return false;
+    }
+    *picture = std::move(read);
+    return true;
+}
+
+// stb within the allowance, then the pixels as 0x00BBGGRR (grey as all three channels), and a
+// 16-bit picture's first channel whole.
+bool ReadPngThroughStb(const ByteSource& source, const PngForm& form, Picture* picture, std::string* error)
+{
     // stb's first guess of the inflated size, which it doubles while an interlaced picture needs more.
     const uint64_t guess = static_cast<uint64_t>(form.height) *
                            ((static_cast<uint64_t>(form.width) * form.depth + kBitsPerByte - 1) / kBitsPerByte *
@@ -507,7 +885,79 @@ PictureKind KindOfPicture(const ByteSource& source, std::string* error)
     return PictureKind::kNeither;
 }
 
+// A picture read whole, handed out a row at a time as ReadPictureRows promises.
+bool HandOutRows(const Picture& picture, RowContent content, const PictureRows& rows, std::string* error)
+{
+    const bool deep = !picture.deepFirst.empty();
+    if (!rows.begin(picture.width, picture.height, deep)) {
+        *error = kStopped;
+        return false;
+    }
+    const auto width = static_cast<std::size_t>(picture.width);
+    std::vector<uint16_t> first(content == RowContent::kFirstChannel && !deep ? width : 0);
+    constexpr PixelColor kRed = 0xFFu;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * width;
+        const PixelColor* colors = content == RowContent::kColors ? picture.pixels.data() + at : nullptr;
+        const uint16_t* samples = deep ? picture.deepFirst.data() + at : nullptr;
+        if (!first.empty()) {
+            for (std::size_t x = 0; x < width; ++x) {
+                first[x] = static_cast<uint16_t>(picture.pixels[at + x] & kRed);
+            }
+            samples = first.data();
+        }
+        if (!rows.row(y, colors, samples)) {
+            *error = kStopped;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+// The PNG forms the rows' decoder takes row by row; any other picture read whole, then handed out.
+bool ReadPictureRowsFrom(const ByteSource& source, int minSide, int maxSide, RowContent content,
+                         const PictureRows& rows, std::string* error, int threads)
+{
+    Picture picture;
+    switch (KindOfPicture(source, error)) {
+    case PictureKind::kBitmap:
+        if (!ReadBitmap(source, minSide, maxSide, &picture, error)) {
+            return false;
+        }
+        break;
+    case PictureKind::kPng: {
+        PngForm form;
+        if (!CheckPngForm(source, minSide, maxSide, &form, error)) {
+            return false;
+        }
+        if (DecodesByRows(form)) {
+            return DecodePngRows(source, form, content, rows, threads > 1, error);
+        }
+        if (!ReadPngThroughStb(source, form, &picture, error)) {
+            return false;
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    return HandOutRows(picture, content, rows, error);
+}
+
+// Opened as a regular file, then read row by row through a byte source over it.
+bool ReadPictureRows(const std::string& path, int minSide, int maxSide, RowContent content, const PictureRows& rows,
+                     std::string* error, int threads)
+{
+    OpenedFile file;
+    FileProblem problem;
+    if (!OpenRegularFile(path, &file, &problem)) {
+        *error = FileProblemText(problem);
+        return false;
+    }
+    return ReadPictureRowsFrom(FileByteSource(file), minSide, maxSide, content, rows, error, threads);
+}
 
 // The first bytes choose the reader.
 bool ReadPictureFrom(const ByteSource& source, int minSide, int maxSide, Picture* picture, std::string* error)

@@ -148,6 +148,31 @@ std::vector<uint8_t> BuildPngSeed(const PngSeed& seed, bool deflated)
     return BuildPng(fixture);
 }
 
+// Pictures of the forms flyscape's maps come in, large enough for zlib's dynamic codes, their
+// rows under each of the five filters in turn (any filtered bytes make a sound picture).
+std::vector<uint8_t> BuildFilteredPngSeed(uint8_t colorType, uint8_t depth)
+{
+    constexpr uint32_t kWidth = 40;
+    constexpr uint32_t kHeight = 15;
+    constexpr int kFilters = 5;
+    const int bits = PngSamples(colorType) * depth;
+    std::vector<uint64_t> pixels;
+    for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
+        const uint64_t wave = (i % kWidth) / 3 + (i / kWidth) * 7;
+        pixels.push_back((wave * 0x0101010101010101ull) & ((uint64_t{1} << bits) - 1));
+    }
+    PngFixture fixture{kWidth, kHeight, depth, colorType, 0, {}, {}, PngRows(kWidth, kHeight, bits, false, pixels), {}};
+    const std::size_t rowBytes = fixture.rows.size() / kHeight;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        fixture.rows[y * rowBytes] = static_cast<uint8_t>(y % kFilters);
+    }
+    uLongf size = compressBound(static_cast<uLong>(fixture.rows.size()));
+    fixture.compressed.resize(size);
+    compress2(fixture.compressed.data(), &size, fixture.rows.data(), static_cast<uLong>(fixture.rows.size()), Z_DEFAULT_COMPRESSION);
+    fixture.compressed.resize(size);
+    return BuildPng(fixture);
+}
+
 // Flight files: a recording, the forms a hand may give, a byte-order mark and Windows line ends.
 const char* const kFlightSeeds[][2] = {
     {"recorded", "# flyscape flight path: one line per frame\n# x y altitude heading pitch distance look detail edge\n"
@@ -176,6 +201,9 @@ int main(int argc, char** argv)
         files.emplace_back(folder + "/picture/" + seed.name + ".png", BuildPngSeed(seed, false));
         files.emplace_back(folder + "/picture/" + seed.name + "-deflated.png", BuildPngSeed(seed, true));
     }
+    files.emplace_back(folder + "/picture/rgb8-filters.png", BuildFilteredPngSeed(kPngRgb, 8));
+    files.emplace_back(folder + "/picture/grey16-filters.png", BuildFilteredPngSeed(kPngGrey, 16));
+    files.emplace_back(folder + "/picture/rgba16-filters.png", BuildFilteredPngSeed(kPngRgba, 16));
     for (const auto& [name, text] : kFlightSeeds) {
         const std::string content = text;
         files.emplace_back(folder + "/flight/" + name + ".path", std::vector<uint8_t>(content.begin(), content.end()));

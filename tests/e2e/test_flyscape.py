@@ -152,9 +152,12 @@ def shows_first_load(picture):
 
 
 def write_large_maps(folder, height_name="height.png", colour_name="color.png"):
-    """The largest flat maps (8192 x 8192 PNG pictures, whatever their names say) in folder."""
+    """The largest flat maps (8192 x 8192 PNG pictures, whatever their names say) in folder,
+    interlaced: flat maps of the common forms are flown a fraction of a second after the start,
+    before their progress would show; interlaced ones, read whole and then sorted into rows, take
+    about as long as noisy maps (most of a second), and their progress shows."""
     pictures.write_flat_maps_png(os.path.join(folder, height_name), os.path.join(folder, colour_name), LARGEST_SIDE,
-                                 FLAT_HEIGHT, LARGE_COLOUR)
+                                 FLAT_HEIGHT, LARGE_COLOUR, interlaced=True)
 
 
 class FlyscapeTest(person.LaunchedTestCase):

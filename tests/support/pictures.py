@@ -59,10 +59,35 @@ def write_png_rows(path, width, height, colour_type, row_of, damaged=False):
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
 
 
-def write_flat_maps_png(height_path, colour_path, side, height, colour):
-    """A height map and a colour map of side x side pixels, each of one value, as PNG pictures."""
-    write_png_rows(height_path, side, side, 0, lambda y, row=bytes((height,)) * side: row)
-    write_png_rows(colour_path, side, side, 2, lambda y, row=bytes(colour) * side: row)
+# Adam7's passes: each one's first column and row and its steps across and down.
+_ADAM7_PASSES = ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2))
+
+
+def write_flat_png(path, side, colour_type, pixel, interlaced):
+    """A side x side 8-bit PNG of grey (colour type 0) or RGB (2) pixels all of the bytes pixel,
+    interlaced (Adam7) or not, compressed so that the largest maps are written in a moment."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    compressor = zlib.compressobj(1)
+    passes = _ADAM7_PASSES if interlaced else ((0, 0, 1, 1),)
+    parts = []
+    for first_x, first_y, step_x, step_y in passes:
+        width = (side - first_x + step_x - 1) // step_x
+        row = b"\0" + pixel * width
+        parts.extend(compressor.compress(row) for _ in range((side - first_y + step_y - 1) // step_y) if width > 0)
+    parts.append(compressor.flush())
+    header = struct.pack(">IIBBBBB", side, side, 8, colour_type, 0, 0, 1 if interlaced else 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", b"".join(parts)) +
+                  chunk(b"IEND", b""))
+
+
+def write_flat_maps_png(height_path, colour_path, side, height, colour, interlaced=False):
+    """A height map and a colour map of side x side pixels, each of one value, as PNG pictures,
+    interlaced or not."""
+    write_flat_png(height_path, side, 0, bytes((height,)), interlaced)
+    write_flat_png(colour_path, side, 2, bytes(colour), interlaced)
 
 
 def write_flat_bmp(path, width, height, colour):

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +235,118 @@ TEST(FlyMaps, CoarserCopiesHalveAndAverage)
     EXPECT_EQ(maps.levels[1].colors[1] & 0xFFu, (200u + 250u) / 2u);
     EXPECT_EQ(maps.levels[2].width, 1);
     EXPECT_EQ(maps.levels[2].height, 1);
+}
+
+// Noise for test planes, the same on every run.
+uint32_t NextNoise(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+// Every coarser copy's cell is the mean (rounded down) of the up to 2 x 2 cells of the copy before,
+// each colour channel and the height alike, on odd sides and noise in every channel, whether one
+// thread makes the copies or several.
+TEST(FlyMaps, CoarserCopiesAreMeansOnAnyNumberOfThreads)
+{
+    constexpr int kWidth = 517;
+    constexpr int kHeight = 301;
+    std::vector<uint16_t> heights(kWidth * kHeight);
+    std::vector<uint32_t> colors(heights.size());
+    uint32_t noise = 7;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        heights[i] = static_cast<uint16_t>(NextNoise(noise));
+        colors[i] = NextNoise(noise) & 0x00FFFFFFu;
+    }
+    FlyMaps one;
+    FlyMaps many;
+    MakeFlyMapsOfPlanes(kWidth, kHeight, heights, colors, Relief::kProportions, 1.0f, "noise", one, 1);
+    MakeFlyMapsOfPlanes(kWidth, kHeight, heights, colors, Relief::kProportions, 1.0f, "noise", many, 4);
+    ASSERT_EQ(one.levels.size(), many.levels.size());
+    for (std::size_t level = 1; level < one.levels.size(); ++level) {
+        const MapLevel& finer = one.levels[level - 1];
+        const MapLevel& coarser = one.levels[level];
+        ASSERT_EQ(coarser.width, (finer.width + 1) / 2);
+        ASSERT_EQ(coarser.height, (finer.height + 1) / 2);
+        int wrong = 0;
+        for (int y = 0; y < coarser.height; ++y) {
+            for (int x = 0; x < coarser.width; ++x) {
+                uint32_t sums[4] = {};
+                uint32_t covered = 0;
+                for (int fy = 2 * y; fy < std::min(2 * y + 2, finer.height); ++fy) {
+                    for (int fx = 2 * x; fx < std::min(2 * x + 2, finer.width); ++fx) {
+                        const std::size_t at = static_cast<std::size_t>(fy * finer.width + fx);
+                        sums[0] += finer.heights[at];
+                        for (int c = 0; c < 3; ++c) {
+                            sums[c + 1] += (finer.colors[at] >> (8 * c)) & 0xFFu;
+                        }
+                        ++covered;
+                    }
+                }
+                const std::size_t at = static_cast<std::size_t>(y * coarser.width + x);
+                const uint32_t color = sums[1] / covered | (sums[2] / covered) << 8 | (sums[3] / covered) << 16;
+                wrong += coarser.heights[at] != sums[0] / covered || coarser.colors[at] != color ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "level " << level;
+        EXPECT_EQ(many.levels[level].heights, coarser.heights) << "level " << level;
+        EXPECT_EQ(many.levels[level].colors, coarser.colors) << "level " << level;
+    }
+}
+
+// Read on several threads (both pictures at once, the copies shared out), the maps are those read on
+// one, a colour picture of the heights' size or stretched over them; a height picture and a colour
+// picture that both cannot be read are refused by the height picture's name, as one after the
+// other refuses them.
+TEST(FlyMaps, PicturesReadAtOnceMakeTheSameMaps)
+{
+    TempDir folder;
+    constexpr int kWidth = 203;
+    constexpr int kHeight = 131;
+    std::vector<uint16_t> samples(kWidth * kHeight);
+    std::vector<uint8_t> rgb(samples.size() * 3);
+    uint32_t noise = 11;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<uint16_t>(500 + NextNoise(noise) % 3000);
+        for (int c = 0; c < 3; ++c) {
+            rgb[3 * i + static_cast<std::size_t>(c)] = static_cast<uint8_t>(NextNoise(noise));
+        }
+    }
+    ASSERT_TRUE(WritePng16File(folder.File("height.png"), samples.data(), kWidth, kHeight));
+    ASSERT_TRUE(WritePngFile(folder.File("color.png"), rgb.data(), kWidth, kHeight, 3));
+    WritePng(folder.File("small.png"), 64, 80);
+    for (const char* colorFile : {"color.png", "small.png"}) {
+        FlyMaps one;
+        FlyMaps many;
+        std::string error;
+        ASSERT_TRUE(LoadFlyMaps(folder.File("height.png"), folder.File(colorFile), one, &error, nullptr, 1)) << error;
+        ASSERT_TRUE(LoadFlyMaps(folder.File("height.png"), folder.File(colorFile), many, &error, nullptr, 4)) << error;
+        ASSERT_EQ(one.levels.size(), many.levels.size()) << colorFile;
+        for (std::size_t level = 0; level < one.levels.size(); ++level) {
+            EXPECT_EQ(one.levels[level].heights, many.levels[level].heights) << colorFile << " level " << level;
+            EXPECT_EQ(one.levels[level].colors, many.levels[level].colors) << colorFile << " level " << level;
+        }
+        EXPECT_EQ(one.tallest, many.tallest);
+        EXPECT_EQ(one.unitsPerStep, many.unitsPerStep);
+        EXPECT_EQ(one.reliefNote, many.reliefNote);
+    }
+    // The full-size level holds the samples, their lowest taken off, and the colours as written.
+    FlyMaps maps;
+    std::string error;
+    ASSERT_TRUE(LoadFlyMaps(folder.File("height.png"), folder.File("color.png"), maps, &error, nullptr, 4)) << error;
+    const uint16_t lowest = *std::min_element(samples.begin(), samples.end());
+    int wrong = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const uint32_t color = rgb[3 * i] | rgb[3 * i + 1] << 8 | rgb[3 * i + 2] << 16;
+        wrong += maps.levels[0].heights[i] != samples[i] - lowest || maps.levels[0].colors[i] != color ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    ASSERT_TRUE(WriteFileBytes(folder.File("bad-height.png"), FirstBytes(GreyBitmap(64, 64), 500)));
+    ASSERT_TRUE(WriteFileBytes(folder.File("bad-color.png"), FirstBytes(GreyBitmap(64, 64), 500)));
+    EXPECT_FALSE(LoadFlyMaps(folder.File("bad-height.png"), folder.File("bad-color.png"), maps, &error, nullptr, 4));
+    EXPECT_NE(error.find("bad-height.png"), std::string::npos) << error;
+    EXPECT_FALSE(LoadFlyMaps(folder.File("height.png"), folder.File("bad-color.png"), maps, &error, nullptr, 4));
+    EXPECT_NE(error.find("bad-color.png"), std::string::npos) << error;
 }
 
 // A frame written as a line reads back as the same frame.

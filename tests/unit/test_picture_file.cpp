@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -209,7 +211,29 @@ std::vector<HostileCase> HostileCases()
     longChunk[35] = 0;
     longChunk[36] = 0;
     std::vector<uint8_t> noEnd(sound.begin(), sound.end() - 12);
+    // 64 x 64 grey rows, filter 0, whole and deflated: with a row's filter 5 (no filter is), cut
+    // before the last row.
+    std::vector<uint8_t> rows = PngRows(64, 64, 8, false, std::vector<uint64_t>(64 * 64, 9));
+    std::vector<uint8_t> badFilter = rows;
+    badFilter[65 * 10] = 5;
+    std::vector<uint8_t> shortRows(rows.begin(), rows.end() - 65);
+    // A fixed-code block whose first symbol is a match one byte back, before any byte was written.
+    const std::vector<uint8_t> matchBeforeStart = {0x78, 0x01, 0x03, 0x02, 0x00};
+    // A fixed-code block of a length symbol no stream holds (286: eight bits 11000110).
+    const std::vector<uint8_t> lengthOf286 = {0x78, 0x01, 0x1B, 0x03, 0x00};
+    // A dynamic block whose code of code lengths gives all nineteen a one-bit code.
+    const std::vector<uint8_t> oversubscribed = {0x78, 0x01, 0x05, 0xE0, 0x93, 0x24, 0x49, 0x92, 0x24, 0x49, 0x92, 0x00};
     return {
+        {"a row filtered by filter 5", GreyPngWith(64, 64, 8, kPngGrey, Deflated(badFilter)),
+         "not a readable PNG picture: Corrupt PNG"},
+        {"pixel data that end before the last row", GreyPngWith(64, 64, 8, kPngGrey, Deflated(shortRows)),
+         "not a readable PNG picture: Corrupt PNG"},
+        {"a match before the stream's first byte", GreyPngWith(64, 64, 8, kPngGrey, matchBeforeStart),
+         "not a readable PNG picture: Corrupt PNG"},
+        {"a length symbol no stream holds", GreyPngWith(64, 64, 8, kPngGrey, lengthOf286),
+         "not a readable PNG picture: Corrupt PNG"},
+        {"code lengths that oversubscribe their code", GreyPngWith(64, 64, 8, kPngGrey, oversubscribed),
+         "not a readable PNG picture: Corrupt PNG"},
         {"an IDAT of 2^31 bytes in 41 (stb gives no reason)", FromBase64("iVBORw0KGgoAAAANSUhEUgAAAEAAAABACAAAAACPAi4CgAAAAElEQVQ="),
          "not a readable PNG picture: a chunk claims 2147483648 bytes, more than a chunk may hold"},
         {"an IDAT of 4 GiB in 102 bytes", FromBase64("iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAQAAABLBcgV///+X0lEQVRDZ0JJoLPzYsBU8g3wn2Y5a6GdPrbaUE5HDQoaCgcuUQit9prhhCV2+Me4MOtM2m69MdfaAf9FTkSuQmCC"),
@@ -234,7 +258,8 @@ std::vector<HostileCase> HostileCases()
     };
 }
 
-// Each is refused in one line saying why, before the memory its header claims is asked for.
+// Each is refused in one line saying why, before the memory its header claims is asked for; read
+// row by row, in the same words, before a row is handed out.
 TEST(PictureFile, HostilePngsAreRefusedInOneLine)
 {
     for (const HostileCase& c : HostileCases()) {
@@ -244,6 +269,143 @@ TEST(PictureFile, HostilePngsAreRefusedInOneLine)
         EXPECT_NE(error.find(c.said), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
         EXPECT_TRUE(picture.pixels.empty()) << c.name;
+        int rowsHandedOut = 0;
+        PictureRows rows;
+        rows.begin = [](int, int, bool) { return true; };
+        rows.row = [&rowsHandedOut](int, const PixelColor*, const uint16_t*) { return ++rowsHandedOut > 0; };
+        std::string rowError;
+        EXPECT_FALSE(ReadPictureRowsFrom(MemoryByteSource(c.bytes.data(), c.bytes.size()), 1, kMostSide,
+                                         RowContent::kFirstChannel, rows, &rowError)) << c.name;
+        EXPECT_EQ(rowError, error) << c.name;
+    }
+}
+
+// Undoes nothing: the five PNG filters applied to raw rows of bpp-byte pixels, the row's filter
+// chosen by its number, as an encoder writes them (the first row filtered against zeros).
+std::vector<uint8_t> FilteredRows(const std::vector<uint8_t>& raw, std::size_t rowBytes, std::size_t bpp)
+{
+    std::vector<uint8_t> filtered;
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    for (std::size_t y = 0; y * rowBytes < raw.size(); ++y) {
+        const uint8_t* row = raw.data() + y * rowBytes;
+        const uint8_t* above = y == 0 ? zeros.data() : row - rowBytes;
+        const auto filter = static_cast<uint8_t>(y % 5);
+        filtered.push_back(filter);
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const int left = i >= bpp ? row[i - bpp] : 0;
+            const int up = above[i];
+            const int upLeft = i >= bpp ? above[i - bpp] : 0;
+            const int estimate = left + up - upLeft;
+            const int paeth = std::abs(estimate - left) <= std::abs(estimate - up) &&
+                                      std::abs(estimate - left) <= std::abs(estimate - upLeft)
+                                  ? left
+                                  : std::abs(estimate - up) <= std::abs(estimate - upLeft) ? up : upLeft;
+            const int predicted[] = {0, left, up, (left + up) / 2, paeth};
+            filtered.push_back(static_cast<uint8_t>(row[i] - predicted[filter]));
+        }
+    }
+    return filtered;
+}
+
+// The forms map makers write (grey, RGB and RGBA at 8 and 16 bits), larger than the decoder's
+// window, every filter in turn, deflated stored, fast and best by zlib, the data in one pixel chunk
+// or cut into many: each reads pixel for pixel as written, whole and row by row.
+TEST(PictureFile, MapFormsReadThroughEveryFilterAndCompression)
+{
+    constexpr uint32_t kSide = 700;
+    constexpr uint32_t kRows = 130;
+    struct Form {
+        uint8_t colorType;
+        uint8_t depth;
+    };
+    const Form forms[] = {{kPngGrey, 8}, {kPngGrey, 16}, {kPngRgb, 8}, {kPngRgba, 16}};
+    for (const Form& form : forms) {
+        const std::size_t samples = static_cast<std::size_t>(PngSamples(form.colorType));
+        const std::size_t sampleBytes = form.depth / 8;
+        const std::size_t bpp = samples * sampleBytes;
+        // Smooth ramps on the left half, noise on the right, so that matches and literals both come.
+        std::vector<uint8_t> raw(kSide * kRows * bpp);
+        uint32_t noise = 12345;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            noise = noise * 1103515245u + 12345u;
+            const std::size_t x = (i / bpp) % kSide;
+            raw[i] = x < kSide / 2 ? static_cast<uint8_t>((x + i / (kSide * bpp)) / 3 + i % bpp * 40)
+                                   : static_cast<uint8_t>(noise >> 24);
+        }
+        const std::vector<uint8_t> filtered = FilteredRows(raw, kSide * bpp, bpp);
+        for (const int level : {Z_NO_COMPRESSION, Z_BEST_SPEED, Z_BEST_COMPRESSION}) {
+            uLongf size = compressBound(static_cast<uLong>(filtered.size()));
+            std::vector<uint8_t> compressed(size);
+            ASSERT_EQ(compress2(compressed.data(), &size, filtered.data(), static_cast<uLong>(filtered.size()), level), Z_OK);
+            compressed.resize(size);
+            for (const std::size_t piece : {compressed.size(), std::size_t{997}}) {
+                // The header from a file of one chunk, then the data in pieces, then the end.
+                const std::vector<uint8_t> whole = GreyPngWith(kSide, kRows, form.depth, form.colorType, compressed);
+                constexpr std::size_t kHeaderEnd = 33;
+                constexpr std::size_t kEndChunk = 12;
+                std::vector<uint8_t> bytes(whole.begin(), whole.begin() + kHeaderEnd);
+                for (std::size_t at = 0; at < compressed.size(); at += piece) {
+                    const std::vector<uint8_t> chunk = PngChunk(
+                        "IDAT", std::vector<uint8_t>(compressed.begin() + static_cast<std::ptrdiff_t>(at),
+                                                     compressed.begin() + static_cast<std::ptrdiff_t>(std::min(at + piece, compressed.size()))));
+                    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+                }
+                bytes.insert(bytes.end(), whole.end() - kEndChunk, whole.end());
+                const std::string name = "type " + std::to_string(form.colorType) + " at " + std::to_string(form.depth) +
+                                         " bits, zlib level " + std::to_string(level) + ", pieces of " + std::to_string(piece);
+                Picture picture;
+                std::string error;
+                ASSERT_TRUE(ReadBytes(bytes, &picture, &error)) << name << ": " << error;
+                const std::size_t greenAt = (samples < 3 ? 0 : 1) * sampleBytes;
+                const std::size_t blueAt = (samples < 3 ? 0 : 2) * sampleBytes;
+                int wrong = 0;
+                int wrongRows = 0;
+                for (std::size_t p = 0; p < static_cast<std::size_t>(kSide) * kRows; ++p) {
+                    const uint8_t* pixel = raw.data() + p * bpp;
+                    const uint32_t color = pixel[0] | (pixel[greenAt] << 8) | (pixel[blueAt] << 16);
+                    wrong += picture.pixels[p] != color ? 1 : 0;
+                    if (form.depth == 16) {
+                        wrong += picture.deepFirst[p] != ((pixel[0] << 8) | pixel[1]) ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << name;
+                PictureRows rows;
+                rows.begin = [](int width, int height, bool) { return width == kSide && height == kRows; };
+                rows.row = [&](int y, const PixelColor* colors, const uint16_t* first) {
+                    for (std::size_t x = 0; x < kSide; ++x) {
+                        const std::size_t p = static_cast<std::size_t>(y) * kSide + x;
+                        const uint16_t expected = form.depth == 16 ? picture.deepFirst[p] : picture.pixels[p] & 0xFFu;
+                        wrongRows += colors != nullptr || first[x] != expected ? 1 : 0;
+                    }
+                    return true;
+                };
+                EXPECT_TRUE(ReadPictureRowsFrom(MemoryByteSource(bytes.data(), bytes.size()), 1, kMostSide,
+                                                RowContent::kFirstChannel, rows, &error)) << name << ": " << error;
+                EXPECT_EQ(wrongRows, 0) << name;
+            }
+        }
+    }
+}
+
+// A receiver that stops the read ends it at once, the read then false: after the sides, or
+// after a row.
+TEST(PictureFile, AReceiverStopsTheReadRowByRow)
+{
+    std::vector<uint64_t> pixels(64 * 64, 7);
+    const std::vector<uint8_t> bytes = Deflated(PngRows(64, 64, 8, false, pixels));
+    const std::vector<uint8_t> png = GreyPngWith(64, 64, 8, kPngGrey, bytes);
+    for (const int stopAfter : {0, 3}) {
+        int handedOut = 0;
+        PictureRows rows;
+        rows.begin = [stopAfter](int, int, bool) { return stopAfter > 0; };
+        rows.row = [&handedOut, stopAfter](int, const PixelColor* colors, const uint16_t* first) {
+            return colors != nullptr && first == nullptr && ++handedOut < stopAfter;
+        };
+        std::string error;
+        EXPECT_FALSE(ReadPictureRowsFrom(MemoryByteSource(png.data(), png.size()), 1, kMostSide, RowContent::kColors, rows,
+                                         &error));
+        EXPECT_EQ(handedOut, stopAfter);
+        EXPECT_EQ(error, "stopped");
     }
 }
 

@@ -21,11 +21,14 @@ constexpr int kExitFailed = 1;
 // Bounds of the lap length and of the start-up repeats.
 constexpr int kMostFrames = 100000;
 constexpr int kMostRepeats = 1000;
+// Starts of each big pair of maps unless --repeats says.
+constexpr int kBigMapsStarts = 5;
 
 constexpr const char* kUsage =
     "usage: gorsk-benchmark --maps FOLDER [--json FILE] [--frames N] [--repeats N]\n"
     "                 [--offscreen | --window] [--program voxelscape|paintscape|flyscape]\n"
     "       gorsk-benchmark --maps FOLDER --shimmer\n"
+    "       gorsk-benchmark --big-maps FOLDER [--repeats N] [--json FILE]\n"
     "       gorsk-benchmark --help | --version\n"
     "\n"
     "Runs each program's start-up (without the Fullscreen? question) and laps of N frames\n"
@@ -41,7 +44,13 @@ constexpr const char* kUsage =
     "--shimmer measures no time but how much flyscape's far terrain shimmers: over a lap of\n"
     "the programs' path, the share of the band around the horizon whose pixels change\n"
     "strongly between two free-view frames one 2-cell step forward apart, level of detail on\n"
-    "and off.\n";
+    "and off.\n"
+    "--big-maps measures how fast flyscape starts on big maps: it writes into FOLDER the pairs\n"
+    "it lacks (4096 x 4096 and 8192 x 8192 PNG maps, 8-bit and 16-bit heights, smooth ground\n"
+    "and noisy ground that does not compress), then starts flyscape over each N times (default\n"
+    "5), a process a start, the pairs in turn, on $DISPLAY as a person starts it, and reports the\n"
+    "time until the first picture of the maps is on the window and the peak resident memory by\n"
+    "then.\n";
 
 // What the command line asks for.
 struct Request {
@@ -51,6 +60,8 @@ struct Request {
     std::vector<const ProgramDescription*> programs; // measured one by one: those that draw through a sink
     bool fastPath = true;                            // flyscape's fast path against voxelscape
     bool shimmer = false;                            // the shimmer figure alone
+    std::string bigMapsFolder;                       // flyscape's start over big maps alone, where they go
+    bool repeatsGiven = false;
 };
 
 // The whole text as a decimal integer in 1..most; false for anything else.
@@ -83,12 +94,15 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         bool valid = true;
         if (argument == "--maps") {
             request->mapsFolder = value;
+        } else if (argument == "--big-maps") {
+            request->bigMapsFolder = value;
         } else if (argument == "--json") {
             request->jsonPath = value;
         } else if (argument == "--frames") {
             valid = ParseCount(value, kMostFrames, &request->settings.frames);
         } else if (argument == "--repeats") {
             valid = ParseCount(value, kMostRepeats, &request->settings.repeats);
+            request->repeatsGiven = true;
         } else if (argument == "--program") {
             const ProgramDescription* program = FindProgram(value);
             valid = program != nullptr;
@@ -107,7 +121,7 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
             return false;
         }
     }
-    if (request->mapsFolder.empty()) {
+    if (request->mapsFolder.empty() && request->bigMapsFolder.empty()) {
         *error = "--maps is needed";
         return false;
     }
@@ -119,6 +133,26 @@ bool ParseRequest(int argc, char** argv, Request* request, std::string* error)
         }
     }
     return true;
+}
+
+// flyscape's starts over big maps, printed and written; the exit code.
+int MeasureBigMaps(const Request& request)
+{
+    std::vector<BigMapsFigures> all;
+    std::string error;
+    const double loadBefore = LoadAverage();
+    if (!RunBigMaps(request.bigMapsFolder, request.repeatsGiven ? request.settings.repeats : kBigMapsStarts, &all,
+                    &error)) {
+        std::fprintf(stderr, "gorsk-benchmark: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    PrintBigMaps(all, loadBefore, LoadAverage());
+    if (!WriteBigMapsJson(all, request.jsonPath)) {
+        std::fprintf(stderr, "gorsk-benchmark: cannot write %s\n", request.jsonPath.c_str());
+        return kExitFailed;
+    }
+    std::printf("figures written to %s\n", request.jsonPath.c_str());
+    return kExitReported;
 }
 
 } // namespace
@@ -133,6 +167,9 @@ int main(int argc, char** argv)
     if (!ParseRequest(argc, argv, &request, &error)) {
         std::fprintf(stderr, "gorsk-benchmark: %s; see --help\n", error.c_str());
         return kUsageExitCode;
+    }
+    if (!request.bigMapsFolder.empty()) {
+        return MeasureBigMaps(request);
     }
     if (request.shimmer) {
         ShimmerFigures shimmer;

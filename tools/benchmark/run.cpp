@@ -94,3 +94,42 @@ bool RunBenchmark(const std::vector<const ProgramDescription*>& programs, bool f
     report->processor = ProcessorName();
     return true;
 }
+
+// Pairs written in a child (the parent stays small, so each start's memory is its own), then the
+// rounds.
+bool RunBigMaps(const std::string& folder, int repeats, std::vector<BigMapsFigures>* all, std::string* error)
+{
+    struct Written {
+        bool measured = false;
+        char failure[160] = {};
+    };
+    const std::vector<BigMapsPair> pairs = BigMapsPairs();
+    for (const BigMapsPair& pair : pairs) {
+        std::printf("making the maps %s unless they are there\n", BigMapsFolderName(pair).c_str());
+        std::fflush(stdout);
+        const Written written = MeasureInChild<Written>([&] {
+            Written result;
+            std::string why;
+            result.measured = WriteBigMaps(folder, pair, &why);
+            CopyText(result.failure, why);
+            return result;
+        });
+        if (!written.measured) {
+            *error = BigMapsFolderName(pair) + ": " + written.failure;
+            return false;
+        }
+        all->push_back({pair, {}});
+    }
+    for (int round = 0; round < repeats; ++round) {
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            BigMapsFigures& figures = (*all)[(i + static_cast<std::size_t>(round)) % pairs.size()];
+            const std::string where = folder + "/" + BigMapsFolderName(figures.pair);
+            figures.starts.push_back(MeasureInChild<BigMapsStart>([&] { return MeasureBigMapsStart(where); }));
+            if (!figures.starts.back().measured) {
+                *error = BigMapsFolderName(figures.pair) + ": " + figures.starts.back().failure;
+                return false;
+            }
+        }
+    }
+    return true;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gorsk/program.h"
+#include "tools/benchmark/big_maps.h"
 #include "tools/benchmark/report.h"
 
 // Measures each program, then flyscape's fast path when asked, each in a child process, into
@@ -14,3 +15,9 @@
 // measurement that could not be made; the ones after it are not run.
 bool RunBenchmark(const std::vector<const ProgramDescription*>& programs, bool fastPath,
                   const BenchmarkSettings& settings, BenchmarkReport* report, std::string* error);
+
+// Writes the big pairs of maps missing under folder, then starts flyscape over every pair repeats
+// times, a child process a start, the pairs in an order that turns from round to round, into all
+// (a pair each, in BigMapsPairs' order). False, with "what: why" in error, at the first pair that
+// could not be written or start that could not be measured.
+bool RunBigMaps(const std::string& folder, int repeats, std::vector<BigMapsFigures>* all, std::string* error);
