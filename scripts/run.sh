@@ -35,7 +35,7 @@ if [ "$program" = flyscape ]; then
       continue
     fi
     case "$parameter" in
-      --size|--shots|--replay|--path|--look|--frame|--horizon|--visibility) option_value=true ;;
+      --size|--shots|--replay|--path|--look|--frame|--horizon|--visibility|--exaggeration) option_value=true ;;
       -*) ;;
       *) maps_named=true ;;
     esac

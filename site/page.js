@@ -26,6 +26,7 @@ const GorskPage = (() => {
     { area: 'sink', label: 'Sink', code: 'KeyF' },
     { area: 'look', label: 'Look', code: 'KeyT', press: true },
     { area: 'view', label: 'Own view', code: 'KeyP', press: true },
+    { area: 'help', label: 'Help', code: 'KeyH', press: true },
   ];
   // What each program's page runs: whether the program reads PNG maps too (anyPicture), takes new
   // maps and flights while it runs (takesDrops), can be held at a frame (holds: ?hold=N and
@@ -571,7 +572,8 @@ const GorskPage = (() => {
   }
 
   // flyscape's buttons for a touch screen, below the picture: held (a finger or the mouse), each
-  // holds its key; Look and Own view press theirs once.
+  // holds its key; Look, Own view and Help (the keys' list over the picture, which no finger
+  // could hide otherwise) press theirs once.
   function buildTouchPad() {
     const pad = element('touch-pad');
     pad.setAttribute('role', 'group');

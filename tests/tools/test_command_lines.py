@@ -9,7 +9,8 @@ the other (in the current folder too) and the system's reason for a file it may 
 a map file for its folder and colour.png for the colour map; gorsk-make-sample-maps makes its folder; gorsk-capture
 takes the format from the output name, shows a lap's progress on a terminal only, ends as
 flyscape does when flyscape's maps or flight cannot be read, and renders flyscape over PNG maps
-without a word about bitmaps.
+without a word about bitmaps. Two texts beside them follow flyscape's help: scripts/run.sh knows
+every option that takes a value, and flyscape's web page names every letter key.
 
 The built files come from the environment (VOXELSCAPE, PAINTSCAPE, FLYSCAPE, MAPCHECK, CAPTURE,
 BENCHMARK, MAKE_SAMPLE_MAPS) and the version from PROJECT_VERSION.
@@ -227,6 +228,30 @@ class CommandLineTest(unittest.TestCase):
                                      "--look", look)
                 self.assertEqual((done.returncode, done.stderr), (0, ""))
         self.assertEqual(sorted(os.listdir(self.folder)), made)
+
+    def test_run_script_takes_every_value_of_flyscapes_options_for_a_value(self):
+        """scripts/run.sh gives flyscape the sample maps unless the command line names maps: a word
+        that follows an option taking a value is that value, so every such option of flyscape's help
+        is one the script knows (else `run.sh flyscape --exaggeration 3` flies the folder 3)."""
+        help_text = self.run_tool("flyscape", "--help").stdout
+        takes_value = set(re.findall(r"^  (--[a-z]+) [A-Za-z]", help_text, re.MULTILINE))
+        self.assertGreaterEqual(takes_value, {"--size", "--replay", "--exaggeration"})
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "run.sh")) as script:
+            known = re.search(r"^\s*(--[a-z|-]+)\) option_value=true", script.read(), re.MULTILINE)
+        self.assertIsNotNone(known, "run.sh lists the options that take a value")
+        self.assertEqual(takes_value - set(known.group(1).split("|")), set())
+
+    def test_flyscapes_page_names_every_letter_key_of_its_help(self):
+        """The table of keys on flyscape's web page (site/pages/flyscape.html) names every letter key
+        flyscape's help names, so a key added to the program is not missing from its page."""
+        letter_key = re.compile(r"(?<![\w'])[A-Z](?![\w'])")
+        help_text = self.run_tool("flyscape", "--help").stdout
+        help_keys = set(letter_key.findall(help_text[help_text.index("\nKeys"):]))
+        self.assertGreaterEqual(help_keys, {"W", "G", "Z", "X", "P", "H"})
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "site", "pages",
+                               "flyscape.html")) as page:
+            page_keys = set(letter_key.findall(" ".join(re.findall(r"<tr><td>(.*?)</td>", page.read()))))
+        self.assertEqual(help_keys - page_keys, set())
 
     def test_make_sample_maps_makes_its_folder_and_no_folder_named_after_an_option(self):
         done = self.run_tool("make_sample_maps", "new/deeper")

@@ -553,10 +553,15 @@ test('flyscape flies on a phone: a finger dragged on the picture looks, the butt
     assert.equal(await pad.isVisible(), true, 'the touch screen gets flying buttons');
     const hand = await finger(page);
     const box = await page.locator('#canvas').boundingBox();
-    // The help goes (a tap on its button row would too; H is simplest for the picture's sake).
-    await page.evaluate(() => document.getElementById('canvas').focus());
-    await page.keyboard.press('h');
+    // The keys' list over the picture goes with a tap on Help, and comes back with another.
+    const helped = await settledPicture(page);
+    await page.locator('#touch-pad button', { hasText: 'Help' }).tap();
     const before = await settledPicture(page);
+    assert.ok(differingPixels(helped, before) > before.width * before.height / 20, 'Help hid the keys\' list');
+    await page.locator('#touch-pad button', { hasText: 'Help' }).tap();
+    assert.equal(differingPixels(helped, await settledPicture(page)), 0, 'Help showed it again');
+    await page.locator('#touch-pad button', { hasText: 'Help' }).tap();
+    assert.equal(differingPixels(before, await settledPicture(page)), 0, 'and hid it again');
     await page.waitForTimeout(300);
     assert.equal(differingPixels(before, await canvasPixels(page)), 0, 'without a touch the picture stays');
     // A drag of 150 CSS pixels across the picture turns the view.
