@@ -777,9 +777,13 @@ template <bool kWrap, bool kSmooth, int kLanes>
                     }
                     // A pixel's share of the way from this step's row to the last one's. A span
                     // under a pixel tall fills one word, whatever its share a word.
+                    // The first word's share is held to [-1, 1]: under 0 every word takes the
+                    // farther colour either way, and a sliver of a span would otherwise push it
+                    // past what 16.16 holds (so would anything not a number, taken as -1).
                     const float span = lastRow[l] - row[l];
                     const float bottom = (static_cast<float>(filledFrom[l] - 1) - row[l]) / span;
-                    FillBetween(spanFirst, spanLast, color, lastColor[l], static_cast<int32_t>(bottom * kFixedOne),
+                    const float heldBottom = bottom > -1.0f ? (bottom < 1.0f ? bottom : 1.0f) : -1.0f;
+                    FillBetween(spanFirst, spanLast, color, lastColor[l], static_cast<int32_t>(heldBottom * kFixedOne),
                                 static_cast<int32_t>(std::min(kFixedOne / span, kLargestShareStep)));
                 } else {
                     FillSpan(spanFirst, spanLast, column + height, PixelOf(color));
