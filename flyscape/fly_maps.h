@@ -56,18 +56,25 @@ constexpr std::size_t ColorPlaneBytes(std::size_t cells)
     return cells * kColorBytes + kColorPadding;
 }
 
-// The colour 0x00BBGGRR of a cell of a colour plane: one 4-byte load from the cell's first byte
-// (the next cell's red, or the padding after the last cell, masked off).
-inline uint32_t CellColor(const uint8_t* plane, std::size_t cell)
+// A cell's colour of a colour plane in the low three bytes of a word (0x??BBGGRR: the top byte is
+// the next cell's red or padding), in one 4-byte load from the cell's first byte, for readers that
+// take the channels apart anyway.
+inline uint32_t CellColorWord(const uint8_t* plane, std::size_t cell)
 {
     const uint8_t* at = plane + cell * kColorBytes;
     if constexpr (std::endian::native == std::endian::little) {
         uint32_t word = 0;
         std::memcpy(&word, at, sizeof word);
-        return word & kCellColorMask;
+        return word;
     } else {
         return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16;
     }
+}
+
+// The colour 0x00BBGGRR of a cell of a colour plane.
+inline uint32_t CellColor(const uint8_t* plane, std::size_t cell)
+{
+    return CellColorWord(plane, cell) & kCellColorMask;
 }
 
 // Stores the colour 0x00BBGGRR as the cell's three bytes, touching no other cell's.
