@@ -15,8 +15,13 @@
 
 namespace {
 
-// The first step's depth, in cells: nothing nearer is drawn.
-constexpr float kNearestDepth = 1.0f;
+// The nearest the first step may lie, in cells: a camera at the ground's clearance sees ground
+// this near only far below the frame, whatever it looks at.
+constexpr float kNearestDepth = 1.0f / 16.0f;
+// Near the camera, where a stride of whole cells would cover many rows, a stride is this share of
+// its depth: each step then covers at most a ninth of its rows' way to the horizon, and reads the
+// ground at points a fraction of a cell apart.
+constexpr float kNearGrowth = 1.0f / 8.0f;
 // With level of detail, a stride grows with depth: about depth / 128 cells, at least one.
 constexpr float kStrideGrowth = 1.0f / 128.0f;
 // Haze weights run 0..256 (256: only haze).
@@ -89,13 +94,29 @@ float StrideAt(float depth)
     return std::exp2(std::round(std::log2(share)));
 }
 
-// The steps for the settings, the camera and the frame's focal length (rows per cell at depth 1).
-// With level of detail, each step after the first lies where the camera's forward coordinate plus
-// its depth is a whole number of its strides: the steps stand still on the ground while the camera
-// flies forward instead of sliding over it with the camera, which is what makes far terrain
-// shimmer.
+// The depth of the first step, in cells: where the frame's lowest row meets the tallest ground
+// when the camera is above it, as nothing nearer shows within the frame, else kNearestDepth; at
+// least kNearestDepth, and kNearestDepth for a camera or horizon that is no number. It may lie
+// past the draw distance (a camera so high that the ground sinks below the frame: no steps).
+float FirstDepthFor(float altitude, float tallest, float focal, float horizonRow, int frameHeight)
+{
+    const float belowHorizon = static_cast<float>(frameHeight) - horizonRow;
+    const float above = altitude - tallest;
+    if (!(belowHorizon > 0.0f) || !(above > 0.0f)) {
+        return kNearestDepth;
+    }
+    const float depth = above * kHeightUnitInCells * focal / belowHorizon;
+    return depth > kNearestDepth ? depth : kNearestDepth;
+}
+
+// The steps for the settings, the camera and the frame's focal length (rows per cell at depth 1),
+// from firstDepth on. Near the camera, strides are kNearGrowth of their depth while that is
+// shorter than a cell's. With level of detail, each step after the first beyond them lies where
+// the camera's forward coordinate plus its depth is a whole number of its strides: the steps stand
+// still on the ground while the camera flies forward instead of sliding over it with the camera,
+// which is what makes far terrain shimmer.
 std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelView>& levels, const FreeCamera& camera,
-                                 const FreeViewSettings& settings, float focal, float horizonRow)
+                                 const FreeViewSettings& settings, float focal, float horizonRow, float firstDepth)
 {
     std::vector<RayStep> steps;
     const int levelCount = static_cast<int>(levels.size());
@@ -106,12 +127,16 @@ std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelVie
     const double along = camera.x * std::sin(static_cast<double>(camera.heading)) +
                          camera.y * std::cos(static_cast<double>(camera.heading));
     const auto anchor = static_cast<float>(std::isfinite(along) ? std::fmod(along, kAnchorPeriod) : 0.0);
-    for (float depth = kNearestDepth; depth < distance;) {
+    for (float depth = firstDepth; depth < distance;) {
         RayStep step;
-        const float nominal = settings.levelOfDetail ? StrideAt(depth) : 1.0f;
-        // The next step: the first whole number of strides past this one.
+        float nominal = settings.levelOfDetail ? StrideAt(depth) : 1.0f;
+        // The next step: the first whole number of strides past this one (near the camera, a share
+        // of the depth on).
         float next = depth + nominal;
-        if (settings.levelOfDetail) {
+        if (depth * kNearGrowth < nominal) {
+            nominal = depth * kNearGrowth;
+            next = depth + nominal;
+        } else if (settings.levelOfDetail) {
             next = (std::floor((anchor + depth) / nominal) + 1.0f) * nominal - anchor;
             next = next > depth ? next : depth + nominal;
         }
@@ -471,6 +496,7 @@ struct ColumnJob {
     float forwardX;
     float forwardY;
     float focal;
+    float firstDepth; // the first step's depth, in cells
     ColumnFrame* frame;
 };
 
@@ -696,8 +722,15 @@ template <bool kWrap, bool kSmooth, int kLanes>
         for (int& from : filledFrom) {
             from = height;
         }
-        Floats x = job.startX + rayX * kNearestDepth;
-        Floats y = job.startY + rayY * kNearestDepth;
+        // Wrapped, the first step (which may lie many sides away) is brought onto the maps.
+        Floats x = job.startX + rayX * job.firstDepth;
+        Floats y = job.startY + rayY * job.firstDepth;
+        if constexpr (kWrap) {
+            for (int l = 0; l < kLanes; ++l) {
+                x[l] = Wrapped(std::fmod(x[l], job.sideX), job.sideX);
+                y[l] = Wrapped(std::fmod(y[l], job.sideY), job.sideY);
+            }
+        }
         // The step before: the row its ground reached, where it was read (the corners on its copy,
         // or past a clamped edge the point) and, once known, its colour. Smooth ground mixes a
         // span's colours between it and this step when it stood on the y-buffer (the same stretch
@@ -765,7 +798,10 @@ template <bool kWrap, bool kSmooth, int kLanes>
                 // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
                 uint32_t* spanFirst = column + (height - filledFrom[l]);
                 uint32_t* spanLast = column + (height - top);
-                const bool onTheBuffer = lastStep != nullptr && lastRow[l] <= static_cast<float>(filledFrom[l]) + 1.0f;
+                // So did a step below the frame before a column's first span: the ground runs on
+                // into the frame from it.
+                const bool onTheBuffer = lastStep != nullptr && (lastRow[l] <= static_cast<float>(filledFrom[l]) + 1.0f ||
+                                                                 filledFrom[l] == height);
                 if (kSmooth && onTheBuffer && lastRow[l] - row[l] > 0.0f) {
                     if (((lastColorKnown >> l) & 1u) == 0) {
                         const uint64_t before =
@@ -891,7 +927,9 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
     job.focal = static_cast<float>(frame.width) / 2.0f / std::tan(settings.fieldOfView / 2.0f);
     const float horizonRow = static_cast<float>(frame.height) * (0.5f + camera.pitch);
     const std::vector<LevelView> levels = LevelViewsOf(maps);
-    const std::vector<RayStep> steps = RayStepsFor(maps, levels, camera, settings, job.focal, horizonRow);
+    const float tallest = static_cast<float>(maps.tallest) * UnitsPerStep(maps, settings.exaggeration);
+    job.firstDepth = FirstDepthFor(camera.altitude, tallest, job.focal, horizonRow, frame.height);
+    const std::vector<RayStep> steps = RayStepsFor(maps, levels, camera, settings, job.focal, horizonRow, job.firstDepth);
     job.steps = &steps;
     job.levels = &levels;
     job.settings = &settings;
