@@ -15,13 +15,17 @@
 
 namespace {
 
-// The nearest the first step may lie, in cells: a camera at the ground's clearance sees ground
-// this near only far below the frame, whatever it looks at.
-constexpr float kNearestDepth = 1.0f / 16.0f;
-// Near the camera, where a stride of whole cells would cover many rows, a stride is this share of
-// its depth: each step then covers at most a ninth of its rows' way to the horizon, and reads the
-// ground at points a fraction of a cell apart.
-constexpr float kNearGrowth = 1.0f / 8.0f;
+// Near the camera, where a stride of a whole cell would cover many rows, the steps lie at
+// kNearEnd / kNearGrowth^n cells (n = kNearSteps .. 1): each an eighth farther than the one
+// before, so each covers at most a ninth of its rows' way to the horizon and reads the ground at
+// points a fraction of a cell apart. The nearest, n = kNearSteps, lies just past a sixteenth of a
+// cell: a camera at the ground's clearance sees ground that near only far below the frame,
+// whatever it looks at.
+constexpr float kNearEnd = 8.0f;
+constexpr float kNearGrowth = 1.125f;
+constexpr int kNearSteps = 41;
+// The ground looked over for the tallest near the camera reaches at most this far, in cells.
+constexpr float kFarthestReach = 32.0f;
 // With level of detail, a stride grows with depth: about depth / 128 cells, at least one.
 constexpr float kStrideGrowth = 1.0f / 128.0f;
 // Haze weights run 0..256 (256: only haze).
@@ -94,29 +98,102 @@ float StrideAt(float depth)
     return std::exp2(std::round(std::log2(share)));
 }
 
-// The depth of the first step, in cells: where the frame's lowest row meets the tallest ground
-// when the camera is above it, as nothing nearer shows within the frame, else kNearestDepth; at
-// least kNearestDepth, and kNearestDepth for a camera or horizon that is no number. It may lie
-// past the draw distance (a camera so high that the ground sinks below the frame: no steps).
-float FirstDepthFor(float altitude, float tallest, float focal, float horizonRow, int frameHeight)
+// The depth of near step n, in cells.
+float NearDepth(int n)
+{
+    return kNearEnd / std::pow(kNearGrowth, static_cast<float>(n));
+}
+
+// The depth, in cells, at which ground standing up to top (height units) reaches the frame's
+// lowest row: nearer, it stands below the frame. 0 when ground that near may show: a camera not
+// above it, a horizon at or below the lowest row, or any of them no number.
+float DepthReachingBottom(float altitude, float top, float focal, float horizonRow, int frameHeight)
 {
     const float belowHorizon = static_cast<float>(frameHeight) - horizonRow;
-    const float above = altitude - tallest;
+    const float above = altitude - top;
     if (!(belowHorizon > 0.0f) || !(above > 0.0f)) {
-        return kNearestDepth;
+        return 0.0f;
     }
     const float depth = above * kHeightUnitInCells * focal / belowHorizon;
-    return depth > kNearestDepth ? depth : kNearestDepth;
+    return depth == depth ? depth : 0.0f;
+}
+
+// The tallest stored height of the full-size cells that ground within reach cells of (x, y) is
+// read from (a cell more each way, for reading between cells); wrapped, across the edges. -1 when
+// that cannot be told: clamped, a reach past the edges (past which coarser copies are read), or
+// a place that is no number or a reach too wide to look over.
+int TallestNear(const MapLevel& full, float x, float y, float reach, bool wrap)
+{
+    if (!(reach <= kFarthestReach) || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kFirstBeyondInt / 2.0f ||
+        std::fabs(y) > kFirstBeyondInt / 2.0f) {
+        return -1;
+    }
+    const int firstX = static_cast<int>(std::floor(x - reach)) - 1;
+    const int lastX = static_cast<int>(std::floor(x + reach)) + 1;
+    const int firstY = static_cast<int>(std::floor(y - reach)) - 1;
+    const int lastY = static_cast<int>(std::floor(y + reach)) + 1;
+    if (!wrap && (firstX < 0 || firstY < 0 || lastX >= full.width || lastY >= full.height)) {
+        return -1;
+    }
+    int tallest = 0;
+    for (int j = firstY; j <= lastY; ++j) {
+        const int row = ((j % full.height) + full.height) % full.height;
+        for (int i = firstX; i <= lastX; ++i) {
+            const int column = ((i % full.width) + full.width) % full.width;
+            tallest = std::max(tallest, static_cast<int>(full.heights[static_cast<std::size_t>(row) *
+                                                                           static_cast<std::size_t>(full.width) +
+                                                                       static_cast<std::size_t>(column)]));
+        }
+    }
+    return tallest;
+}
+
+// Where the rays start: the first step and which near step it is (0: past them).
+struct FirstStep {
+    float depth;
+    int near;
+};
+
+// The first step of the frame: the farthest step of the steps' own lattice (the near steps, then
+// whole cells, or past them with level of detail the depth itself) at which no ground nearer
+// shows within the frame, as the tallest ground of the maps says, or within the near steps the
+// tallest near the camera, (x, y) on the maps as the rays start there. Any camera, frame and maps
+// give a depth of at least the nearest near step, a number (past the draw distance for a camera
+// so high that the ground sinks below the frame: no steps).
+FirstStep FirstStepFor(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings, float x, float y,
+                       float focal, float horizonRow, int frameWidth, int frameHeight)
+{
+    const float unitsPerStep = UnitsPerStep(maps, settings.exaggeration);
+    const float tallest = static_cast<float>(maps.tallest) * unitsPerStep;
+    float clear = DepthReachingBottom(camera.altitude, tallest, focal, horizonRow, frameHeight);
+    // The near steps read the full-size maps wherever a pixel's footprint there is under a cell.
+    if (clear < kNearEnd && (!settings.levelOfDetail || kNearEnd <= focal)) {
+        const float across = static_cast<float>(frameWidth) / 2.0f / focal;
+        const int near = TallestNear(maps.levels.front(), x, y, kNearEnd * std::sqrt(1.0f + across * across),
+                                     settings.wrapEdges);
+        if (near >= 0) {
+            const float nearClear =
+                DepthReachingBottom(camera.altitude, static_cast<float>(near) * unitsPerStep, focal, horizonRow, frameHeight);
+            clear = std::max(clear, std::min(nearClear, kNearEnd));
+        }
+    }
+    if (clear >= kNearEnd) {
+        return {settings.levelOfDetail ? clear : std::floor(clear), 0};
+    }
+    int near = kNearSteps;
+    if (clear > NearDepth(kNearSteps)) {
+        near = std::clamp(static_cast<int>(std::ceil(std::log(kNearEnd / clear) / std::log(kNearGrowth))), 0, kNearSteps);
+    }
+    return {NearDepth(near), near};
 }
 
 // The steps for the settings, the camera and the frame's focal length (rows per cell at depth 1),
-// from firstDepth on. Near the camera, strides are kNearGrowth of their depth while that is
-// shorter than a cell's. With level of detail, each step after the first beyond them lies where
-// the camera's forward coordinate plus its depth is a whole number of its strides: the steps stand
-// still on the ground while the camera flies forward instead of sliding over it with the camera,
-// which is what makes far terrain shimmer.
+// from the first on: the near steps, then whole cells. With level of detail, each step after the
+// near ones (and after the first) lies where the camera's forward coordinate plus its depth is a
+// whole number of its strides: the steps stand still on the ground while the camera flies forward
+// instead of sliding over it with the camera, which is what makes far terrain shimmer.
 std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelView>& levels, const FreeCamera& camera,
-                                 const FreeViewSettings& settings, float focal, float horizonRow, float firstDepth)
+                                 const FreeViewSettings& settings, float focal, float horizonRow, FirstStep first)
 {
     std::vector<RayStep> steps;
     const int levelCount = static_cast<int>(levels.size());
@@ -127,15 +204,16 @@ std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelVie
     const double along = camera.x * std::sin(static_cast<double>(camera.heading)) +
                          camera.y * std::cos(static_cast<double>(camera.heading));
     const auto anchor = static_cast<float>(std::isfinite(along) ? std::fmod(along, kAnchorPeriod) : 0.0);
-    for (float depth = firstDepth; depth < distance;) {
+    int near = first.near;
+    for (float depth = first.depth; depth < distance;) {
         RayStep step;
         float nominal = settings.levelOfDetail ? StrideAt(depth) : 1.0f;
-        // The next step: the first whole number of strides past this one (near the camera, a share
-        // of the depth on).
+        // The next step: the next near one, else the first whole number of strides past this one.
         float next = depth + nominal;
-        if (depth * kNearGrowth < nominal) {
-            nominal = depth * kNearGrowth;
-            next = depth + nominal;
+        if (near > 0) {
+            --near;
+            next = NearDepth(near);
+            nominal = next - depth;
         } else if (settings.levelOfDetail) {
             next = (std::floor((anchor + depth) / nominal) + 1.0f) * nominal - anchor;
             next = next > depth ? next : depth + nominal;
@@ -927,10 +1005,6 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
     job.focal = static_cast<float>(frame.width) / 2.0f / std::tan(settings.fieldOfView / 2.0f);
     const float horizonRow = static_cast<float>(frame.height) * (0.5f + camera.pitch);
     const std::vector<LevelView> levels = LevelViewsOf(maps);
-    const float tallest = static_cast<float>(maps.tallest) * UnitsPerStep(maps, settings.exaggeration);
-    job.firstDepth = FirstDepthFor(camera.altitude, tallest, job.focal, horizonRow, frame.height);
-    const std::vector<RayStep> steps = RayStepsFor(maps, levels, camera, settings, job.focal, horizonRow, job.firstDepth);
-    job.steps = &steps;
     job.levels = &levels;
     job.settings = &settings;
     job.frame = &frame;
@@ -943,6 +1017,11 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
                                     : StartCoordinate(camera.x);
     job.startY = settings.wrapEdges ? Wrapped(static_cast<float>(std::fmod(camera.y, full.height)), job.sideY)
                                     : StartCoordinate(camera.y);
+    const FirstStep firstStep =
+        FirstStepFor(maps, camera, settings, job.startX, job.startY, job.focal, horizonRow, frame.width, frame.height);
+    job.firstDepth = firstStep.depth;
+    const std::vector<RayStep> steps = RayStepsFor(maps, levels, camera, settings, job.focal, horizonRow, firstStep);
+    job.steps = &steps;
     if (settings.wideLanes && WideColumnLanes()) {
         ShareColumns(frame.width, settings.threads,
                      [&job](int first, int last) { RenderColumnRangeWide(job, first, last); });

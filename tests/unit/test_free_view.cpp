@@ -62,9 +62,9 @@ uint32_t PixelAt(const ColumnFrame& frame, int c, int rowFromTop)
 // A plain cast, pixel by pixel and in double precision: a pixel shows the first step along its
 // column's ray whose terrain reaches up to its row (sky when none does). No y-buffer, no spans, one
 // cell per step from the full-size maps. Haze is left out (the settings here have none). The steps
-// are the view's without level of detail: from where the frame's lowest row meets the tallest
-// ground (at least a sixteenth of a cell, always so for a camera below it), an eighth of the depth
-// apart up to a cell, then a cell apart.
+// lie where the view's may without level of detail: from 8 / 1.125^41 cells (just past a
+// sixteenth) each an eighth farther than the one before up to 8 cells, then a cell apart; the
+// view leaves out the near ones at which it finds that no ground can show.
 uint32_t PlainCastPixel(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings, int width,
                         int height, int column, int rowFromTop)
 {
@@ -74,9 +74,12 @@ uint32_t PlainCastPixel(const FlyMaps& maps, const FreeCamera& camera, const Fre
     const double rayX = std::sin(camera.heading) - std::cos(camera.heading) * across;
     const double rayY = std::cos(camera.heading) + std::sin(camera.heading) * across;
     const double horizon = height * (0.5 + camera.pitch);
-    const double tallest = maps.tallest / static_cast<double>(kStepsPerByteLevel);
-    const double nearest = std::max(1.0 / 16.0, (camera.altitude - tallest) * kHeightUnitInCells * focal / (height - horizon));
-    for (double depth = nearest; depth < settings.distance; depth += std::min(1.0, depth / 8.0)) {
+    constexpr int kNearSteps = 41;
+    for (int step = -kNearSteps;; ++step) {
+        const double depth = step < 0 ? 8.0 / std::pow(1.125, -step) : 8.0 + step;
+        if (depth >= settings.distance) {
+            break;
+        }
         const double x = camera.x + rayX * depth;
         const double y = camera.y + rayY * depth;
         const int cellX = ((static_cast<int>(std::floor(x)) % level.width) + level.width) % level.width;
@@ -114,6 +117,8 @@ const CastCase kCastCases[] = {
     // Hills(256) stands 20 high in cell (0, 64): the clearance above it, looking down as steeply as
     // a flight does, the ground nearer than a cell fills the frame's lower rows.
     {"at the clearance, looking steeply down", {0.5, 64.5, 24.0f, 0.4f, -0.8f}},
+    // Over ground some 40 high, a wall of 250 some twenty cells ahead (past the near steps).
+    {"low, a wall ahead", {30.5, 64.5, 60.0f, 1.5708f, -0.3f}},
 };
 
 // With level of detail off and blocky ground, the column caster shows what the plain cast shows,
