@@ -154,12 +154,12 @@ struct FirstStep {
     int near;
 };
 
-// The first step of the frame: the farthest step of the steps' own lattice (the near steps, then
-// whole cells, or past them with level of detail the depth itself) at which no ground nearer
-// shows within the frame, as the tallest ground of the maps says, or within the near steps the
-// tallest near the camera, (x, y) on the maps as the rays start there. Any camera, frame and maps
-// give a depth of at least the nearest near step, a number (past the draw distance for a camera
-// so high that the ground sinks below the frame: no steps).
+// The frame's first step: the farthest step of the lattice the steps lie on (the near steps, then
+// whole cells; with level of detail, past the near steps the depth itself) nearer than which no
+// ground can reach the frame, by the maps' tallest ground or, within the near steps' reach, by the
+// tallest there, (x, y) being where the rays start. For any camera, frame and maps its depth is a
+// number, at least the nearest near step's, and past the draw distance (no steps) for a camera so
+// high that the ground sinks below the frame.
 FirstStep FirstStepFor(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings, float x, float y,
                        float focal, float horizonRow, int frameWidth, int frameHeight)
 {
