@@ -1,11 +1,15 @@
 // The free view's column caster. Every column takes the same steps (their depths, strides, map
-// copies and haze depend on the settings only), so they are worked out once per frame; a column
-// then walks its ray, reads the height plane at every step and the colour plane only where it
-// draws, keeps its y-buffer and fills each newly seen span of rows in one run of consecutive words.
+// copies and haze depend on the settings only), so they are worked out once per frame, and columns
+// walk their rays side by side, four or eight at a time in vectors: at each step they read the
+// height plane together, and each column whose ground rises above its y-buffer reads the colour
+// plane and fills its newly seen span of rows in one run of consecutive words.
 #include "flyscape/free_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "flyscape/column_share.h"
 
@@ -36,6 +40,8 @@ constexpr int kWeightShift = 16; // two weights multiplied
 constexpr int kFixedShift = 16;
 constexpr int kShareShift = 8;
 constexpr float kFixedOne = 65536.0f;
+// The greatest share step a word: twice a word's share of any span a pixel or more tall.
+constexpr float kLargestShareStep = 131072.0f;
 
 // One copy of the maps as the caster reads it.
 struct LevelView {
@@ -132,16 +138,44 @@ std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelVie
     return steps;
 }
 
-// The colour of a colour word faded toward the haze by weight (0..256), as a pixel word.
-uint32_t Hazed(uint32_t color, uint32_t haze, int weight)
+// Colour words with their channels spread 16 bits apart in a 64-bit word (red at bit 0, green at
+// 16, blue at 32), so that one multiplication weighs all three: a channel times a weight of at
+// most 256 stays within its 16 bits.
+constexpr uint64_t kSpreadChannels = 0x000000FF00FF00FFull;
+// Red and blue in a spread colour.
+constexpr uint64_t kRedAndBlue = 0x000000FF000000FFull;
+
+// The colour word's channels spread.
+inline uint64_t Spread(uint32_t color)
 {
-    uint32_t word = kOpaqueAlpha;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int near = static_cast<int>((color >> shift) & kByte);
-        const int far = static_cast<int>((haze >> shift) & kByte);
-        word |= static_cast<uint32_t>(near + (((far - near) * weight) >> kHazeShift)) << shift;
-    }
-    return word;
+    return (color & kByte) | (static_cast<uint64_t>(color & 0xFF00u) << 8) |
+           (static_cast<uint64_t>(color & 0xFF0000u) << 16);
+}
+
+// The colour word of spread channels (each below 256).
+inline uint32_t Gathered(uint64_t spread)
+{
+    return static_cast<uint32_t>(spread & kByte) | static_cast<uint32_t>((spread >> 8) & 0xFF00u) |
+           static_cast<uint32_t>((spread >> 16) & 0xFF0000u);
+}
+
+// Two spread colours mixed weight (0..256) of the way from a to b, each channel rounded down:
+// a + (b - a) x weight / 256 channel by channel.
+inline uint64_t MixedSpread(uint64_t a, uint64_t b, uint32_t weight)
+{
+    return ((a * (kHazeSteps - weight) + b * weight) >> kHazeShift) & kSpreadChannels;
+}
+
+// A spread colour faded toward the haze (spread too) by weight (0..256).
+inline uint64_t Hazed(uint64_t color, uint64_t haze, int weight)
+{
+    return MixedSpread(color, haze, static_cast<uint32_t>(weight));
+}
+
+// The pixel word of a spread colour.
+inline uint32_t PixelOf(uint64_t color)
+{
+    return kOpaqueAlpha | Gathered(color);
 }
 
 // Brings a coordinate into 0..side after a step of less than a side.
@@ -170,8 +204,8 @@ inline int TopRowOf(float row, int height)
     return static_cast<float>(whole) < row ? whole + 1 : whole;
 }
 
-// The four cells a point is read between (all four the same cell for blocky ground) and its
-// shares of the way from the first to the second along each axis.
+// The four cells a point is read between (for blocky ground only the first, the one it falls in)
+// and its shares of the way from the first to the second along each axis.
 struct Corners {
     std::size_t at00;
     std::size_t at10;
@@ -182,30 +216,30 @@ struct Corners {
 };
 
 // Along one axis of a copy side cells long: the two cells a full-size coordinate lies between and
-// its share of the way (0 for blocky ground, both cells then the one it falls in). Wrapped, the
-// coordinate lies in 0..full side and the cell after the last is the first; clamped, any
-// coordinate (no number included) is held on the edge cells.
+// its share of the way (for blocky ground the cell it falls in, twice, and 0). Wrapped, the
+// coordinate lies in 0..full side (or is no number, which reads the first cells) and the cell
+// after the last is the first; clamped, any coordinate (no number included) is held on the edge
+// cells.
 template <bool kWrap, bool kSmooth>
 inline void AxisCells(float value, float toLevel, int side, int* first, int* second, float* share)
 {
-    if constexpr (kSmooth) {
+    if constexpr (kSmooth && kWrap) {
+        // The place counted from the centre of the cell before the first: 0.5..side + 0.5 on the
+        // maps, its whole part the cell after the point's (0..side).
+        float at = value * toLevel + 0.5f;
+        at = at > 0.0f ? std::min(at, static_cast<float>(side) + 0.5f) : 0.0f;
+        const int after = static_cast<int>(at);
+        *share = at - static_cast<float>(after);
+        *first = (after == 0 ? side : after) - 1;
+        *second = after == side ? 0 : after;
+    } else if constexpr (kSmooth) {
+        const auto last = static_cast<float>(side - 1);
         float at = value * toLevel - 0.5f;
-        if constexpr (kWrap) {
-            // Held in -0.5..side - 0.5 (a ray of no number reads the first cell), its floor as an int.
-            at = at >= -0.5f ? std::min(at, static_cast<float>(side) - 0.5f) : -0.5f;
-            int whole = static_cast<int>(at + 1.0f) - 1;
-            whole = std::min(whole, side - 1);
-            *share = std::clamp(at - static_cast<float>(whole), 0.0f, 1.0f);
-            *first = whole < 0 ? whole + side : whole;
-            *second = whole + 1 >= side ? whole + 1 - side : whole + 1;
-        } else {
-            const auto last = static_cast<float>(side - 1);
-            at = at > 0.0f ? std::min(at, last) : 0.0f;
-            const int whole = static_cast<int>(at);
-            *share = at - static_cast<float>(whole);
-            *first = whole;
-            *second = std::min(whole + 1, side - 1);
-        }
+        at = at > 0.0f ? std::min(at, last) : 0.0f;
+        const int whole = static_cast<int>(at);
+        *share = at - static_cast<float>(whole);
+        *first = whole;
+        *second = std::min(whole + 1, side - 1);
     } else {
         const float at = value * toLevel;
         int whole = 0;
@@ -238,10 +272,14 @@ inline Corners CornersOf(const LevelView& level, float x, float y)
     return corners;
 }
 
-// The stored height between the corners.
+// The stored height between the corners (blocky: the first corner's).
+template <bool kSmooth>
 inline float HeightAt(const LevelView& level, const Corners& c)
 {
     const auto h00 = static_cast<float>(level.heights[c.at00]);
+    if constexpr (!kSmooth) {
+        return h00;
+    }
     const auto h10 = static_cast<float>(level.heights[c.at10]);
     const auto h01 = static_cast<float>(level.heights[c.at01]);
     const auto h11 = static_cast<float>(level.heights[c.at11]);
@@ -250,39 +288,46 @@ inline float HeightAt(const LevelView& level, const Corners& c)
     return top + (bottom - top) * c.shareY;
 }
 
-// The colour between the corners, each channel weighed in 256ths.
-inline uint32_t ColorAt(const LevelView& level, const Corners& c)
+// A colour word's red and blue 32 bits apart in a 64-bit word, so that both are weighed at once.
+inline uint64_t RedAndBlue(uint32_t color)
 {
+    return (color & kByte) | (static_cast<uint64_t>(color & 0xFF0000u) << 16);
+}
+
+// A colour word's green.
+inline uint32_t Green(uint32_t color)
+{
+    return (color >> 8) & kByte;
+}
+
+// The colour between the corners, spread, each channel weighed in 256ths along each axis and
+// rounded down once (blocky: the first corner's).
+template <bool kSmooth>
+inline uint64_t ColorAt(const LevelView& level, const Corners& c)
+{
+    const uint32_t c00 = level.colors[c.at00];
+    if constexpr (!kSmooth) {
+        return Spread(c00);
+    }
     const auto wx = static_cast<uint32_t>(c.shareX * kWeightSteps);
     const auto wy = static_cast<uint32_t>(c.shareY * kWeightSteps);
-    const uint32_t w00 = (256 - wx) * (256 - wy);
-    const uint32_t w10 = wx * (256 - wy);
-    const uint32_t w01 = (256 - wx) * wy;
-    const uint32_t w11 = wx * wy;
-    const uint32_t c00 = level.colors[c.at00];
     const uint32_t c10 = level.colors[c.at10];
     const uint32_t c01 = level.colors[c.at01];
     const uint32_t c11 = level.colors[c.at11];
-    uint32_t color = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t mixed = ((c00 >> shift) & kByte) * w00 + ((c10 >> shift) & kByte) * w10 +
-                               ((c01 >> shift) & kByte) * w01 + ((c11 >> shift) & kByte) * w11;
-        color |= (mixed >> kWeightShift) << shift;
-    }
-    return color;
+    const uint32_t restX = kHazeSteps - wx;
+    const uint32_t restY = kHazeSteps - wy;
+    // Each channel's sum stays below 2^24, within its 32 bits.
+    const uint64_t redBlue = ((RedAndBlue(c00) * restX + RedAndBlue(c10) * wx) * restY +
+                              (RedAndBlue(c01) * restX + RedAndBlue(c11) * wx) * wy) >> kWeightShift;
+    const uint32_t green = ((Green(c00) * restX + Green(c10) * wx) * restY + (Green(c01) * restX + Green(c11) * wx) * wy) >>
+                           kWeightShift;
+    return (redBlue & kRedAndBlue) | (static_cast<uint64_t>(green) << 16);
 }
 
-// Two colour words mixed, share (0..1) of the way from a to b.
-inline uint32_t MixedColor(uint32_t a, uint32_t b, float share)
+// Two spread colours mixed, share (0..1) of the way from a to b.
+inline uint64_t MixedColor(uint64_t a, uint64_t b, float share)
 {
-    const auto weight = static_cast<int>(share * kWeightSteps);
-    uint32_t color = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int from = static_cast<int>((a >> shift) & kByte);
-        const int to = static_cast<int>((b >> shift) & kByte);
-        color |= static_cast<uint32_t>(from + (((to - from) * weight) >> kHazeShift)) << shift;
-    }
-    return color;
+    return MixedSpread(a, b, static_cast<uint32_t>(share * kWeightSteps));
 }
 
 // Where the ground at a point is read: the step's copy and the point's corners on it; clamped
@@ -322,23 +367,25 @@ inline GroundPoint GroundPointAt(const std::vector<LevelView>& levels, int level
 }
 
 // The stored height at the point.
+template <bool kSmooth>
 inline float HeightOf(const GroundPoint& point)
 {
-    const float height = HeightAt(*point.level, point.corners);
+    const float height = HeightAt<kSmooth>(*point.level, point.corners);
     if (point.coarser == nullptr) {
         return height;
     }
-    return height + (HeightAt(*point.coarser, point.coarserCorners) - height) * point.coarserShare;
+    return height + (HeightAt<kSmooth>(*point.coarser, point.coarserCorners) - height) * point.coarserShare;
 }
 
-// The colour at the point.
-inline uint32_t ColorOf(const GroundPoint& point)
+// The colour at the point, spread.
+template <bool kSmooth>
+inline uint64_t ColorOf(const GroundPoint& point)
 {
-    const uint32_t color = ColorAt(*point.level, point.corners);
+    const uint64_t color = ColorAt<kSmooth>(*point.level, point.corners);
     if (point.coarser == nullptr) {
         return color;
     }
-    return MixedColor(color, ColorAt(*point.coarser, point.coarserCorners), point.coarserShare);
+    return MixedColor(color, ColorAt<kSmooth>(*point.coarser, point.coarserCorners), point.coarserShare);
 }
 
 // A position as the rays start from it, in cells: far positions (clamped edges only) held where a
@@ -348,29 +395,67 @@ inline float StartCoordinate(double value)
     return static_cast<float>(std::clamp(value, -kFarthestStart, kFarthestStart));
 }
 
-// Fills words first..last - 1 of a column (bottom up) with the colours between two steps: the
-// word of the pixel at share t of the way from the nearer step's row down to the farther step's
-// row (the farther step's colour at 0, the nearer one's at 1) mixes them by t. bottomShare is the
-// share of the first word, falling by shareStep a word upward; both in 16.16 fixed point.
-inline void FillBetween(uint32_t* first, uint32_t* last, uint32_t farther, uint32_t nearer, int32_t bottomShare,
+// A span is filled in blocks of this many words: the block after its last word may run past it,
+// up the column, where the rows above the y-buffer are written again later (by farther ground or
+// the sky), so that spans of any length take the same few branches.
+constexpr std::ptrdiff_t kBlockWords = 8;
+
+// True when the blocks filling first..last - 1 stay within the column, which ends at columnEnd.
+inline bool BlocksFit(const uint32_t* first, const uint32_t* last, const uint32_t* columnEnd)
+{
+    return columnEnd - first >= (last - first + kBlockWords - 1) / kBlockWords * kBlockWords;
+}
+
+// Fills words first..last - 1 of a column with one pixel word, in blocks where they fit.
+inline void FillSpan(uint32_t* first, uint32_t* last, const uint32_t* columnEnd, uint32_t pixel)
+{
+    if (!BlocksFit(first, last, columnEnd)) {
+        std::fill(first, last, pixel);
+        return;
+    }
+    for (uint32_t* block = first; block < last; block += kBlockWords) {
+        for (std::ptrdiff_t i = 0; i < kBlockWords; ++i) {
+            block[i] = pixel;
+        }
+    }
+}
+
+// Spans this many words long or longer are mixed channel by channel, several words at a time;
+// shorter ones word by word, all channels at once.
+constexpr std::ptrdiff_t kLongSpan = 8;
+
+// Fills words first..last - 1 of a column (bottom up) with the colours between two steps (spread):
+// the word of the pixel at share t of the way from the nearer step's row down to the farther
+// step's row (the farther step's colour at 0, the nearer one's at 1) mixes them by t. bottomShare
+// is the share of the first word, falling by shareStep a word upward; both in 16.16 fixed point.
+inline void FillBetween(uint32_t* first, uint32_t* last, uint64_t farther, uint64_t nearer, int32_t bottomShare,
                         int32_t shareStep)
 {
-    int32_t base[3];
-    int32_t change[3];
-    for (int c = 0; c < 3; ++c) {
-        base[c] = static_cast<int32_t>((farther >> (8 * c)) & kByte);
-        change[c] = static_cast<int32_t>((nearer >> (8 * c)) & kByte) - base[c];
-    }
-    int32_t share = bottomShare;
-    for (uint32_t* word = first; word != last; ++word) {
-        const int32_t held = std::clamp(share, 0, 1 << kFixedShift);
-        uint32_t pixel = kOpaqueAlpha;
-        for (int c = 0; c < 3; ++c) {
-            pixel |= static_cast<uint32_t>(base[c] + ((change[c] * (held >> kShareShift)) >> (kFixedShift - kShareShift)))
-                     << (8 * c);
+    const auto heldShare = [](int32_t share) {
+        return (share < 0 ? 0 : share > (1 << kFixedShift) ? (1 << kFixedShift) : share) >> kShareShift;
+    };
+    const auto count = static_cast<int32_t>(last - first);
+    if (count < kLongSpan) {
+        int32_t share = bottomShare;
+        for (uint32_t* word = first; word != last; ++word) {
+            *word = PixelOf(MixedSpread(farther, nearer, static_cast<uint32_t>(heldShare(share))));
+            share -= shareStep;
         }
-        *word = pixel;
-        share -= shareStep;
+        return;
+    }
+    const auto channel = [](uint64_t color, int c) { return static_cast<int32_t>((color >> (16 * c)) & kByte); };
+    const int32_t baseR = channel(farther, 0);
+    const int32_t baseG = channel(farther, 1);
+    const int32_t baseB = channel(farther, 2);
+    const int32_t changeR = channel(nearer, 0) - baseR;
+    const int32_t changeG = channel(nearer, 1) - baseG;
+    const int32_t changeB = channel(nearer, 2) - baseB;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t held = heldShare(bottomShare - i * shareStep);
+        const int32_t shift = kFixedShift - kShareShift;
+        first[i] = kOpaqueAlpha | static_cast<uint32_t>(baseR + ((changeR * held) >> shift)) |
+                   (static_cast<uint32_t>(baseG + ((changeG * held) >> shift)) << 8) |
+                   (static_cast<uint32_t>(baseB + ((changeB * held) >> shift)) << 16);
     }
 }
 
@@ -389,99 +474,392 @@ struct ColumnJob {
     ColumnFrame* frame;
 };
 
-// Columns first..last - 1: each ray's steps front to back, spans below the y-buffer, then the
-// sky above it. Wrapped: positions stay in 0..side, one step being shorter than a side; clamped:
-// positions run on and the cells read are held on the edge. Smooth ground runs a span's colour
-// from the step before when that step drew the span below (the same stretch of ground).
-template <bool kWrap, bool kSmooth>
-void RenderColumns(const ColumnJob& job, int first, int last)
+// Columns stepped side by side in the compiler's own vectors (GCC's and clang's): four lanes of 16
+// bytes everywhere (SSE2 on x86-64, WebAssembly's vectors or plain instructions elsewhere), and
+// eight of 32 bytes in a copy of the caster compiled for AVX2, taken where the processor has it.
+// Lane by lane the results are the same either way. The helpers are inlined into each copy and
+// take vectors by reference, so that no call hands one over in registers a processor without AVX
+// would lack.
+template <int kLanes>
+struct Lanes;
+
+template <>
+struct Lanes<4> {
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = int32_t __attribute__((vector_size(16)));
+};
+
+template <>
+struct Lanes<8> {
+    using Floats = float __attribute__((vector_size(32)));
+    using Ints = int32_t __attribute__((vector_size(32)));
+};
+
+// The low 16 bits of an int.
+constexpr int32_t kLowHalf = 0xFFFF;
+
+// Bit l set where lane l of a comparison holds.
+template <int kLanes>
+[[gnu::always_inline]] inline unsigned LaneBits(const typename Lanes<kLanes>::Ints& holds)
 {
+    typename Lanes<kLanes>::Ints weights;
+    for (int l = 0; l < kLanes; ++l) {
+        weights[l] = 1 << l;
+    }
+    const typename Lanes<kLanes>::Ints bits = holds & weights;
+    int32_t all = 0;
+    for (int l = 0; l < kLanes; ++l) {
+        all |= bits[l];
+    }
+    return static_cast<unsigned>(all);
+}
+
+// True when a comparison holds in any lane.
+template <int kLanes>
+[[gnu::always_inline]] inline bool AnyLane(const typename Lanes<kLanes>::Ints& holds)
+{
+    uint64_t halves[kLanes / 2];
+    std::memcpy(halves, &holds, sizeof halves);
+    uint64_t any = 0;
+    for (const uint64_t half : halves) {
+        any |= half;
+    }
+    return any != 0;
+}
+
+// AxisCells on every lane, with the same results lane by lane.
+template <bool kWrap, bool kSmooth, int kLanes>
+[[gnu::always_inline]] inline void LaneAxisCells(const typename Lanes<kLanes>::Floats& value, float toLevel, int side,
+                                                 typename Lanes<kLanes>::Ints* first,
+                                                 typename Lanes<kLanes>::Ints* second,
+                                                 typename Lanes<kLanes>::Floats* share)
+{
+    using Floats = typename Lanes<kLanes>::Floats;
+    using Ints = typename Lanes<kLanes>::Ints;
+    if constexpr (kSmooth && kWrap) {
+        Floats at = value * toLevel + 0.5f;
+        const Floats most = Floats{} + (static_cast<float>(side) + 0.5f);
+        at = at > 0.0f ? at : Floats{};
+        at = most < at ? most : at;
+        const Ints after = __builtin_convertvector(at, Ints);
+        *share = at - __builtin_convertvector(after, Floats);
+        *first = (after == 0 ? Ints{} + side : after) - 1;
+        *second = after == side ? Ints{} : after;
+    } else if constexpr (kSmooth) {
+        const Floats last = Floats{} + static_cast<float>(side - 1);
+        Floats at = value * toLevel - 0.5f;
+        at = at > 0.0f ? at : Floats{};
+        at = last < at ? last : at;
+        const Ints whole = __builtin_convertvector(at, Ints);
+        *share = at - __builtin_convertvector(whole, Floats);
+        *first = whole;
+        *second = whole + 1 < side - 1 ? whole + 1 : Ints{} + (side - 1);
+    } else {
+        // At 1 and past it, the whole part held to the last cell (a float past every int too).
+        const Floats last = Floats{} + static_cast<float>(side - 1);
+        Floats at = value * toLevel;
+        at = at >= 1.0f ? at : Floats{};
+        at = last < at ? last : at;
+        *first = __builtin_convertvector(at, Ints);
+        *second = *first;
+        *share = Floats{};
+    }
+}
+
+// The corners of every lane (as Corners, lane by lane).
+template <int kLanes>
+struct LaneCorners {
+    typename Lanes<kLanes>::Ints at00;
+    typename Lanes<kLanes>::Ints at10;
+    typename Lanes<kLanes>::Ints at01;
+    typename Lanes<kLanes>::Ints at11;
+    typename Lanes<kLanes>::Floats shareX;
+    typename Lanes<kLanes>::Floats shareY;
+};
+
+// Lane l's corners.
+template <int kLanes>
+[[gnu::always_inline]] inline Corners CornersOfLane(const LaneCorners<kLanes>& corners, int l)
+{
+    return {static_cast<std::size_t>(corners.at00[l]), static_cast<std::size_t>(corners.at10[l]),
+            static_cast<std::size_t>(corners.at01[l]), static_cast<std::size_t>(corners.at11[l]), corners.shareX[l],
+            corners.shareY[l]};
+}
+
+// The stored heights at the lanes' places in the plane, as floats.
+template <int kLanes, std::size_t... kLane>
+[[gnu::always_inline]] inline void ReadLanes(const uint16_t* heights, const typename Lanes<kLanes>::Ints& at,
+                                             typename Lanes<kLanes>::Floats* read, std::index_sequence<kLane...>)
+{
+    using Ints = typename Lanes<kLanes>::Ints;
+    *read = __builtin_convertvector((Ints{heights[at[kLane]]...}), typename Lanes<kLanes>::Floats);
+}
+
+// The two stored heights at and after the lanes' places in the plane, as one word each (the first
+// in the low half).
+template <int kLanes, std::size_t... kLane>
+[[gnu::always_inline]] inline void ReadLanePairs(const uint16_t* heights, const typename Lanes<kLanes>::Ints& at,
+                                                 typename Lanes<kLanes>::Ints* read, std::index_sequence<kLane...>)
+{
+    static_assert(std::endian::native == std::endian::little, "a pair of heights is read as one word, the first low");
+    uint32_t pair[kLanes];
+    for (int l = 0; l < kLanes; ++l) {
+        std::memcpy(&pair[l], heights + at[l], sizeof pair[l]);
+    }
+    *read = typename Lanes<kLanes>::Ints{static_cast<int32_t>(pair[kLane])...};
+}
+
+// The stored heights at the lanes' corners on a copy (blocky: the first corner's). Where every
+// lane's second corner along x lies just after its first in the plane (all but the wrapped seam
+// and the clamped last column), each row's two heights come in one read.
+template <bool kSmooth, int kLanes>
+[[gnu::always_inline]] inline void LaneHeights(const LevelView& level, const LaneCorners<kLanes>& c,
+                                               typename Lanes<kLanes>::Floats* heights)
+{
+    using Floats = typename Lanes<kLanes>::Floats;
+    using Ints = typename Lanes<kLanes>::Ints;
+    constexpr auto kEvery = std::make_index_sequence<kLanes>();
+    Floats h00;
+    Floats h10;
+    Floats h01;
+    Floats h11;
+    if constexpr (!kSmooth) {
+        ReadLanes<kLanes>(level.heights, c.at00, heights, kEvery);
+        return;
+    }
+    if (!AnyLane<kLanes>(c.at10 != c.at00 + 1)) {
+        Ints top;
+        Ints bottom;
+        ReadLanePairs<kLanes>(level.heights, c.at00, &top, kEvery);
+        ReadLanePairs<kLanes>(level.heights, c.at01, &bottom, kEvery);
+        h00 = __builtin_convertvector(top & kLowHalf, Floats);
+        h10 = __builtin_convertvector((top >> 16) & kLowHalf, Floats);
+        h01 = __builtin_convertvector(bottom & kLowHalf, Floats);
+        h11 = __builtin_convertvector((bottom >> 16) & kLowHalf, Floats);
+    } else {
+        ReadLanes<kLanes>(level.heights, c.at00, &h00, kEvery);
+        ReadLanes<kLanes>(level.heights, c.at10, &h10, kEvery);
+        ReadLanes<kLanes>(level.heights, c.at01, &h01, kEvery);
+        ReadLanes<kLanes>(level.heights, c.at11, &h11, kEvery);
+    }
+    const Floats top = h00 + (h10 - h00) * c.shareX;
+    const Floats bottom = h01 + (h11 - h01) * c.shareX;
+    *heights = top + (bottom - top) * c.shareY;
+}
+
+// How far past the maps' edges a point lies (positive only outside them).
+inline float Outside(float x, float y, float sideX, float sideY)
+{
+    return std::max(std::max(-x, x - sideX), std::max(-y, y - sideY));
+}
+
+// Columns first..last - 1, kLanes at a time side by side (the last lanes past last drawing
+// nothing): each ray's steps front to back, spans below its y-buffer, then the sky above it. All
+// lanes take the same steps, reading their ground together; the lanes that draw then do so one by
+// one. Wrapped: positions stay in 0..side, one step being shorter than a side; clamped: positions
+// run on, the cells read are held on the edge, and a lane past an edge reads as GroundPointAt
+// says. Smooth ground runs a span's colour from the step before when that step drew the span below
+// (the same stretch of ground).
+template <bool kWrap, bool kSmooth, int kLanes>
+[[gnu::always_inline]] inline void RenderColumns(const ColumnJob& job, int first, int last)
+{
+    using Floats = typename Lanes<kLanes>::Floats;
+    using Ints = typename Lanes<kLanes>::Ints;
     const int width = job.frame->width;
     const int height = job.frame->height;
     const std::vector<LevelView>& levels = *job.levels;
+    const RayStep* const stepsBegin = job.steps->data();
+    const RayStep* const stepsEnd = stepsBegin + job.steps->size();
+    const uint64_t haze = Spread(job.settings->haze);
     // Screen right turns the view toward smaller angles: (-cos, sin) of the heading.
     const float rightX = -job.forwardY;
     const float rightY = job.forwardX;
-    for (int column = first; column < last; ++column) {
-        uint32_t* pixels = job.frame->pixels.data() + static_cast<std::size_t>(column) * static_cast<std::size_t>(height);
-        const float across = (static_cast<float>(column) + 0.5f - static_cast<float>(width) / 2.0f) / job.focal;
-        const float rayX = job.forwardX + rightX * across;
-        const float rayY = job.forwardY + rightY * across;
-        // The y-buffer, counted from the top: rows from here down are filled.
-        int filledFrom = height;
-        float x = job.startX + rayX * kNearestDepth;
-        float y = job.startY + rayY * kNearestDepth;
-        // The step before: the row its ground reached, where it was read and, once known, its
-        // colour. Smooth ground mixes a span's colours between it and this step when it stood on
-        // the y-buffer (the same stretch of ground runs on from it), not behind it.
-        float lastRow = static_cast<float>(height) + 1.0f;
-        float lastX = x;
-        float lastY = y;
+    for (int pass = first; pass < last; pass += kLanes) {
+        uint32_t* pixels[kLanes];
+        Floats rayX;
+        Floats rayY;
+        unsigned live = 0;
+        for (int l = 0; l < kLanes; ++l) {
+            const int column = std::min(pass + l, last - 1);
+            live |= pass + l < last ? 1u << l : 0u;
+            pixels[l] = job.frame->pixels.data() + static_cast<std::size_t>(column) * static_cast<std::size_t>(height);
+            const float across = (static_cast<float>(column) + 0.5f - static_cast<float>(width) / 2.0f) / job.focal;
+            rayX[l] = job.forwardX + rightX * across;
+            rayY[l] = job.forwardY + rightY * across;
+        }
+        // The y-buffers, counted from the top: rows from filledFrom down are filled (filledRow the
+        // same as a float). Ground up to a row draws new rows where that row is at most lowestNew,
+        // one above it (a row that is no number draws none).
+        int filledFrom[kLanes];
+        Floats filledRow = Floats{} + static_cast<float>(height);
+        Floats lowestNew = filledRow - 1.0f;
+        for (int& from : filledFrom) {
+            from = height;
+        }
+        Floats x = job.startX + rayX * kNearestDepth;
+        Floats y = job.startY + rayY * kNearestDepth;
+        // The step before: the row its ground reached, where it was read (the corners on its copy,
+        // or past a clamped edge the point) and, once known, its colour. Smooth ground mixes a
+        // span's colours between it and this step when it stood on the y-buffer (the same stretch
+        // of ground runs on from it), not behind it.
+        Floats lastRow = Floats{} + (static_cast<float>(height) + 1.0f);
+        Floats lastX = x;
+        Floats lastY = y;
+        LaneCorners<kLanes> lastCorners{};
+        unsigned lastOutside = 0;
         const RayStep* lastStep = nullptr;
-        bool lastColorKnown = false;
-        uint32_t lastColor = 0;
-        for (const RayStep& step : *job.steps) {
-            if (step.lastVisibleRow >= static_cast<float>(filledFrom)) {
+        unsigned lastColorKnown = 0;
+        uint64_t lastColor[kLanes] = {};
+        for (const RayStep* step = stepsBegin; step != stepsEnd; ++step) {
+            live &= ~LaneBits<kLanes>(step->lastVisibleRow >= filledRow);
+            if (live == 0) {
                 break;
             }
             if constexpr (kWrap) {
-                x = Wrapped(x, job.sideX);
-                y = Wrapped(y, job.sideY);
+                const Floats sideX = Floats{} + job.sideX;
+                const Floats sideY = Floats{} + job.sideY;
+                x -= x >= sideX ? sideX : Floats{};
+                x += x < 0.0f ? sideX : Floats{};
+                y -= y >= sideY ? sideY : Floats{};
+                y += y < 0.0f ? sideY : Floats{};
             }
-            const GroundPoint point = GroundPointAt<kWrap, kSmooth>(levels, step.levelIndex, x, y);
-            const float ground = HeightOf(point);
-            const float row = step.rowOfGround - ground * step.rowsPerStep;
-            const int top = TopRowOf(row, height);
-            const bool draws = top < filledFrom;
-            if (draws) {
-                const uint32_t color = Hazed(ColorOf(point), job.settings->haze, step.haze);
-                // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
-                uint32_t* spanFirst = pixels + (height - filledFrom);
-                uint32_t* spanLast = pixels + (height - top);
-                const bool onTheBuffer = lastStep != nullptr && lastRow <= static_cast<float>(filledFrom) + 1.0f;
-                if (kSmooth && onTheBuffer && lastRow - row > 0.0f) {
-                    if (!lastColorKnown) {
-                        const GroundPoint last = GroundPointAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX, lastY);
-                        lastColor = Hazed(ColorOf(last), job.settings->haze, lastStep->haze);
+            const LevelView& level = levels[static_cast<std::size_t>(step->levelIndex)];
+            Ints x0;
+            Ints x1;
+            Ints y0;
+            Ints y1;
+            LaneCorners<kLanes> corners;
+            LaneAxisCells<kWrap, kSmooth, kLanes>(x, level.toLevel, level.width, &x0, &x1, &corners.shareX);
+            LaneAxisCells<kWrap, kSmooth, kLanes>(y, level.toLevel, level.height, &y0, &y1, &corners.shareY);
+            const Ints row0 = y0 * level.width;
+            const Ints row1 = y1 * level.width;
+            corners.at00 = row0 + x0;
+            corners.at10 = row0 + x1;
+            corners.at01 = row1 + x0;
+            corners.at11 = row1 + x1;
+            Floats ground;
+            LaneHeights<kSmooth, kLanes>(level, corners, &ground);
+            // Clamped, lanes past an edge read the melting copies instead.
+            unsigned outside = 0;
+            if constexpr (!kWrap) {
+                for (int l = 0; l < kLanes; ++l) {
+                    if (Outside(x[l], y[l], job.sideX, job.sideY) > 0.0f) {
+                        outside |= 1u << l;
+                        ground[l] = HeightOf<kSmooth>(GroundPointAt<kWrap, kSmooth>(levels, step->levelIndex, x[l], y[l]));
                     }
-                    // A pixel's share of the way from this step's row to the last one's.
-                    const float span = lastRow - row;
-                    const float bottom = (static_cast<float>(filledFrom - 1) - row) / span;
-                    FillBetween(spanFirst, spanLast, color, lastColor, static_cast<int32_t>(bottom * kFixedOne),
-                                static_cast<int32_t>(kFixedOne / span));
+                }
+            }
+            const Floats row = step->rowOfGround - ground * step->rowsPerStep;
+            const unsigned draws = LaneBits<kLanes>(row <= lowestNew) & live;
+            for (unsigned drawing = draws; drawing != 0; drawing &= drawing - 1) {
+                const int l = __builtin_ctz(drawing);
+                uint32_t* const column = pixels[l];
+                const int top = TopRowOf(row[l], height);
+                uint64_t color = 0;
+                if (((outside >> l) & 1u) != 0) {
+                    color = ColorOf<kSmooth>(GroundPointAt<kWrap, kSmooth>(levels, step->levelIndex, x[l], y[l]));
                 } else {
-                    std::fill(spanFirst, spanLast, color);
+                    color = ColorAt<kSmooth>(level, CornersOfLane<kLanes>(corners, l));
                 }
-                filledFrom = top;
-                lastColor = color;
-                if (filledFrom == 0) {
-                    break;
+                color = Hazed(color, haze, step->haze);
+                // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
+                uint32_t* spanFirst = column + (height - filledFrom[l]);
+                uint32_t* spanLast = column + (height - top);
+                const bool onTheBuffer = lastStep != nullptr && lastRow[l] <= static_cast<float>(filledFrom[l]) + 1.0f;
+                if (kSmooth && onTheBuffer && lastRow[l] - row[l] > 0.0f) {
+                    if (((lastColorKnown >> l) & 1u) == 0) {
+                        const uint64_t before =
+                            ((lastOutside >> l) & 1u) != 0
+                                ? ColorOf<kSmooth>(GroundPointAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX[l], lastY[l]))
+                                : ColorAt<kSmooth>(levels[static_cast<std::size_t>(lastStep->levelIndex)],
+                                                   CornersOfLane<kLanes>(lastCorners, l));
+                        lastColor[l] = Hazed(before, haze, lastStep->haze);
+                    }
+                    // A pixel's share of the way from this step's row to the last one's. A span
+                    // under a pixel tall fills one word, whatever its share a word.
+                    // The first word's share is held to [-1, 1]: under 0 every word takes the
+                    // farther colour either way, and a sliver of a span would otherwise push it
+                    // past what 16.16 holds (so would anything not a number, taken as -1).
+                    const float span = lastRow[l] - row[l];
+                    const float bottom = (static_cast<float>(filledFrom[l] - 1) - row[l]) / span;
+                    const float heldBottom = bottom > -1.0f ? (bottom < 1.0f ? bottom : 1.0f) : -1.0f;
+                    FillBetween(spanFirst, spanLast, color, lastColor[l], static_cast<int32_t>(heldBottom * kFixedOne),
+                                static_cast<int32_t>(std::min(kFixedOne / span, kLargestShareStep)));
+                } else {
+                    FillSpan(spanFirst, spanLast, column + height, PixelOf(color));
                 }
+                filledFrom[l] = top;
+                filledRow[l] = static_cast<float>(top);
+                lowestNew[l] = filledRow[l] - 1.0f;
+                lastColor[l] = color;
+                live &= top == 0 ? ~(1u << l) : ~0u;
             }
             lastColorKnown = draws;
             lastRow = row;
             lastX = x;
             lastY = y;
-            lastStep = &step;
-            x += rayX * step.stride;
-            y += rayY * step.stride;
+            lastCorners = corners;
+            lastOutside = outside;
+            lastStep = step;
+            x += rayX * step->stride;
+            y += rayY * step->stride;
         }
-        std::fill(pixels + (height - filledFrom), pixels + height, job.settings->sky);
+        for (int l = 0; l < kLanes && pass + l < last; ++l) {
+            std::fill(pixels[l] + (height - filledFrom[l]), pixels[l] + height, job.settings->sky);
+        }
     }
 }
 
-// The columns of the job for its edge rule and ground.
-void RenderColumnRange(const ColumnJob& job, int first, int last)
+// The columns of the job for its edge rule and ground, kLanes at a time.
+template <int kLanes>
+[[gnu::always_inline]] inline void RenderColumnsOf(const ColumnJob& job, int first, int last)
 {
     const bool smooth = job.settings->smoothGround;
     if (job.settings->wrapEdges) {
-        smooth ? RenderColumns<true, true>(job, first, last) : RenderColumns<true, false>(job, first, last);
+        smooth ? RenderColumns<true, true, kLanes>(job, first, last) : RenderColumns<true, false, kLanes>(job, first, last);
     } else {
-        smooth ? RenderColumns<false, true>(job, first, last) : RenderColumns<false, false>(job, first, last);
+        smooth ? RenderColumns<false, true, kLanes>(job, first, last) : RenderColumns<false, false, kLanes>(job, first, last);
     }
 }
 
+// Four columns at a time, on any processor.
+void RenderColumnRange(const ColumnJob& job, int first, int last)
+{
+    RenderColumnsOf<4>(job, first, last);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight columns at a time, compiled for AVX2: only where the processor has it.
+__attribute__((target("avx2"))) void RenderColumnRangeWide(const ColumnJob& job, int first, int last)
+{
+    RenderColumnsOf<8>(job, first, last);
+}
+
+// The processor's word on AVX2 (and the system's on keeping its registers).
+bool ProcessorHasWideLanes()
+{
+    return __builtin_cpu_supports("avx2") != 0;
+}
+#else
+void RenderColumnRangeWide(const ColumnJob& job, int first, int last)
+{
+    RenderColumnRange(job, first, last);
+}
+
+bool ProcessorHasWideLanes()
+{
+    return false;
+}
+#endif
+
 } // namespace
+
+// Asked of the processor once.
+bool WideColumnLanes()
+{
+    static const bool wide = ProcessorHasWideLanes();
+    return wide;
+}
 
 // The air's haze and the end's fading, each a share of what is left by the other.
 float HazeShare(const FreeViewSettings& settings, float depth)
@@ -527,6 +905,11 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
                                     : StartCoordinate(camera.x);
     job.startY = settings.wrapEdges ? Wrapped(static_cast<float>(std::fmod(camera.y, full.height)), job.sideY)
                                     : StartCoordinate(camera.y);
+    if (settings.wideLanes && WideColumnLanes()) {
+        ShareColumns(frame.width, settings.threads,
+                     [&job](int first, int last) { RenderColumnRangeWide(job, first, last); });
+        return;
+    }
     ShareColumns(frame.width, settings.threads,
                  [&job](int first, int last) { RenderColumnRange(job, first, last); });
 }
@@ -550,13 +933,13 @@ float GroundHeight(const FlyMaps& maps, double x, double y, const FreeViewSettin
     if (settings.wrapEdges) {
         const float wx = Wrapped(onMaps(x, full.width), static_cast<float>(full.width));
         const float wy = Wrapped(onMaps(y, full.height), static_cast<float>(full.height));
-        stored = settings.smoothGround ? HeightOf(GroundPointAt<true, true>(levels, 0, wx, wy))
-                                       : HeightOf(GroundPointAt<true, false>(levels, 0, wx, wy));
+        stored = settings.smoothGround ? HeightOf<true>(GroundPointAt<true, true>(levels, 0, wx, wy))
+                                       : HeightOf<false>(GroundPointAt<true, false>(levels, 0, wx, wy));
     } else {
         const float cx = x == x ? StartCoordinate(x) : 0.0f;
         const float cy = y == y ? StartCoordinate(y) : 0.0f;
-        stored = settings.smoothGround ? HeightOf(GroundPointAt<false, true>(levels, 0, cx, cy))
-                                       : HeightOf(GroundPointAt<false, false>(levels, 0, cx, cy));
+        stored = settings.smoothGround ? HeightOf<true>(GroundPointAt<false, true>(levels, 0, cx, cy))
+                                       : HeightOf<false>(GroundPointAt<false, false>(levels, 0, cx, cy));
     }
     return stored * UnitsPerStep(maps, settings.exaggeration);
 }

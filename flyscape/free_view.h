@@ -42,6 +42,8 @@ struct FreeViewSettings {
     float visibility = 3000.0f;  // how far one sees through the air, in cells (infinite: clear air)
     float hazeFrom = 0.8f;       // the share of the distance where the end of the terrain fades out; 1: it does not
     int threads = 1;             // how many threads share the columns
+    bool wideLanes = true;       // eight columns stepped side by side where the processor has AVX2, else four
+                                 // (the same picture either way)
 };
 
 // The visibilities the free view is flown with, in cells.
@@ -54,6 +56,9 @@ constexpr float kMostVisibility = 64000.0f;
 // the end of the draw distance from hazeFrom of it on, which hides where the drawn terrain ends.
 // Clear air, or a visibility that is no positive number, adds no haze.
 float HazeShare(const FreeViewSettings& settings, float depth);
+
+// True when the processor steps eight columns side by side (it has AVX2), false when four.
+bool WideColumnLanes();
 
 // A frame drawn column by column: width columns of height pixels each, one column after the
 // other in memory, each from its bottom pixel up; pixel words as in PixelFrame.

@@ -118,6 +118,28 @@ void ShowIntoMemory(const uint32_t* pixels, int32_t width, int32_t height, int32
     const int* sourceColumn = frame.sourceColumn.data();
     const int* sourceRow = frame.sourceRow.data();
     const auto windowRow = static_cast<std::ptrdiff_t>(windowWidth);
+    if (layout == kPictureColumns && area.width == width && area.height == height) {
+        // Not scaled: window pixel (x, y) shows picture column x - area.x, row area.y + height - 1 - y
+        // from the bottom, so each band's columns are read straight down.
+        for (int band = left; band < right; band += kColumnsAtATime) {
+            const int bandWidth = std::min(kColumnsAtATime, right - band);
+            const uint32_t* bandTop = pixels + static_cast<std::ptrdiff_t>(band - area.x) * height + (area.y + height - 1);
+            for (int y = top; y < bottom; ++y) {
+                uint32_t* line = out + y * windowRow + band;
+                const uint32_t* source = bandTop - y;
+                if (bandWidth == kColumnsAtATime) {
+                    for (int i = 0; i < kColumnsAtATime; ++i) {
+                        line[i] = source[static_cast<std::ptrdiff_t>(i) * height];
+                    }
+                    continue;
+                }
+                for (int i = 0; i < bandWidth; ++i) {
+                    line[i] = source[static_cast<std::ptrdiff_t>(i) * height];
+                }
+            }
+        }
+        return;
+    }
     if (layout == kPictureColumns) {
         for (int band = left; band < right; band += kColumnsAtATime) {
             const int bandEnd = std::min(band + kColumnsAtATime, right);

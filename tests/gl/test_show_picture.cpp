@@ -135,23 +135,36 @@ TEST_F(ShowPictureTest, TheWindowShowsThePicture)
 }
 
 // Over part of the window (a letterboxed picture), each route leaves the rest the clear colour as
-// OpenGL stores it and scales the picture over the area alone.
+// OpenGL stores it and shows the picture over the area alone: scaled over it, or one to one.
 TEST_F(ShowPictureTest, APictureOverPartOfTheWindowLeavesTheClearColourAround)
 {
     constexpr Area kArea = {100, 50, 600, 450};
     // 0.7 is 178.5 in bytes: OpenGL rounds it to the even 178.
     constexpr uint32_t kClearWord = 0xFF9966B2u;
-    const std::vector<uint32_t> rows = PatternRows(320, 240);
-    const std::vector<uint8_t> expected = ExpectedWindow(rows, 320, 240, kArea, kClearWord);
-    for (const int32_t route : {kRouteTexture, kRouteMemory}) {
-        ChoosePictureRoute(route);
-        ClearColor(0.7f, 0.4f, 0.6f, 1.0f);
-        ClearScreen();
-        ShowPictureIn(rows.data(), 320, 240, kPictureRows, kArea.x, kArea.y, kArea.width, kArea.height);
-        EXPECT_EQ(DifferingPixels(ReadBackWindow().pixels, expected), 0) << "route " << route << ", read back";
-        FlipScreen();
-        EXPECT_EQ(DifferingPixels(WindowPixelsOnScreen(Screen().window, kWindowWidth, kWindowHeight), expected), 0)
-            << "route " << route << ", on the screen";
+    struct PartCase {
+        const char* name;
+        int32_t layout;
+        int width;
+        int height;
+    };
+    const PartCase cases[] = {{"rows, scaled", kPictureRows, 320, 240},
+                              {"columns, one to one", kPictureColumns, kArea.width, kArea.height}};
+    for (const PartCase& part : cases) {
+        const std::vector<uint32_t> rows = PatternRows(part.width, part.height);
+        const std::vector<uint32_t> shown =
+            part.layout == kPictureRows ? rows : AsColumns(rows, part.width, part.height);
+        const std::vector<uint8_t> expected = ExpectedWindow(rows, part.width, part.height, kArea, kClearWord);
+        for (const int32_t route : {kRouteTexture, kRouteMemory}) {
+            ChoosePictureRoute(route);
+            ClearColor(0.7f, 0.4f, 0.6f, 1.0f);
+            ClearScreen();
+            ShowPictureIn(shown.data(), part.width, part.height, part.layout, kArea.x, kArea.y, kArea.width, kArea.height);
+            EXPECT_EQ(DifferingPixels(ReadBackWindow().pixels, expected), 0)
+                << part.name << ", route " << route << ", read back";
+            FlipScreen();
+            EXPECT_EQ(DifferingPixels(WindowPixelsOnScreen(Screen().window, kWindowWidth, kWindowHeight), expected), 0)
+                << part.name << ", route " << route << ", on the screen";
+        }
     }
     ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }

@@ -107,7 +107,8 @@ const CastCase kCastCases[] = {
     {"low, looking down", {128.0, 128.0, 70.0f, -1.1f, -0.3f}},
 };
 
-// With level of detail off and blocky ground, the column caster shows what the plain cast shows.
+// With level of detail off and blocky ground, the column caster shows what the plain cast shows,
+// column by column whatever the frame's width (the caster steps several columns side by side).
 // Both walk the same depths but in different precision, so a pixel on a knife edge between two
 // cells may differ: at most one in a thousand does.
 TEST(FreeView, WithoutLevelOfDetailItShowsThePlainCast)
@@ -115,23 +116,52 @@ TEST(FreeView, WithoutLevelOfDetailItShowsThePlainCast)
     const FlyMaps maps = Hills(256);
     FreeViewSettings settings = PlainSettings(100.0f, false);
     settings.smoothGround = false;
-    const int width = 96;
     const int height = 64;
-    for (const CastCase& c : kCastCases) {
-        ColumnFrame frame;
-        ResizeColumnFrame(frame, width, height);
-        RenderFreeView(maps, c.camera, settings, frame);
-        int differing = 0;
-        int terrain = 0;
-        for (int column = 0; column < width; ++column) {
-            for (int row = 0; row < height; ++row) {
-                const uint32_t plain = PlainCastPixel(maps, c.camera, settings, width, height, column, row);
-                differing += PixelAt(frame, column, row) != plain ? 1 : 0;
-                terrain += plain != settings.sky ? 1 : 0;
+    for (const int width : {96, 93}) {
+        for (const CastCase& c : kCastCases) {
+            ColumnFrame frame;
+            ResizeColumnFrame(frame, width, height);
+            RenderFreeView(maps, c.camera, settings, frame);
+            int differing = 0;
+            int terrain = 0;
+            for (int column = 0; column < width; ++column) {
+                for (int row = 0; row < height; ++row) {
+                    const uint32_t plain = PlainCastPixel(maps, c.camera, settings, width, height, column, row);
+                    differing += PixelAt(frame, column, row) != plain ? 1 : 0;
+                    terrain += plain != settings.sky ? 1 : 0;
+                }
+            }
+            EXPECT_GT(terrain, width * height / 4) << c.name << ": the view shows too little terrain to compare";
+            EXPECT_LE(differing, width * height / 1000) << c.name << ", " << width << " columns";
+        }
+    }
+}
+
+// Eight columns side by side (where the processor has AVX2) draw the very pictures four do: each
+// edge rule and ground, with level of detail and haze, at a width neither divides.
+TEST(FreeView, EightColumnsAtATimeDrawWhatFourDo)
+{
+    if (!WideColumnLanes()) {
+        GTEST_SKIP() << "the processor steps four columns at a time only";
+    }
+    const FlyMaps maps = Hills(256);
+    for (const bool wrap : {true, false}) {
+        for (const bool smooth : {true, false}) {
+            for (const CastCase& c : kCastCases) {
+                FreeViewSettings settings;
+                settings.distance = 1500.0f;
+                settings.wrapEdges = wrap;
+                settings.smoothGround = smooth;
+                ColumnFrame frames[2];
+                for (const bool wide : {true, false}) {
+                    settings.wideLanes = wide;
+                    ResizeColumnFrame(frames[wide ? 1 : 0], 203, 150);
+                    RenderFreeView(maps, c.camera, settings, frames[wide ? 1 : 0]);
+                }
+                EXPECT_EQ(frames[0].pixels, frames[1].pixels)
+                    << c.name << (wrap ? ", wrapped" : ", clamped") << (smooth ? ", smooth" : ", blocky");
             }
         }
-        EXPECT_GT(terrain, width * height / 4) << c.name << ": the view shows too little terrain to compare";
-        EXPECT_LE(differing, width * height / 1000) << c.name;
     }
 }
 
@@ -243,7 +273,7 @@ TEST(FreeView, AnyCameraDrawsWithinTheFrameAndTheMaps)
         {"pitch -1e30", {256.0, 256.0, 120.0f, 0.5f, -1e30f}, false},
         {"pitch NaN, altitude -inf", {256.0, 256.0, -inf, 0.5f, nan}, false},
     };
-    const int sizes[][2] = {{640, 480}, {1920, 1080}};
+    const int sizes[][2] = {{640, 480}, {1920, 1080}, {101, 67}};
     for (const bool wrap : {true, false}) {
         for (const auto& size : sizes) {
             ColumnFrame frame;

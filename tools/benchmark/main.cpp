@@ -44,7 +44,7 @@ constexpr const char* kUsage =
     "--shimmer measures no time but how much flyscape's far terrain shimmers: over a lap of\n"
     "the programs' path, the share of the band around the horizon whose pixels change\n"
     "strongly between two free-view frames one 2-cell step forward apart, level of detail on\n"
-    "and off.\n"
+    "and off, and for a picture without aliasing (each pixel the mean of 4 x 4 rays).\n"
     "--big-maps measures how fast flyscape starts on big maps: it writes into FOLDER the pairs\n"
     "it lacks (4096 x 4096 and 8192 x 8192 PNG maps, 8-bit and 16-bit heights, smooth ground\n"
     "and noisy ground that does not compress), then starts flyscape over each N times (default\n"

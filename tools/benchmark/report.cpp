@@ -125,8 +125,8 @@ void PrintVersus(const std::vector<VersusFigures>& all)
     }
     std::printf("\nflyscape's free view against the reference renderer (one thread, a ray per column, no level of\n"
                 "detail, shown as one streaming-texture quad), %d positions, the two in turn at each distance;\n"
-                "the free view on %d thread%s\n",
-                all.front().frames, all.front().threads, all.front().threads == 1 ? "" : "s");
+                "the free view on %d thread%s, %d columns side by side\n",
+                all.front().frames, all.front().threads, all.front().threads == 1 ? "" : "s", all.front().lanes);
     std::printf("%-*s %10s %10s\n", kLabelWidth, "milliseconds unless noted", "median", "p90");
     for (const VersusFigures& versus : all) {
         for (int d = 0; d < kVersusDistanceCount; ++d) {
@@ -260,7 +260,8 @@ std::string JsonVersus(const std::vector<VersusFigures>& all)
     for (std::size_t i = 0; i < all.size(); ++i) {
         const VersusFigures& v = all[i];
         json += std::string(i == 0 ? "" : ",") + "\n    {\"width\": " + std::to_string(v.width) + ", \"height\": " +
-                std::to_string(v.height) + ", \"threads\": " + std::to_string(v.threads) + ", \"distances\": [";
+                std::to_string(v.height) + ", \"threads\": " + std::to_string(v.threads) + ", \"lanes\": " +
+                std::to_string(v.lanes) + ", \"distances\": [";
         for (int d = 0; d < kVersusDistanceCount; ++d) {
             json += std::string(d == 0 ? "" : ",") + "\n      {\"distance\": " + JsonNumber(kVersusDistances[d]) +
                     ", \"free_frame\": " + JsonSpread(v.freeFrame[d]) + ", \"free_fill\": " + JsonSpread(v.freeFill[d]) +

@@ -32,6 +32,10 @@ constexpr int kBandShareOfHeight = 24;
 // A pixel changes strongly when one of its channels changes by at least this much.
 constexpr int kStrongChange = 16;
 constexpr uint32_t kByte = 0xFFu;
+constexpr uint32_t kOpaque = 0xFF000000u;
+// The picture without aliasing: each pixel the mean of this many rays across and rows down, level
+// of detail off (every step one cell, every cell read at full size).
+constexpr int kSupersampling = 4;
 
 // The largest change of a channel between two pixel words.
 int Change(uint32_t p, uint32_t q)
@@ -78,9 +82,37 @@ void CompareBands(const ColumnFrame& a, const ColumnFrame& b, uint32_t sky, int 
     }
 }
 
-// The mean shares over the lap for one setting of the level of detail: of the band's pixels that
-// change strongly, and of those that change strongly from their neighbours too.
-void LapShares(const FlyMaps& maps, bool levelOfDetail, double* share, double* shareAround)
+// The frame of samples x samples times the size made small again: each pixel the mean of the
+// samples x samples it stands for, channel by channel, rounded to the nearest.
+void MeanDown(const ColumnFrame& large, int samples, ColumnFrame& frame)
+{
+    const int count = samples * samples;
+    for (int column = 0; column < frame.width; ++column) {
+        for (int row = 0; row < frame.height; ++row) {
+            int sums[3] = {0, 0, 0};
+            for (int across = 0; across < samples; ++across) {
+                const std::size_t first = static_cast<std::size_t>(column * samples + across) * static_cast<std::size_t>(large.height) +
+                                          static_cast<std::size_t>(row * samples);
+                for (int down = 0; down < samples; ++down) {
+                    const uint32_t pixel = large.pixels[first + static_cast<std::size_t>(down)];
+                    for (int c = 0; c < 3; ++c) {
+                        sums[c] += static_cast<int>((pixel >> (8 * c)) & kByte);
+                    }
+                }
+            }
+            uint32_t mean = kOpaque;
+            for (int c = 0; c < 3; ++c) {
+                mean |= static_cast<uint32_t>((sums[c] + count / 2) / count) << (8 * c);
+            }
+            frame.pixels[static_cast<std::size_t>(column) * static_cast<std::size_t>(frame.height) + static_cast<std::size_t>(row)] = mean;
+        }
+    }
+}
+
+// The mean shares over the lap for one setting of the level of detail, frames drawn samples x
+// samples times the size and made small again: of the band's pixels that change strongly, and of
+// those that change strongly from their neighbours too.
+void LapShares(const FlyMaps& maps, bool levelOfDetail, int samples, double* share, double* shareAround)
 {
     FreeViewSettings settings;
     settings.distance = kDistance;
@@ -90,6 +122,12 @@ void LapShares(const FlyMaps& maps, bool levelOfDetail, double* share, double* s
     ColumnFrame after;
     ResizeColumnFrame(before, kWidth, kHeight);
     ResizeColumnFrame(after, kWidth, kHeight);
+    ColumnFrame largeBefore;
+    ColumnFrame largeAfter;
+    if (samples > 1) {
+        ResizeColumnFrame(largeBefore, kWidth * samples, kHeight * samples);
+        ResizeColumnFrame(largeAfter, kWidth * samples, kHeight * samples);
+    }
     const int band = kHeight / kBandShareOfHeight;
     Flight flight;
     double sum = 0.0;
@@ -103,13 +141,20 @@ void LapShares(const FlyMaps& maps, bool levelOfDetail, double* share, double* s
         moved.x += kStepForward * std::sin(camera.heading);
         moved.y += kStepForward * std::cos(camera.heading);
         KeepAboveGround(moved, maps, settings);
-        RenderFreeView(maps, camera, settings, before);
-        RenderFreeView(maps, moved, settings, after);
+        if (samples > 1) {
+            RenderFreeView(maps, camera, settings, largeBefore);
+            RenderFreeView(maps, moved, settings, largeAfter);
+            MeanDown(largeBefore, samples, before);
+            MeanDown(largeAfter, samples, after);
+        } else {
+            RenderFreeView(maps, camera, settings, before);
+            RenderFreeView(maps, moved, settings, after);
+        }
         const int horizon = kHeight / 2;
         long counted = 0;
         long changed = 0;
         long changedAround = 0;
-        CompareBands(before, after, settings.sky | 0xFF000000u, horizon - band, horizon + band - 1, &counted, &changed,
+        CompareBands(before, after, settings.sky | kOpaque, horizon - band, horizon + band - 1, &counted, &changed,
                      &changedAround);
         aroundSum += counted == 0 ? 0.0 : static_cast<double>(changedAround) / static_cast<double>(counted);
         sum += counted == 0 ? 0.0 : static_cast<double>(changed) / static_cast<double>(counted);
@@ -120,7 +165,8 @@ void LapShares(const FlyMaps& maps, bool levelOfDetail, double* share, double* s
 
 } // namespace
 
-// The folder's maps, then a lap with the level of detail on and one with it off.
+// The folder's maps, then a lap with the level of detail on, one with it off and one without
+// aliasing.
 bool MeasureShimmer(const std::string& mapsFolder, ShimmerFigures* figures, std::string* error)
 {
     std::string heightPath;
@@ -135,12 +181,14 @@ bool MeasureShimmer(const std::string& mapsFolder, ShimmerFigures* figures, std:
     figures->distance = kDistance;
     figures->bandRows = kHeight / kBandShareOfHeight;
     figures->strongChange = kStrongChange;
-    LapShares(maps, true, &figures->detailOn, &figures->detailOnAround);
-    LapShares(maps, false, &figures->detailOff, &figures->detailOffAround);
+    figures->supersampling = kSupersampling;
+    LapShares(maps, true, 1, &figures->detailOn, &figures->detailOnAround);
+    LapShares(maps, false, 1, &figures->detailOff, &figures->detailOffAround);
+    LapShares(maps, false, kSupersampling, &figures->withoutAliasing, &figures->withoutAliasingAround);
     return true;
 }
 
-// Three lines.
+// A few lines.
 void PrintShimmer(const std::string& mapsFolder, const ShimmerFigures& figures)
 {
     std::printf("shimmer over %s: %d pairs of %d x %d frames %.0f cells deep, 2 cells apart, along the programs' path;\n"
@@ -151,4 +199,8 @@ void PrintShimmer(const std::string& mapsFolder, const ShimmerFigures& figures)
                 "  level of detail on   %5.1f %%   %5.1f %%\n  level of detail off  %5.1f %%   %5.1f %%\n",
                 100.0 * figures.detailOn, 100.0 * figures.detailOnAround, 100.0 * figures.detailOff,
                 100.0 * figures.detailOffAround);
+    std::printf("  without aliasing     %5.1f %%   %5.1f %%   (each pixel the mean of %d x %d rays, level of detail off:\n"
+                "                                           how much the picture itself changes as the camera moves)\n",
+                100.0 * figures.withoutAliasing, 100.0 * figures.withoutAliasingAround, figures.supersampling,
+                figures.supersampling);
 }

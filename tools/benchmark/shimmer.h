@@ -1,7 +1,7 @@
 // How much far terrain shimmers in flyscape's free view: over a lap of the programs' closed path,
 // the share of the horizon band whose pixels change strongly between two frames one 2-cell step
-// forward apart, with level of detail on and off. A figure of the picture, not of time: it needs
-// no window.
+// forward apart, with level of detail on and off, and for a picture without aliasing. A figure of
+// the picture, not of time: it needs no window.
 #pragma once
 
 #include <string>
@@ -20,6 +20,12 @@ struct ShimmerFigures {
     // frame too: what terrain moving by a pixel as the camera flies does not do, shimmer does.
     double detailOnAround = 0.0;
     double detailOffAround = 0.0;
+    // The same for a picture without aliasing: each pixel the mean of supersampling x supersampling
+    // rays, level of detail off. What it changes is the picture's own change as the camera moves
+    // (near ridges passing in front of far ground), which no filtering takes away.
+    int supersampling = 0;
+    double withoutAliasing = 0.0;
+    double withoutAliasingAround = 0.0;
 };
 
 // Flies the maps of the folder (as flyscape reads them) and measures. False, with the reason in

@@ -19,6 +19,9 @@ namespace {
 
 // The two ways of drawing a position.
 constexpr int kWays = 2;
+// The columns the free view steps side by side, with AVX2 and without.
+constexpr int kWideLanes = 8;
+constexpr int kNarrowLanes = 4;
 
 // What one way's frames at one distance collect, one entry per position.
 struct WaySamples {
@@ -79,6 +82,7 @@ VersusFigures MeasureVersusReference(const BenchmarkSettings& settings, int widt
     FlyscapeState& fly = Flyscape();
     fly.settings.threads = ProcessorCount();
     figures.threads = fly.settings.threads;
+    figures.lanes = WideColumnLanes() ? kWideLanes : kNarrowLanes;
     FrameInput input;
     input.mouseRow = kDefaultMouseRow;
     WaySamples free[kVersusDistanceCount];

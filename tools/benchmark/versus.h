@@ -21,6 +21,7 @@ struct VersusFigures {
     int height = 0;
     int frames = 0;  // flight positions, each run both ways at each distance
     int threads = 0; // the free view's threads; the reference has one
+    int lanes = 0;   // the columns the free view steps side by side (WideColumnLanes)
     // Per distance: the whole frame as the flyer's loop runs it (clear, fill, show, present, the
     // window server done with it), and its parts: the clear and fill, the show (the calls that put
     // the frame in the window's frame: upload and quad, or the copy into memory) and the present
