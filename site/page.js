@@ -102,6 +102,7 @@ const GorskPage = (() => {
     files: new Map(), // every file the page wrote for the run: its path there -> { name, bytes }
     startDrop: null,  // files to hand the program as a drop once its next run flies its first maps
     runDrop: null,    // the run's own: handed over when it says it flies its first maps
+    windowWords: [],  // what the program's window was last given to show, in the page's words
   };
 
   const element = id => document.getElementById(id);
@@ -212,8 +213,12 @@ const GorskPage = (() => {
     });
   }
 
-  // Offers bytes as a download under the name, without any server.
-  function download(name, bytes) {
+  // Offers bytes as a download under the name, without any server; a file of the program's (at
+  // path) is named by that name in its words from then on.
+  function download(name, bytes, path) {
+    if (path) {
+      state.files.set(path, { name, path });
+    }
     const url = URL.createObjectURL(new Blob([bytes], { type: name.endsWith('.png') ? 'image/png' : 'text/plain' }));
     const link = document.createElement('a');
     link.href = url;
@@ -267,6 +272,12 @@ const GorskPage = (() => {
     showTitle: title => { element('title').textContent = title; },
     download,
     mapsFlown,
+    words: text => {
+      const words = pageWords(text);
+      state.windowWords.push(words);
+      state.windowWords.splice(0, state.windowWords.length - kMostMessages);
+      return words;
+    },
   };
 
   // A file's name as a single name of emscripten's file system.
@@ -672,7 +683,8 @@ const GorskPage = (() => {
   }
 
   // What the page's tests read: whether a run is under way or has ended, its exit status, the
-  // frames it has shown, and how many runs the page has started.
+  // frames it has shown, how many runs the page has started, and the words it gave the program's
+  // window to show.
   function status() {
     return {
       running: state.running,
@@ -680,6 +692,7 @@ const GorskPage = (() => {
       exitStatus: state.exitStatus,
       framesShown: state.module ? state.module.gorskFramesShown || 0 : 0,
       runs: state.runs,
+      windowWords: [...state.windowWords],
     };
   }
 

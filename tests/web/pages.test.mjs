@@ -118,6 +118,14 @@ function announced(page) {
   return page.locator('#announcer').textContent();
 }
 
+// The first words flyscape's window was given to show (over the picture) that hold the text,
+// once there are some.
+async function windowWords(page, text) {
+  const handle = await page.waitForFunction(
+    part => GorskPage.status().windowWords.find(words => words.includes(part)), text, { timeout: 10000 });
+  return handle.jsonValue();
+}
+
 const kRed = [230, 20, 20];
 const frameRates = {};
 
@@ -330,6 +338,8 @@ test('flyscape: holding W flies forward, F12 downloads a PNG, maps chosen on the
     // The message names the download, not where the program wrote it.
     await page.locator('#messages li', { hasText: `screenshot downloaded as ${download.suggestedFilename()}` })
       .waitFor({ timeout: 10000 });
+    assert.equal(await windowWords(page, 'screenshot'), `screenshot downloaded as ${download.suggestedFilename()}`,
+      'the picture\'s notice names the download too');
 
     frameRates.flyscape = await framesPerSecond(page);
 
@@ -477,12 +487,17 @@ test('flyscape: a refused choice of maps or flight leaves the flight and the pag
       assert.match(await refusal.textContent(), c.refused);
       assert.doesNotMatch(await refusal.textContent(), /\/dropped|\/maps/, 'the chosen files by their own names');
       assert.match(await announced(page), /still flying/, 'the refusal is announced');
+      // The notice over the picture says what the message list says, in the same words.
+      const notice = await windowWords(page, 'still flying');
+      assert.equal('flyscape: ' + notice, await refusal.textContent());
+      assert.doesNotMatch(notice, /\/dropped|\/maps|\/shots/, 'the notice names the chosen files by their own names');
       assert.match(await page.locator('#maps-name').textContent(), /your maps: height\.bmp and color\.bmp/,
         'the page names the maps still flown');
       // A recorded flight that is no flight is refused while the flight goes on.
       await page.locator('#replay-input').setInputFiles({ name: 'broken.path', mimeType: 'text/plain',
         buffer: Buffer.from('256 256 not-a-number\n') });
       await page.locator('#messages li', { hasText: 'the flight goes on' }).waitFor({ timeout: 10000 });
+      assert.match(await windowWords(page, 'the flight goes on'), /^broken\.path: /, 'the flight by its own name');
       assert.equal((await runStatus(page)).running, true, 'the program still runs');
       // Escape, then "Start again": a new run over the maps last flown.
       await page.locator('#canvas').focus();
