@@ -145,10 +145,19 @@ bool RefusedWhileLoading(FlyscapeState& fly, LoadPurpose purpose)
     return true;
 }
 
-// What a refusal of new maps adds: that the flight goes on over the maps it had.
+// What a refusal of new maps adds: that the flight goes on over the maps it had, named by their
+// folder when the two share one, else by their two files.
 std::string StillFlying(const FlyscapeState& fly, LoadPurpose purpose)
 {
-    return purpose == LoadPurpose::kReload ? "; still flying the maps read before" : "; still flying " + fly.maps.name;
+    if (purpose == LoadPurpose::kReload) {
+        return "; still flying the maps read before";
+    }
+    const std::filesystem::path heightFolder = std::filesystem::path(fly.heightPath).parent_path();
+    if (!heightFolder.empty() && heightFolder == std::filesystem::path(fly.colorPath).parent_path()) {
+        return "; still flying the maps in " + PrintableText(heightFolder.string(), kMostNameBytes);
+    }
+    return "; still flying " + PrintableText(fly.heightPath, kMostNameBytes) + " and " +
+           PrintableText(fly.colorPath, kMostNameBytes);
 }
 
 // A load of the two files for the purpose, unless the files can be refused at once (told, the

@@ -582,7 +582,8 @@ class DropTest(FlyscapeTest):
             return paths, "drop a folder of maps or a height and a colour picture, not 3 things"
 
         desktop = self.desktop()
-        run = self.start(desktop, self.sample_maps(desktop))
+        flown = self.sample_maps(desktop)
+        run = self.start(desktop, flown)
         window = self.open_window(run)
         still = self.wait_still(run, window)
         # Each drop fills a folder of its own and gives the paths dropped and what the line says.
@@ -592,7 +593,7 @@ class DropTest(FlyscapeTest):
                 told = len(run.errors().splitlines())
                 self.drop(run, window, paths)
                 # The same maps, the camera where it was: the same picture once the notice has gone.
-                self.wait_told(run, window, still, re.escape("flyscape: %s; still flying height.bmp" % why))
+                self.wait_told(run, window, still, re.escape("flyscape: %s; still flying the maps in %s" % (why, name(flown))))
                 self.assertEqual(len(run.errors().splitlines()), told + 1, run.errors())
                 self.assertTrue(run.running())
         # Maps that can be flown, a PNG named .bmp among them (read by what it holds), replace them.
