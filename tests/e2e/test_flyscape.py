@@ -217,11 +217,11 @@ class FlyscapeTest(person.LaunchedTestCase):
                         "the window differs from %s in rows %s" % (
                             what, changed_rows(last[0], captured)[:10] if last and last[0] else "(no picture)"))
 
-    def start(self, desktop, maps, arguments=(), runner=()):
+    def start(self, desktop, maps, arguments=(), runner=(), prepare=None):
         """flyscape on the desktop over the maps folder, named on its command line and started in a
-        folder of its own that holds no maps."""
+        folder of its own that holds no maps (changed by prepare(folder) if given)."""
         run = programs.ProgramRun(desktop, LAUNCHER, BINARY, PROGRAM, [LAUNCHER.folder_name(maps)] + list(arguments),
-                                  runner=runner)
+                                  prepare=prepare, runner=runner)
         self._cleanup(run.stop)
         return run
 
@@ -440,8 +440,10 @@ class ScreenshotTest(FlyscapeTest):
 
     def test_f12_writes_the_picture_without_the_overlay_into_the_shots_folder_and_says_so_in_the_window(self):
         desktop = self.desktop()
-        shots = self.folder()
-        run = self.start(desktop, self.sample_maps(desktop), ["--shots", LAUNCHER.folder_name(shots)])
+        # The shots folder named from the working folder: the lines name it from the root.
+        run = self.start(desktop, self.sample_maps(desktop), ["--shots", "shots"],
+                         prepare=lambda folder: os.mkdir(os.path.join(folder, "shots")))
+        shots = os.path.join(run.folder, "shots")
         window = self.open_window(run)
         # The help is shown at the start: the picture beneath it is seen with the help hidden.
         helped = self.wait_still(run, window)
