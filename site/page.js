@@ -16,7 +16,8 @@ const GorskPage = (() => {
   const kDroppedFolder = '/dropped';
   // What a recorded flight's file name ends with: flyscape replays a dropped file of that ending.
   const kFlightEnding = '.path';
-  // flyscape's buttons for a touch screen: held, each is its key held.
+  // flyscape's buttons for a touch screen: held, each is its key held. Other look switches
+  // between the voxel and the watercolour look, as T does.
   const kTouchKeys = [
     { area: 'forward', label: 'Forward', code: 'KeyW' },
     { area: 'back', label: 'Back', code: 'KeyS' },
@@ -24,7 +25,7 @@ const GorskPage = (() => {
     { area: 'right', label: 'Turn right', code: 'KeyD' },
     { area: 'climb', label: 'Climb', code: 'KeyR' },
     { area: 'sink', label: 'Sink', code: 'KeyF' },
-    { area: 'look', label: 'Look', code: 'KeyT', press: true },
+    { area: 'look', label: 'Other look', code: 'KeyT', press: true },
     { area: 'view', label: 'Own view', code: 'KeyP', press: true },
     { area: 'help', label: 'Help', code: 'KeyH', press: true },
   ];
@@ -583,8 +584,8 @@ const GorskPage = (() => {
   }
 
   // flyscape's buttons for a touch screen, below the picture: held (a finger or the mouse), each
-  // holds its key; Look, Own view and Help (the keys' list over the picture, which no finger
-  // could hide otherwise) press theirs once.
+  // holds its key; Other look, Own view and Help (the keys' list over the picture, which no finger
+  // could hide otherwise) press theirs once. Each names its key where a pointer rests on it.
   function buildTouchPad() {
     const pad = element('touch-pad');
     pad.setAttribute('role', 'group');
@@ -593,6 +594,7 @@ const GorskPage = (() => {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = key.label;
+      button.title = key.label + ' (' + key.code.replace(/^Key/, '') + ')';
       button.style.gridArea = key.area;
       button.dataset.code = key.code;
       if (key.press) {

@@ -126,6 +126,20 @@ async function windowWords(page, text) {
   return handle.jsonValue();
 }
 
+// Every button of the page whose label does not fit it (wider than the button shows), by label.
+function clippedButtons(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('button'))
+    .filter(button => button.offsetParent !== null && button.scrollWidth > button.clientWidth)
+    .map(button => button.textContent));
+}
+
+// The title bar's width and the picture's (its stage, border and all), in CSS pixels.
+async function titleAndPictureWidths(page) {
+  const title = await page.locator('#title').boundingBox();
+  const stage = await page.locator('#stage').boundingBox();
+  return [title.width, stage.width];
+}
+
 const kRed = [230, 20, 20];
 const frameRates = {};
 
@@ -566,6 +580,11 @@ test('flyscape flies on a phone: a finger dragged on the picture looks, the butt
     await waitForFrames(page, kSettleFrames);
     const pad = page.locator('#touch-pad');
     assert.equal(await pad.isVisible(), true, 'the touch screen gets flying buttons');
+    assert.deepEqual(await page.locator('#touch-pad button').allTextContents(),
+      ['Forward', 'Back', 'Turn left', 'Turn right', 'Climb', 'Sink', 'Other look', 'Own view', 'Help']);
+    assert.deepEqual(await clippedButtons(page), [], 'every button shows its whole label');
+    const [titleWidth, pictureWidth] = await titleAndPictureWidths(page);
+    assert.equal(titleWidth, pictureWidth, 'the title bar is as wide as the picture');
     const hand = await finger(page);
     const box = await page.locator('#canvas').boundingBox();
     // The keys' list over the picture goes with a tap on Help, and comes back with another.
@@ -621,6 +640,15 @@ test('voxelscape on a phone: the horizon follows a finger, and End ends it (pain
     const high = await skylineWithFingerAt(4);
     const low = await skylineWithFingerAt(84);
     assert.ok(Math.abs(low - high) > 30, `the skyline moved ${low - high} rows between finger rows 4 and 84`);
+    assert.deepEqual(await clippedButtons(page), [], 'every button shows its whole label');
+    // The title bar keeps to the picture's width, upright and turned (where the picture is drawn
+    // smaller than the page's buttons are wide).
+    for (const size of [kPhone.viewport, { width: kPhone.viewport.height, height: kPhone.viewport.width }]) {
+      await page.setViewportSize(size);
+      const [titleWidth, pictureWidth] = await titleAndPictureWidths(page);
+      assert.equal(titleWidth, pictureWidth, `the title bar is as wide as the picture at ${size.width} x ${size.height}`);
+      assert.ok(pictureWidth < size.width, 'the picture lies within the screen');
+    }
     await page.locator('#end').tap();
     await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
     assert.equal((await runStatus(page)).exitStatus, 0);
