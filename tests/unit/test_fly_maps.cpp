@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flyscape/fly_maps.h"
@@ -291,6 +293,51 @@ TEST(FlyMaps, CoarserCopiesAreMeansOnAnyNumberOfThreads)
         EXPECT_EQ(wrong, 0) << "level " << level;
         EXPECT_EQ(many.levels[level].heights, coarser.heights) << "level " << level;
         EXPECT_EQ(many.levels[level].colors, coarser.colors) << "level " << level;
+    }
+}
+
+// While the pictures are read the share of the load done rises row by row, in many steps and never
+// back, from one picture read at a time or both at once, and ends at the whole.
+TEST(FlyMaps, TheLoadsShareRisesAsTheRowsAreRead)
+{
+    TempDir folder;
+    constexpr int kWidth = 256;
+    constexpr int kHeight = 4096;
+    // Far more steps than the load has stages; a row's share is 1/4096 of the heights' part.
+    constexpr std::size_t kLeastSteps = 16;
+    std::vector<uint16_t> samples(static_cast<std::size_t>(kWidth) * kHeight);
+    std::vector<uint8_t> rgb(samples.size() * 3);
+    uint32_t noise = 5;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<uint16_t>(NextNoise(noise));
+        for (int c = 0; c < 3; ++c) {
+            rgb[3 * i + static_cast<std::size_t>(c)] = static_cast<uint8_t>(NextNoise(noise));
+        }
+    }
+    ASSERT_TRUE(WritePng16File(folder.File("height.png"), samples.data(), kWidth, kHeight));
+    ASSERT_TRUE(WritePngFile(folder.File("color.png"), rgb.data(), kWidth, kHeight, 3));
+    for (const int threads : {1, 4}) {
+        LoadProgress progress;
+        std::atomic<bool> done{false};
+        FlyMaps maps;
+        std::string error;
+        bool read = false;
+        std::thread loader([&] {
+            read = LoadFlyMaps(folder.File("height.png"), folder.File("color.png"), maps, &error, &progress, threads);
+            done.store(true);
+        });
+        std::vector<float> shares;
+        while (!done.load()) {
+            const float share = LoadProgressShare(progress);
+            if (shares.empty() || share != shares.back()) {
+                shares.push_back(share);
+            }
+        }
+        loader.join();
+        ASSERT_TRUE(read) << error;
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end())) << "threads " << threads;
+        EXPECT_GE(shares.size(), kLeastSteps) << "threads " << threads;
+        EXPECT_EQ(LoadProgressShare(progress), 1.0f);
     }
 }
 
