@@ -511,7 +511,7 @@ test('flyscape: a refused choice of maps or flight leaves the flight and the pag
       await page.locator('#replay-input').setInputFiles({ name: 'broken.path', mimeType: 'text/plain',
         buffer: Buffer.from('256 256 not-a-number\n') });
       await page.locator('#messages li', { hasText: 'the flight goes on' }).waitFor({ timeout: 10000 });
-      assert.match(await windowWords(page, 'the flight goes on'), /^broken\.path: /, 'the flight by its own name');
+      assert.match(await windowWords(page, 'the flight goes on'), /^broken\.path:1: /, 'the flight by its own name');
       assert.equal((await runStatus(page)).running, true, 'the program still runs');
       // Escape, then "Start again": a new run over the maps last flown.
       await page.locator('#canvas').focus();
