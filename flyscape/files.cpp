@@ -54,14 +54,39 @@ std::string TimeStampedName()
     return name;
 }
 
-// A path in the shots folder for the stamp and ending, with "-2", "-3", ... where the name is taken.
-std::string FreshPath(const std::string& folder, const std::string& ending)
+// The shots folder as a whole path from the root (the program may have been started from a
+// desktop entry, in a folder the person never sees), without "." parts or a separator at its end;
+// the folder as given where the working folder cannot be learnt.
+std::filesystem::path WholeFolder(const std::string& folder)
+{
+    std::error_code failure;
+    std::filesystem::path whole = std::filesystem::absolute(folder, failure);
+    if (failure) {
+        return folder;
+    }
+    whole = whole.lexically_normal();
+    if (whole.filename().empty() && whole.has_relative_path()) {
+        whole = whole.parent_path();
+    }
+    return whole;
+}
+
+// The shots folder as the person is told of it.
+std::string ShownFolder(const std::string& folder)
+{
+    return PrintableText(WholeFolder(folder).string(), kMostNameBytes);
+}
+
+// A path in the shots folder (whole, from the root) for the stamp and ending, with "-2", "-3", ...
+// where the name is taken.
+std::string FreshPath(const std::string& shotsFolder, const std::string& ending)
 {
     const std::string stem = TimeStampedName();
-    std::filesystem::path path = std::filesystem::path(folder) / (stem + ending);
+    const std::filesystem::path folder = WholeFolder(shotsFolder);
+    std::filesystem::path path = folder / (stem + ending);
     std::error_code failure;
     for (int n = 2; std::filesystem::exists(path, failure); ++n) {
-        path = std::filesystem::path(folder) / (stem + "-" + std::to_string(n) + ending);
+        path = folder / (stem + "-" + std::to_string(n) + ending);
     }
     return path.string();
 }
@@ -122,10 +147,12 @@ void ReplayDroppedFlight(FlyscapeState& fly, const std::string& path)
     Tell(fly, "replaying " + path + " (" + std::to_string(fly.replay.size()) + " frames)");
 }
 
-// The name a file written for the person reaches them under: a download's file name, else its path.
+// The name a file written for the person reaches them under: a download's file name, else its
+// whole path.
 std::string WrittenName(const std::string& path)
 {
-    return WrittenFilesAreDownloads() ? std::filesystem::path(path).filename().string() : path;
+    return PrintableText(WrittenFilesAreDownloads() ? std::filesystem::path(path).filename().string() : path,
+                         kMostNameBytes);
 }
 
 // The file's name without its folder, for the person.
@@ -145,10 +172,19 @@ bool RefusedWhileLoading(FlyscapeState& fly, LoadPurpose purpose)
     return true;
 }
 
-// What a refusal of new maps adds: that the flight goes on over the maps it had.
+// What a refusal of new maps adds: that the flight goes on over the maps it had, named by their
+// folder when the two share one, else by their two files.
 std::string StillFlying(const FlyscapeState& fly, LoadPurpose purpose)
 {
-    return purpose == LoadPurpose::kReload ? "; still flying the maps read before" : "; still flying " + fly.maps.name;
+    if (purpose == LoadPurpose::kReload) {
+        return "; still flying the maps read before";
+    }
+    const std::filesystem::path heightFolder = std::filesystem::path(fly.heightPath).parent_path();
+    if (!heightFolder.empty() && heightFolder == std::filesystem::path(fly.colorPath).parent_path()) {
+        return "; still flying the maps in " + PrintableText(heightFolder.string(), kMostNameBytes);
+    }
+    return "; still flying " + PrintableText(fly.heightPath, kMostNameBytes) + " and " +
+           PrintableText(fly.colorPath, kMostNameBytes);
 }
 
 // A load of the two files for the purpose, unless the files can be refused at once (told, the
@@ -189,7 +225,7 @@ void WriteScreenshot(FlyscapeState& fly)
                       WrittenName(path));
         OfferWrittenFile(path.c_str());
     } else {
-        Tell(fly, "cannot write a screenshot into " + fly.options.shotsFolder + " (is it a folder you may write to?)");
+        Tell(fly, "cannot write a screenshot into " + ShownFolder(fly.options.shotsFolder) + " (is it a folder you may write to?)");
     }
 }
 
@@ -237,12 +273,12 @@ void SwitchRecording(FlyscapeState& fly)
     recording.path = FreshPath(fly.options.shotsFolder, ".path");
     recording.file.open(recording.path, std::ios::binary);
     if (!recording.file) {
-        Tell(fly, "cannot record into " + fly.options.shotsFolder + " (is it a folder you may write to?)");
+        Tell(fly, "cannot record into " + ShownFolder(fly.options.shotsFolder) + " (is it a folder you may write to?)");
         return;
     }
     recording.file << PathHeader();
     Tell(fly, WrittenFilesAreDownloads() ? std::string("recording the flight (F9 again stops and downloads it)")
-                                         : "recording the flight into " + recording.path + " (F9 stops)");
+                                         : "recording the flight into " + WrittenName(recording.path) + " (F9 stops)");
 }
 
 // A line, when the file is open.

@@ -17,6 +17,11 @@
 
 namespace {
 
+// How much of a load the heights' rows read make up, and the reading of both pictures: about their
+// parts of the time an 8192 x 8192 pair of PNG maps takes, both pictures read at once.
+constexpr float kHeightsShare = 0.7f;
+constexpr float kReadShare = 0.85f;
+
 constexpr uint32_t kByte = 0xFFu;
 // The height's place in an 8-bit cell word.
 constexpr int kHeightShift = 24;
@@ -268,11 +273,35 @@ struct HeightRead {
     std::string why;
 };
 
+// Rows a read has and has read, counted for LoadProgress where one is given.
+struct RowCount {
+    std::atomic<int>* rows = nullptr;
+    std::atomic<int>* read = nullptr;
+};
+
+// The picture's rows counted, once known.
+void CountRows(const RowCount& count, int rows)
+{
+    if (count.rows != nullptr) {
+        count.rows->store(rows, std::memory_order_relaxed);
+    }
+}
+
+// One more row read.
+void CountRow(const RowCount& count)
+{
+    if (count.read != nullptr) {
+        count.read->fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
 // Reads the height picture at path into read (each PNG inflated aside with threads above 1).
-void ReadHeights(const std::string& path, HeightRead& read, const std::atomic<bool>& stop, int threads)
+void ReadHeights(const std::string& path, HeightRead& read, const std::atomic<bool>& stop, int threads,
+                 const RowCount& count)
 {
     PictureRows rows;
-    rows.begin = [&read, &stop](int width, int height, bool deep) {
+    rows.begin = [&read, &stop, &count](int width, int height, bool deep) {
+        CountRows(count, height);
         read.width = width;
         read.height = height;
         read.deep = deep;
@@ -280,7 +309,7 @@ void ReadHeights(const std::string& path, HeightRead& read, const std::atomic<bo
         return !stop.load(std::memory_order_relaxed);
     };
     // Each row appended as it comes: the plane's memory is taken a row at a time, never cleared first.
-    rows.row = [&read, &stop](int, const PixelColor*, const uint16_t* samples) {
+    rows.row = [&read, &stop, &count](int, const PixelColor*, const uint16_t* samples) {
         read.steps.resize(read.steps.size() + static_cast<std::size_t>(read.width));
         uint16_t* into = read.steps.data() + read.steps.size() - static_cast<std::size_t>(read.width);
         const uint32_t scale = read.deep ? 1 : kStepsPerByteLevel;
@@ -294,6 +323,7 @@ void ReadHeights(const std::string& path, HeightRead& read, const std::atomic<bo
         }
         read.lowest = lowest;
         read.highest = highest;
+        CountRow(count);
         return !stop.load(std::memory_order_relaxed);
     };
     read.read =
@@ -313,22 +343,25 @@ struct ColorRead {
 };
 
 // Reads the colour picture at path into read; the read gives up once stop is set.
-void ReadColors(const std::string& path, ColorRead& read, const std::atomic<bool>& stop, int threads)
+void ReadColors(const std::string& path, ColorRead& read, const std::atomic<bool>& stop, int threads,
+                const RowCount& count)
 {
     PictureRows rows;
-    rows.begin = [&read, &stop](int width, int height, bool) {
+    rows.begin = [&read, &stop, &count](int width, int height, bool) {
+        CountRows(count, height);
         read.width = width;
         read.height = height;
         read.colors.reserve(ColorPlaneBytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)));
         return !stop.load(std::memory_order_relaxed);
     };
     // Each row appended as it comes, as the heights are; the padding once all are in.
-    rows.row = [&read, &stop](int, const PixelColor* colors, const uint16_t*) {
+    rows.row = [&read, &stop, &count](int, const PixelColor* colors, const uint16_t*) {
         const std::size_t first = read.colors.size() / kColorBytes;
         read.colors.resize(read.colors.size() + static_cast<std::size_t>(read.width) * kColorBytes);
         for (int x = 0; x < read.width; ++x) {
             StoreCellColor(read.colors.data(), first + static_cast<std::size_t>(x), colors[x]);
         }
+        CountRow(count);
         return !stop.load(std::memory_order_relaxed);
     };
     read.read = ReadPictureRows(path, kSmallestMapSide, kLargestMapSide, RowContent::kColors, rows, &read.why, threads);
@@ -362,13 +395,19 @@ std::vector<uint8_t> StretchColors(const ColorRead& colors, int width, int heigh
 // and the proportions, all checked before anything of maps changes. A height picture that cannot
 // be read stops the colours' read; the height's refusal is told before the colour's.
 bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error,
-                 std::atomic<int>* step, int threads)
+                 LoadProgress* progress, int threads)
 {
-    const auto begin = [step](LoadStep next) {
-        if (step != nullptr) {
-            step->store(next);
+    const auto begin = [progress](LoadStep next) {
+        if (progress != nullptr) {
+            progress->step.store(next);
         }
     };
+    RowCount heightCount;
+    RowCount colorCount;
+    if (progress != nullptr) {
+        heightCount = {&progress->heightRows, &progress->heightRowsRead};
+        colorCount = {&progress->colorRows, &progress->colorRowsRead};
+    }
     begin(kReadingHeights);
     HeightRead heights;
     ColorRead colors;
@@ -376,9 +415,9 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
     const std::atomic<bool> never{false};
     std::thread colorReader;
     if (threads > 1) {
-        colorReader = std::thread([&] { ReadColors(colorPath, colors, stopColors, threads); });
+        colorReader = std::thread([&] { ReadColors(colorPath, colors, stopColors, threads, colorCount); });
     }
-    ReadHeights(heightPath, heights, never, threads);
+    ReadHeights(heightPath, heights, never, threads, heightCount);
     if (!heights.read) {
         stopColors.store(true);
         if (colorReader.joinable()) {
@@ -391,7 +430,7 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
     if (colorReader.joinable()) {
         colorReader.join();
     } else {
-        ReadColors(colorPath, colors, never, threads);
+        ReadColors(colorPath, colors, never, threads, colorCount);
     }
     if (!colors.read) {
         *error = PrintableText(colorPath, kMostNameBytes) + ": " + colors.why;
@@ -447,6 +486,25 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
     maps.reliefNote = note;
     begin(kLoadDone);
     return true;
+}
+
+// Rows read over rows, held to 0..1; the step's own share once the reading is through.
+float LoadProgressShare(const LoadProgress& progress)
+{
+    const int step = progress.step.load();
+    if (step >= kLoadDone) {
+        return 1.0f;
+    }
+    if (step >= kMakingCopies) {
+        return kReadShare;
+    }
+    const auto part = [](const std::atomic<int>& rows, const std::atomic<int>& read) {
+        const int all = rows.load(std::memory_order_relaxed);
+        const int done = read.load(std::memory_order_relaxed);
+        return all > 0 ? std::min(1.0f, static_cast<float>(done) / static_cast<float>(all)) : 0.0f;
+    };
+    return kHeightsShare * part(progress.heightRows, progress.heightRowsRead) +
+           (kReadShare - kHeightsShare) * part(progress.colorRows, progress.colorRowsRead);
 }
 
 // A folder, or a file and its folder; the bitmap before the PNG of each name.

@@ -119,16 +119,32 @@ enum LoadStep : int {
     kLoadDone = 3,
 };
 
+// How far a LoadFlyMaps has come, for a reader on another thread: the step under way, and each
+// picture's rows (0 until its read has begun) and the rows of it read so far.
+struct LoadProgress {
+    std::atomic<int> step{kReadingHeights};
+    std::atomic<int> heightRows{0};
+    std::atomic<int> heightRowsRead{0};
+    std::atomic<int> colorRows{0};
+    std::atomic<int> colorRowsRead{0};
+};
+
+// The share of a load done, 0 to 1, that never falls while the load goes on: the heights' rows
+// read take it to 0.7 and the colours' to 0.15 more (an 8192 x 8192 pair of PNG maps, both read at
+// once, spends about that much of its time on each), making the coarser copies begins at 0.85,
+// and the end is 1.
+float LoadProgressShare(const LoadProgress& progress);
+
 // Reads the two pictures (each a Windows bitmap or a PNG; the height is the red channel, at 16
 // bits where the PNG has them) into maps, with the proportions file of the height picture's folder
 // when there is one. A colour picture of another size than the height picture is stretched over it
 // (nearest pixel). False, with one line saying which file and why in error, when either picture or
 // the proportions file cannot be read or a picture lies outside the sizes above; maps is then left
-// as it was. Where step is given, the step under way is stored in it as each begins (another
-// thread may read it meanwhile). With threads above 1 the two pictures are read at the same time
+// as it was. Where progress is given, the step under way is stored in it as each begins, and each
+// picture's rows as they are read (another thread may read it meanwhile). With threads above 1 the two pictures are read at the same time
 // and the coarser copies' rows shared among that many threads.
 bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, FlyMaps& maps, std::string* error,
-                 std::atomic<int>* step = nullptr, int threads = 1);
+                 LoadProgress* progress = nullptr, int threads = 1);
 
 // Where the maps are: in a folder, height.bmp or height.png and color.bmp, colour.bmp, color.png or
 // colour.png (bitmaps first, then the spellings in that order). A file stands for its folder's

@@ -15,8 +15,17 @@
 
 namespace {
 
-// The first step's depth, in cells: nothing nearer is drawn.
-constexpr float kNearestDepth = 1.0f;
+// Near the camera, where a stride of a whole cell would cover many rows, the steps lie at
+// kNearEnd / kNearGrowth^n cells (n = kNearSteps .. 1): each an eighth farther than the one
+// before, so each covers at most a ninth of its rows' way to the horizon and reads the ground at
+// points a fraction of a cell apart. The nearest, n = kNearSteps, lies just past a sixteenth of a
+// cell: a camera at the ground's clearance sees ground that near only far below the frame,
+// whatever it looks at.
+constexpr float kNearEnd = 8.0f;
+constexpr float kNearGrowth = 1.125f;
+constexpr int kNearSteps = 41;
+// The ground looked over for the tallest near the camera reaches at most this far, in cells.
+constexpr float kFarthestReach = 32.0f;
 // With level of detail, a stride grows with depth: about depth / 128 cells, at least one.
 constexpr float kStrideGrowth = 1.0f / 128.0f;
 // Haze weights run 0..256 (256: only haze).
@@ -89,13 +98,102 @@ float StrideAt(float depth)
     return std::exp2(std::round(std::log2(share)));
 }
 
-// The steps for the settings, the camera and the frame's focal length (rows per cell at depth 1).
-// With level of detail, each step after the first lies where the camera's forward coordinate plus
-// its depth is a whole number of its strides: the steps stand still on the ground while the camera
-// flies forward instead of sliding over it with the camera, which is what makes far terrain
-// shimmer.
+// The depth of near step n, in cells.
+float NearDepth(int n)
+{
+    return kNearEnd / std::pow(kNearGrowth, static_cast<float>(n));
+}
+
+// The depth, in cells, at which ground standing up to top (height units) reaches the frame's
+// lowest row: nearer, it stands below the frame. 0 when ground that near may show: a camera not
+// above it, a horizon at or below the lowest row, or any of them no number.
+float DepthReachingBottom(float altitude, float top, float focal, float horizonRow, int frameHeight)
+{
+    const float belowHorizon = static_cast<float>(frameHeight) - horizonRow;
+    const float above = altitude - top;
+    if (!(belowHorizon > 0.0f) || !(above > 0.0f)) {
+        return 0.0f;
+    }
+    const float depth = above * kHeightUnitInCells * focal / belowHorizon;
+    return depth == depth ? depth : 0.0f;
+}
+
+// The tallest stored height of the full-size cells that ground within reach cells of (x, y) is
+// read from (a cell more each way, for reading between cells); wrapped, across the edges. -1 when
+// that cannot be told: clamped, a reach past the edges (past which coarser copies are read), or
+// a place that is no number or a reach too wide to look over.
+int TallestNear(const MapLevel& full, float x, float y, float reach, bool wrap)
+{
+    if (!(reach <= kFarthestReach) || !std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kFirstBeyondInt / 2.0f ||
+        std::fabs(y) > kFirstBeyondInt / 2.0f) {
+        return -1;
+    }
+    const int firstX = static_cast<int>(std::floor(x - reach)) - 1;
+    const int lastX = static_cast<int>(std::floor(x + reach)) + 1;
+    const int firstY = static_cast<int>(std::floor(y - reach)) - 1;
+    const int lastY = static_cast<int>(std::floor(y + reach)) + 1;
+    if (!wrap && (firstX < 0 || firstY < 0 || lastX >= full.width || lastY >= full.height)) {
+        return -1;
+    }
+    int tallest = 0;
+    for (int j = firstY; j <= lastY; ++j) {
+        const int row = ((j % full.height) + full.height) % full.height;
+        for (int i = firstX; i <= lastX; ++i) {
+            const int column = ((i % full.width) + full.width) % full.width;
+            tallest = std::max(tallest, static_cast<int>(full.heights[static_cast<std::size_t>(row) *
+                                                                           static_cast<std::size_t>(full.width) +
+                                                                       static_cast<std::size_t>(column)]));
+        }
+    }
+    return tallest;
+}
+
+// Where the rays start: the first step and which near step it is (0: past them).
+struct FirstStep {
+    float depth;
+    int near;
+};
+
+// The frame's first step: the farthest step of the lattice the steps lie on (the near steps, then
+// whole cells; with level of detail, past the near steps the depth itself) nearer than which no
+// ground can reach the frame, by the maps' tallest ground or, within the near steps' reach, by the
+// tallest there, (x, y) being where the rays start. For any camera, frame and maps its depth is a
+// number, at least the nearest near step's, and past the draw distance (no steps) for a camera so
+// high that the ground sinks below the frame.
+FirstStep FirstStepFor(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings, float x, float y,
+                       float focal, float horizonRow, int frameWidth, int frameHeight)
+{
+    const float unitsPerStep = UnitsPerStep(maps, settings.exaggeration);
+    const float tallest = static_cast<float>(maps.tallest) * unitsPerStep;
+    float clear = DepthReachingBottom(camera.altitude, tallest, focal, horizonRow, frameHeight);
+    // The near steps read the full-size maps wherever a pixel's footprint there is under a cell.
+    if (clear < kNearEnd && (!settings.levelOfDetail || kNearEnd <= focal)) {
+        const float across = static_cast<float>(frameWidth) / 2.0f / focal;
+        const int near = TallestNear(maps.levels.front(), x, y, kNearEnd * std::sqrt(1.0f + across * across),
+                                     settings.wrapEdges);
+        if (near >= 0) {
+            const float nearClear =
+                DepthReachingBottom(camera.altitude, static_cast<float>(near) * unitsPerStep, focal, horizonRow, frameHeight);
+            clear = std::max(clear, std::min(nearClear, kNearEnd));
+        }
+    }
+    if (clear >= kNearEnd) {
+        return {settings.levelOfDetail ? clear : std::floor(clear), 0};
+    }
+    int near = kNearSteps;
+    if (clear > NearDepth(kNearSteps)) {
+        near = std::clamp(static_cast<int>(std::ceil(std::log(kNearEnd / clear) / std::log(kNearGrowth))), 0, kNearSteps);
+    }
+    return {NearDepth(near), near};
+}
+
+// The steps for the settings, the camera and the frame's focal length (rows per cell at depth 1),
+// from the first on: the near steps, then whole cells. With level of detail, each step after the
+// near ones (and after the first) lies where the camera's forward coordinate plus its depth is a
+// whole number of its strides: the steps stand still on the ground while the camera flies forward
+// instead of sliding over it with the camera, which is what makes far terrain shimmer.
 std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelView>& levels, const FreeCamera& camera,
-                                 const FreeViewSettings& settings, float focal, float horizonRow)
+                                 const FreeViewSettings& settings, float focal, float horizonRow, FirstStep first)
 {
     std::vector<RayStep> steps;
     const int levelCount = static_cast<int>(levels.size());
@@ -106,12 +204,17 @@ std::vector<RayStep> RayStepsFor(const FlyMaps& maps, const std::vector<LevelVie
     const double along = camera.x * std::sin(static_cast<double>(camera.heading)) +
                          camera.y * std::cos(static_cast<double>(camera.heading));
     const auto anchor = static_cast<float>(std::isfinite(along) ? std::fmod(along, kAnchorPeriod) : 0.0);
-    for (float depth = kNearestDepth; depth < distance;) {
+    int near = first.near;
+    for (float depth = first.depth; depth < distance;) {
         RayStep step;
-        const float nominal = settings.levelOfDetail ? StrideAt(depth) : 1.0f;
-        // The next step: the first whole number of strides past this one.
+        float nominal = settings.levelOfDetail ? StrideAt(depth) : 1.0f;
+        // The next step: the next near one, else the first whole number of strides past this one.
         float next = depth + nominal;
-        if (settings.levelOfDetail) {
+        if (near > 0) {
+            --near;
+            next = NearDepth(near);
+            nominal = next - depth;
+        } else if (settings.levelOfDetail) {
             next = (std::floor((anchor + depth) / nominal) + 1.0f) * nominal - anchor;
             next = next > depth ? next : depth + nominal;
         }
@@ -472,6 +575,7 @@ struct ColumnJob {
     float forwardX;
     float forwardY;
     float focal;
+    float firstDepth; // the first step's depth, in cells
     ColumnFrame* frame;
 };
 
@@ -697,8 +801,15 @@ template <bool kWrap, bool kSmooth, int kLanes>
         for (int& from : filledFrom) {
             from = height;
         }
-        Floats x = job.startX + rayX * kNearestDepth;
-        Floats y = job.startY + rayY * kNearestDepth;
+        // Wrapped, the first step (which may lie many sides away) is brought onto the maps.
+        Floats x = job.startX + rayX * job.firstDepth;
+        Floats y = job.startY + rayY * job.firstDepth;
+        if constexpr (kWrap) {
+            for (int l = 0; l < kLanes; ++l) {
+                x[l] = Wrapped(std::fmod(x[l], job.sideX), job.sideX);
+                y[l] = Wrapped(std::fmod(y[l], job.sideY), job.sideY);
+            }
+        }
         // The step before: the row its ground reached, where it was read (the corners on its copy,
         // or past a clamped edge the point) and, once known, its colour. Smooth ground mixes a
         // span's colours between it and this step when it stood on the y-buffer (the same stretch
@@ -766,7 +877,10 @@ template <bool kWrap, bool kSmooth, int kLanes>
                 // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
                 uint32_t* spanFirst = column + (height - filledFrom[l]);
                 uint32_t* spanLast = column + (height - top);
-                const bool onTheBuffer = lastStep != nullptr && lastRow[l] <= static_cast<float>(filledFrom[l]) + 1.0f;
+                // So did a step below the frame before a column's first span: the ground runs on
+                // into the frame from it.
+                const bool onTheBuffer = lastStep != nullptr && (lastRow[l] <= static_cast<float>(filledFrom[l]) + 1.0f ||
+                                                                 filledFrom[l] == height);
                 if (kSmooth && onTheBuffer && lastRow[l] - row[l] > 0.0f) {
                     if (((lastColorKnown >> l) & 1u) == 0) {
                         const uint64_t before =
@@ -892,8 +1006,6 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
     job.focal = static_cast<float>(frame.width) / 2.0f / std::tan(settings.fieldOfView / 2.0f);
     const float horizonRow = static_cast<float>(frame.height) * (0.5f + camera.pitch);
     const std::vector<LevelView> levels = LevelViewsOf(maps);
-    const std::vector<RayStep> steps = RayStepsFor(maps, levels, camera, settings, job.focal, horizonRow);
-    job.steps = &steps;
     job.levels = &levels;
     job.settings = &settings;
     job.frame = &frame;
@@ -906,6 +1018,11 @@ void RenderFreeView(const FlyMaps& maps, const FreeCamera& camera, const FreeVie
                                     : StartCoordinate(camera.x);
     job.startY = settings.wrapEdges ? Wrapped(static_cast<float>(std::fmod(camera.y, full.height)), job.sideY)
                                     : StartCoordinate(camera.y);
+    const FirstStep firstStep =
+        FirstStepFor(maps, camera, settings, job.startX, job.startY, job.focal, horizonRow, frame.width, frame.height);
+    job.firstDepth = firstStep.depth;
+    const std::vector<RayStep> steps = RayStepsFor(maps, levels, camera, settings, job.focal, horizonRow, firstStep);
+    job.steps = &steps;
     if (settings.wideLanes && WideColumnLanes()) {
         ShareColumns(frame.width, settings.threads,
                      [&job](int first, int last) { RenderColumnRangeWide(job, first, last); });

@@ -10,18 +10,12 @@
 
 namespace {
 
-// How much of a load is done as each of LoadFlyMaps' steps begins (reading the heights, the rest
-// of the colours, making the copies, done): each share is about that step's part of the time an
-// 8192 x 8192 pair of PNG maps takes, both pictures read at once.
-constexpr float kShareAtStep[] = {0.0f, 0.7f, 0.85f, 1.0f};
-constexpr int kLastStep = kLoadDone;
-
 // The job's maps read (both pictures at once and the coarser copies on every processor, where
 // there are threads), then done set for the frame loop.
 void RunJob(LoadJob& job)
 {
     const int threads = ThreadsAvailable() ? std::max(1, ProcessorCount()) : 1;
-    job.read = LoadFlyMaps(job.heightPath, job.colorPath, job.maps, &job.error, &job.step, threads);
+    job.read = LoadFlyMaps(job.heightPath, job.colorPath, job.maps, &job.error, &job.progress, threads);
     job.done.store(true);
 }
 
@@ -69,14 +63,10 @@ std::shared_ptr<LoadJob> FinishedLoad(MapsLoad& load)
     return std::exchange(load.job, nullptr);
 }
 
-// The share at the step under way.
+// The share LoadFlyMaps' progress tells.
 float LoadShare(const MapsLoad& load)
 {
-    if (load.job == nullptr) {
-        return 0.0f;
-    }
-    const int step = load.job->step.load();
-    return kShareAtStep[step < 0 ? 0 : step > kLastStep ? kLastStep : step];
+    return load.job == nullptr ? 0.0f : LoadProgressShare(load.job->progress);
 }
 
 // The step under way in words, with the picture it reads.
@@ -87,7 +77,7 @@ std::string LoadWords(const MapsLoad& load)
     }
     const auto name = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
     const std::string size = load.width > 0 ? " (" + std::to_string(load.width) + " x " + std::to_string(load.height) + ")" : "";
-    switch (load.job->step.load()) {
+    switch (load.job->progress.step.load()) {
     case kReadingHeights:
         return "reading the height map " + name(load.job->heightPath) + size;
     case kReadingColours:

@@ -20,7 +20,7 @@ enum class LoadPurpose { kStart, kReload, kDrop };
 struct LoadJob {
     std::string heightPath;
     std::string colorPath;
-    std::atomic<int> step{kReadingHeights}; // LoadFlyMaps' step under way
+    LoadProgress progress; // how far LoadFlyMaps has come
     std::atomic<bool> done{false};
     bool read = false;  // the maps were read (else error says why)
     FlyMaps maps;
@@ -51,7 +51,8 @@ bool LoadUnderWay(const MapsLoad& load);
 // is under way). Without a thread of its own the job runs here, at the second look.
 std::shared_ptr<LoadJob> FinishedLoad(MapsLoad& load);
 
-// How much of the load is done, 0..1, by the steps it has finished.
+// How much of the load is done, 0..1, by the rows of the pictures read and the steps finished;
+// it never falls while the load goes on.
 float LoadShare(const MapsLoad& load);
 
 // What the load is doing, in a few words for the window ("reading the colour map"), "" when no

@@ -312,7 +312,7 @@ void Tell(FlyscapeState& fly, const std::string& text)
     if (!fly.byHand) {
         return;
     }
-    fly.notices.push_back(Notice{text, SecondsNow() + kNoticeSeconds});
+    fly.notices.push_back(Notice{WordsForWindow(text), SecondsNow() + kNoticeSeconds});
     if (fly.notices.size() > kMostNotices) {
         fly.notices.erase(fly.notices.begin());
     }

@@ -14,6 +14,12 @@ void NoticeMapsFlown(const char* /*heightPath*/, const char* /*colorPath*/)
 {
 }
 
+// A desktop's words name files by the paths the person knows them by.
+std::string WordsForWindow(const std::string& text)
+{
+    return text;
+}
+
 // The folder's path, and the map checker on it where there is one.
 MapsFolderWords WordsForMapsFolder(const std::string& folder, const char* checker)
 {

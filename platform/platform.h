@@ -107,6 +107,12 @@ bool WrittenFilesAreDownloads();
 // canvas and starts its next run over them.
 void NoticeMapsFlown(const char* heightPath, const char* colorPath);
 
+// The program's own words as its window is to show them to the person. A desktop: as they are.
+// A browser: as the page's message list has them, every file the page wrote for the program (the
+// maps chosen there, a download) named as it was chosen or downloaded, not by its path in the
+// page's own folders (Module.gorskPage.words).
+std::string WordsForWindow(const std::string& text);
+
 // How a message about a map of the folder a program read its maps from names that folder and
 // what it advises. Desktop: "in FOLDER", and to run the map checker (the companion tool named
 // checker) on it where the person has it (CompanionToolCommand), else nothing. Browser: the page

@@ -16,7 +16,8 @@ const GorskPage = (() => {
   const kDroppedFolder = '/dropped';
   // What a recorded flight's file name ends with: flyscape replays a dropped file of that ending.
   const kFlightEnding = '.path';
-  // flyscape's buttons for a touch screen: held, each is its key held.
+  // flyscape's buttons for a touch screen: held, each is its key held. Other look switches
+  // between the voxel and the watercolour look, as T does.
   const kTouchKeys = [
     { area: 'forward', label: 'Forward', code: 'KeyW' },
     { area: 'back', label: 'Back', code: 'KeyS' },
@@ -24,7 +25,7 @@ const GorskPage = (() => {
     { area: 'right', label: 'Turn right', code: 'KeyD' },
     { area: 'climb', label: 'Climb', code: 'KeyR' },
     { area: 'sink', label: 'Sink', code: 'KeyF' },
-    { area: 'look', label: 'Look', code: 'KeyT', press: true },
+    { area: 'look', label: 'Other look', code: 'KeyT', press: true },
     { area: 'view', label: 'Own view', code: 'KeyP', press: true },
     { area: 'help', label: 'Help', code: 'KeyH', press: true },
   ];
@@ -102,6 +103,7 @@ const GorskPage = (() => {
     files: new Map(), // every file the page wrote for the run: its path there -> { name, bytes }
     startDrop: null,  // files to hand the program as a drop once its next run flies its first maps
     runDrop: null,    // the run's own: handed over when it says it flies its first maps
+    windowWords: [],  // what the program's window was last given to show, in the page's words
   };
 
   const element = id => document.getElementById(id);
@@ -212,8 +214,12 @@ const GorskPage = (() => {
     });
   }
 
-  // Offers bytes as a download under the name, without any server.
-  function download(name, bytes) {
+  // Offers bytes as a download under the name, without any server; a file of the program's (at
+  // path) is named by that name in its words from then on.
+  function download(name, bytes, path) {
+    if (path) {
+      state.files.set(path, { name, path });
+    }
     const url = URL.createObjectURL(new Blob([bytes], { type: name.endsWith('.png') ? 'image/png' : 'text/plain' }));
     const link = document.createElement('a');
     link.href = url;
@@ -267,6 +273,12 @@ const GorskPage = (() => {
     showTitle: title => { element('title').textContent = title; },
     download,
     mapsFlown,
+    words: text => {
+      const words = pageWords(text);
+      state.windowWords.push(words);
+      state.windowWords.splice(0, state.windowWords.length - kMostMessages);
+      return words;
+    },
   };
 
   // A file's name as a single name of emscripten's file system.
@@ -572,8 +584,8 @@ const GorskPage = (() => {
   }
 
   // flyscape's buttons for a touch screen, below the picture: held (a finger or the mouse), each
-  // holds its key; Look, Own view and Help (the keys' list over the picture, which no finger
-  // could hide otherwise) press theirs once.
+  // holds its key; Other look, Own view and Help (the keys' list over the picture, which no finger
+  // could hide otherwise) press theirs once. Each names its key where a pointer rests on it.
   function buildTouchPad() {
     const pad = element('touch-pad');
     pad.setAttribute('role', 'group');
@@ -582,6 +594,7 @@ const GorskPage = (() => {
       const button = document.createElement('button');
       button.type = 'button';
       button.textContent = key.label;
+      button.title = key.label + ' (' + key.code.replace(/^Key/, '') + ')';
       button.style.gridArea = key.area;
       button.dataset.code = key.code;
       if (key.press) {
@@ -672,7 +685,8 @@ const GorskPage = (() => {
   }
 
   // What the page's tests read: whether a run is under way or has ended, its exit status, the
-  // frames it has shown, and how many runs the page has started.
+  // frames it has shown, how many runs the page has started, and the words it gave the program's
+  // window to show.
   function status() {
     return {
       running: state.running,
@@ -680,6 +694,7 @@ const GorskPage = (() => {
       exitStatus: state.exitStatus,
       framesShown: state.module ? state.module.gorskFramesShown || 0 : 0,
       runs: state.runs,
+      windowWords: [...state.windowWords],
     };
   }
 

@@ -6,6 +6,9 @@
 // screen) counts as the user's own doing.
 #include <emscripten.h>
 
+#include <cstddef>
+#include <string>
+
 #include "platform/platform.h"
 
 namespace {
@@ -33,7 +36,7 @@ EM_JS(void, OfferDownload, (const char* path), {
     const page = Module["gorskPage"];
     const name = UTF8ToString(path);
     if (page && page.download) {
-        page.download(name.substring(name.lastIndexOf("/") + 1), FS.readFile(name));
+        page.download(name.substring(name.lastIndexOf("/") + 1), FS.readFile(name), name);
     }
 });
 
@@ -43,6 +46,20 @@ EM_JS(void, TellMapsFlown, (const char* heightPath, const char* colorPath), {
     if (page && page.mapsFlown) {
         page.mapsFlown(UTF8ToString(heightPath), UTF8ToString(colorPath));
     }
+});
+
+// The page's words for the text (Module.gorskPage.words) written into out, cut to capacity bytes
+// with the ending zero; returns the bytes they take without it, or -1 where the page has none.
+EM_JS(int, PageWordsFor, (const char* text, char* out, int capacity), {
+    const page = Module["gorskPage"];
+    if (!page || !page.words) {
+        return -1;
+    }
+    const words = String(page.words(UTF8ToString(text)));
+    if (capacity > 0) {
+        stringToUTF8(words, out, capacity);
+    }
+    return lengthBytesUTF8(words);
 });
 
 } // namespace
@@ -75,6 +92,19 @@ bool WrittenFilesAreDownloads()
 void NoticeMapsFlown(const char* heightPath, const char* colorPath)
 {
     TellMapsFlown(heightPath, colorPath);
+}
+
+// The page's words, as its message list shows the same text.
+std::string WordsForWindow(const std::string& text)
+{
+    const int length = PageWordsFor(text.c_str(), nullptr, 0);
+    if (length < 0) {
+        return text;
+    }
+    std::string words(static_cast<std::size_t>(length) + 1, '\0');
+    PageWordsFor(text.c_str(), words.data(), static_cast<int>(words.size()));
+    words.resize(static_cast<std::size_t>(length));
+    return words;
 }
 
 // The page's own folder means nothing to the user: the maps are the ones chosen on the page.

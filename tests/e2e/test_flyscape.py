@@ -217,11 +217,11 @@ class FlyscapeTest(person.LaunchedTestCase):
                         "the window differs from %s in rows %s" % (
                             what, changed_rows(last[0], captured)[:10] if last and last[0] else "(no picture)"))
 
-    def start(self, desktop, maps, arguments=(), runner=()):
+    def start(self, desktop, maps, arguments=(), runner=(), prepare=None):
         """flyscape on the desktop over the maps folder, named on its command line and started in a
-        folder of its own that holds no maps."""
+        folder of its own that holds no maps (changed by prepare(folder) if given)."""
         run = programs.ProgramRun(desktop, LAUNCHER, BINARY, PROGRAM, [LAUNCHER.folder_name(maps)] + list(arguments),
-                                  runner=runner)
+                                  prepare=prepare, runner=runner)
         self._cleanup(run.stop)
         return run
 
@@ -440,8 +440,10 @@ class ScreenshotTest(FlyscapeTest):
 
     def test_f12_writes_the_picture_without_the_overlay_into_the_shots_folder_and_says_so_in_the_window(self):
         desktop = self.desktop()
-        shots = self.folder()
-        run = self.start(desktop, self.sample_maps(desktop), ["--shots", LAUNCHER.folder_name(shots)])
+        # The shots folder named from the working folder: the lines name it from the root.
+        run = self.start(desktop, self.sample_maps(desktop), ["--shots", "shots"],
+                         prepare=lambda folder: os.mkdir(os.path.join(folder, "shots")))
+        shots = os.path.join(run.folder, "shots")
         window = self.open_window(run)
         # The help is shown at the start: the picture beneath it is seen with the help hidden.
         helped = self.wait_still(run, window)
@@ -582,7 +584,8 @@ class DropTest(FlyscapeTest):
             return paths, "drop a folder of maps or a height and a colour picture, not 3 things"
 
         desktop = self.desktop()
-        run = self.start(desktop, self.sample_maps(desktop))
+        flown = self.sample_maps(desktop)
+        run = self.start(desktop, flown)
         window = self.open_window(run)
         still = self.wait_still(run, window)
         # Each drop fills a folder of its own and gives the paths dropped and what the line says.
@@ -592,7 +595,7 @@ class DropTest(FlyscapeTest):
                 told = len(run.errors().splitlines())
                 self.drop(run, window, paths)
                 # The same maps, the camera where it was: the same picture once the notice has gone.
-                self.wait_told(run, window, still, re.escape("flyscape: %s; still flying height.bmp" % why))
+                self.wait_told(run, window, still, re.escape("flyscape: %s; still flying the maps in %s" % (why, name(flown))))
                 self.assertEqual(len(run.errors().splitlines()), told + 1, run.errors())
                 self.assertTrue(run.running())
         # Maps that can be flown, a PNG named .bmp among them (read by what it holds), replace them.

@@ -166,7 +166,8 @@ def main():
             if not shots:
                 raise SystemExit("package: %s wrote no screenshot into %s: %r" % (arguments.shot_key, folder,
                                                                                   os.listdir(folder)))
-            expected_output = "%s: screenshot written to ./%s\n" % (program, shots[0])
+            # Named by its whole path: started from a menu, the person never saw the working folder.
+            expected_output = "%s: screenshot written to %s\n" % (program, os.path.join(os.path.realpath(folder), shots[0]))
         desktop.key("Escape")
         code = process.wait(timeout=xdesk.STARTUP_SECONDS)
         output = process.stdout.read().decode(errors="replace")

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flyscape/fly_maps.h"
@@ -353,6 +355,89 @@ TEST(FlyMaps, ColourPlanesHoldEveryCellToTheMapsEdges)
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(CellColor(full.colors.data(), cells.size() - 1), cells.back() & 0x00FFFFFFu);
+}
+
+// While the pictures are read the share of the load done never falls, from one picture read at a
+// time or both at once, every row of both is counted, and it ends at the whole.
+TEST(FlyMaps, TheLoadsShareRisesAsTheRowsAreRead)
+{
+    TempDir folder;
+    constexpr int kWidth = 256;
+    constexpr int kHeight = 4096;
+    std::vector<uint16_t> samples(static_cast<std::size_t>(kWidth) * kHeight);
+    std::vector<uint8_t> rgb(samples.size() * 3);
+    uint32_t noise = 5;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<uint16_t>(NextNoise(noise));
+        for (int c = 0; c < 3; ++c) {
+            rgb[3 * i + static_cast<std::size_t>(c)] = static_cast<uint8_t>(NextNoise(noise));
+        }
+    }
+    ASSERT_TRUE(WritePng16File(folder.File("height.png"), samples.data(), kWidth, kHeight));
+    ASSERT_TRUE(WritePngFile(folder.File("color.png"), rgb.data(), kWidth, kHeight, 3));
+    for (const int threads : {1, 4}) {
+        LoadProgress progress;
+        std::atomic<bool> done{false};
+        FlyMaps maps;
+        std::string error;
+        bool read = false;
+        std::thread loader([&] {
+            read = LoadFlyMaps(folder.File("height.png"), folder.File("color.png"), maps, &error, &progress, threads);
+            done.store(true);
+        });
+        std::vector<float> shares;
+        while (!done.load()) {
+            const float share = LoadProgressShare(progress);
+            if (shares.empty() || share != shares.back()) {
+                shares.push_back(share);
+            }
+        }
+        loader.join();
+        ASSERT_TRUE(read) << error;
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end())) << "threads " << threads;
+        // Every row of both pictures was counted as it was read.
+        EXPECT_EQ(progress.heightRows.load(), kHeight) << "threads " << threads;
+        EXPECT_EQ(progress.heightRowsRead.load(), kHeight) << "threads " << threads;
+        EXPECT_EQ(progress.colorRows.load(), kHeight) << "threads " << threads;
+        EXPECT_EQ(progress.colorRowsRead.load(), kHeight) << "threads " << threads;
+        EXPECT_EQ(LoadProgressShare(progress), 1.0f);
+    }
+}
+
+// The share follows the rows read: each row of a picture moves it, the heights' rows up to 0.7,
+// the colours' 0.15 more, the copies' step holds it at 0.85 and the end is 1.
+TEST(FlyMaps, TheLoadsShareFollowsTheRowsRead)
+{
+    struct Case {
+        int step;
+        int heightRowsRead;
+        int colorRowsRead;
+        float share;
+    };
+    constexpr int kRows = 4096;
+    const Case cases[] = {
+        {kReadingHeights, 0, 0, 0.0f},
+        {kReadingHeights, 1, 0, 0.7f / kRows},
+        {kReadingHeights, kRows / 2, 0, 0.35f},
+        {kReadingHeights, kRows, 0, 0.7f},
+        {kReadingHeights, kRows, kRows / 2, 0.775f},
+        {kReadingHeights, kRows / 2, kRows / 2, 0.425f},
+        {kReadingHeights, kRows, kRows, 0.85f},
+        {kMakingCopies, 0, 0, 0.85f},
+        {kLoadDone, 0, 0, 1.0f},
+    };
+    for (const Case& one : cases) {
+        LoadProgress progress;
+        progress.step = one.step;
+        progress.heightRows = kRows;
+        progress.colorRows = kRows;
+        progress.heightRowsRead = one.heightRowsRead;
+        progress.colorRowsRead = one.colorRowsRead;
+        EXPECT_NEAR(LoadProgressShare(progress), one.share, 1e-6f)
+            << "step " << one.step << ", rows " << one.heightRowsRead << " and " << one.colorRowsRead;
+    }
+    LoadProgress unbegun;
+    EXPECT_EQ(LoadProgressShare(unbegun), 0.0f);
 }
 
 // Read on several threads (both pictures at once, the copies shared out), the maps are those read on

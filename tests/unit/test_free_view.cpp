@@ -2,6 +2,7 @@
 // shimmer, the map's edges wrapped or clamped, and the camera never below the ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -60,7 +61,10 @@ uint32_t PixelAt(const ColumnFrame& frame, int c, int rowFromTop)
 
 // A plain cast, pixel by pixel and in double precision: a pixel shows the first step along its
 // column's ray whose terrain reaches up to its row (sky when none does). No y-buffer, no spans, one
-// cell per step from the full-size maps. Haze is left out (the settings here have none).
+// cell per step from the full-size maps. Haze is left out (the settings here have none). The steps
+// lie where the view's may without level of detail: from 8 / 1.125^41 cells (just past a
+// sixteenth) each an eighth farther than the one before up to 8 cells, then a cell apart; the
+// view leaves out the near ones at which it finds that no ground can show.
 uint32_t PlainCastPixel(const FlyMaps& maps, const FreeCamera& camera, const FreeViewSettings& settings, int width,
                         int height, int column, int rowFromTop)
 {
@@ -70,7 +74,12 @@ uint32_t PlainCastPixel(const FlyMaps& maps, const FreeCamera& camera, const Fre
     const double rayX = std::sin(camera.heading) - std::cos(camera.heading) * across;
     const double rayY = std::cos(camera.heading) + std::sin(camera.heading) * across;
     const double horizon = height * (0.5 + camera.pitch);
-    for (double depth = 1.0; depth < settings.distance; depth += 1.0) {
+    constexpr int kNearSteps = 41;
+    for (int step = -kNearSteps;; ++step) {
+        const double depth = step < 0 ? 8.0 / std::pow(1.125, -step) : 8.0 + step;
+        if (depth >= settings.distance) {
+            break;
+        }
         const double x = camera.x + rayX * depth;
         const double y = camera.y + rayY * depth;
         const int cellX = ((static_cast<int>(std::floor(x)) % level.width) + level.width) % level.width;
@@ -105,6 +114,11 @@ const CastCase kCastCases[] = {
     {"level, looking along y", {100.5, 40.5, 120.0f, 0.0f, 0.0f}},
     {"turned, looking up", {30.25, 200.75, 140.0f, 2.3f, 0.2f}},
     {"low, looking down", {128.0, 128.0, 70.0f, -1.1f, -0.3f}},
+    // Hills(256) stands 20 high in cell (0, 64): the clearance above it, looking down as steeply as
+    // a flight does, the ground nearer than a cell fills the frame's lower rows.
+    {"at the clearance, looking steeply down", {0.5, 64.5, 24.0f, 0.4f, -0.8f}},
+    // Over ground some 40 high, a wall of 250 some twenty cells ahead (past the near steps).
+    {"low, a wall ahead", {30.5, 64.5, 60.0f, 1.5708f, -0.3f}},
 };
 
 // With level of detail off and blocky ground, the column caster shows what the plain cast shows,
@@ -134,6 +148,66 @@ TEST(FreeView, WithoutLevelOfDetailItShowsThePlainCast)
             EXPECT_GT(terrain, width * height / 4) << c.name << ": the view shows too little terrain to compare";
             EXPECT_LE(differing, width * height / 1000) << c.name << ", " << width << " columns";
         }
+    }
+}
+
+// Looking down steeply from the clearance over flat ground of one-cell black and white squares,
+// all the frame shows lies within about a cell of the camera. On smooth ground every pixel shows
+// the grey read between the squares' centres where its row meets the ground, to within the few
+// levels a span's mixing between two steps misses, so the lower rows run through the greys of the
+// squares instead of one colour a column; with level of detail or without.
+TEST(FreeView, TheGroundNearestTheCameraShowsItsDetail)
+{
+    constexpr int kSide = 64;
+    constexpr uint32_t kGround = 20;
+    const FlyMaps maps =
+        MapsOf(kSide, [](int x, int y) { return (x + y) % 2 == 0 ? Cell(kGround, 0, 0, 0) : Cell(kGround, 255, 255, 255); });
+    const FreeCamera camera{32.5, 32.5, static_cast<float>(kGround) + kGroundClearance, 0.3f, -kMostPitch};
+    const int width = 160;
+    const int height = 120;
+    const double focal = width / 2.0 / std::tan(FreeViewSettings{}.fieldOfView / 2.0);
+    const double horizon = height * (0.5 + camera.pitch);
+    // The grey between the squares' centres at (x, y), as a byte.
+    const auto grey = [](double x, double y) {
+        const double u = x - 0.5;
+        const double v = y - 0.5;
+        const double fu = u - std::floor(u);
+        const double fv = v - std::floor(v);
+        const auto white = [](double i, double j) { return std::fmod(std::fabs(i + j), 2.0) == 1.0 ? 255.0 : 0.0; };
+        const double i = std::floor(u);
+        const double j = std::floor(v);
+        return (white(i, j) * (1 - fu) + white(i + 1, j) * fu) * (1 - fv) + (white(i, j + 1) * (1 - fu) + white(i + 1, j + 1) * fu) * fv;
+    };
+    for (const bool detail : {true, false}) {
+        const FreeViewSettings settings = PlainSettings(100.0f, detail);
+        ColumnFrame frame;
+        ResizeColumnFrame(frame, width, height);
+        RenderFreeView(maps, camera, settings, frame);
+        double sum = 0.0;
+        double most = 0.0;
+        int fewestGreys = height;
+        for (int column = 0; column < width; ++column) {
+            const double across = (column + 0.5 - width / 2.0) / focal;
+            const double rayX = std::sin(camera.heading) - std::cos(camera.heading) * across;
+            const double rayY = std::cos(camera.heading) + std::sin(camera.heading) * across;
+            std::vector<uint32_t> greys;
+            for (int row = height / 2; row < height; ++row) {
+                const double depth = kGroundClearance * kHeightUnitInCells * focal / (row - horizon);
+                const double expected = grey(camera.x + rayX * depth, camera.y + rayY * depth);
+                const uint32_t shown = PixelAt(frame, column, row) & kByte;
+                const double difference = std::fabs(static_cast<double>(shown) - expected);
+                sum += difference;
+                most = std::max(most, difference);
+                if (std::find(greys.begin(), greys.end(), shown) == greys.end()) {
+                    greys.push_back(shown);
+                }
+            }
+            fewestGreys = std::min(fewestGreys, static_cast<int>(greys.size()));
+        }
+        const std::string name = detail ? "with level of detail" : "without";
+        EXPECT_GE(fewestGreys, 8) << name << ": the fewest greys down a column's lower half";
+        EXPECT_LT(sum / (width * (height - height / 2)), 2.0) << name << ": the mean difference from the ground's greys";
+        EXPECT_LT(most, 8.0) << name << ": the largest difference from the ground's greys";
     }
 }
 

@@ -118,6 +118,28 @@ function announced(page) {
   return page.locator('#announcer').textContent();
 }
 
+// The first words flyscape's window was given to show (over the picture) that hold the text,
+// once there are some.
+async function windowWords(page, text) {
+  const handle = await page.waitForFunction(
+    part => GorskPage.status().windowWords.find(words => words.includes(part)), text, { timeout: 10000 });
+  return handle.jsonValue();
+}
+
+// Every button of the page whose label does not fit it (wider than the button shows), by label.
+function clippedButtons(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('button'))
+    .filter(button => button.offsetParent !== null && button.scrollWidth > button.clientWidth)
+    .map(button => button.textContent));
+}
+
+// The title bar's width and the picture's (its stage, border and all), in CSS pixels.
+async function titleAndPictureWidths(page) {
+  const title = await page.locator('#title').boundingBox();
+  const stage = await page.locator('#stage').boundingBox();
+  return [title.width, stage.width];
+}
+
 const kRed = [230, 20, 20];
 const frameRates = {};
 
@@ -330,6 +352,8 @@ test('flyscape: holding W flies forward, F12 downloads a PNG, maps chosen on the
     // The message names the download, not where the program wrote it.
     await page.locator('#messages li', { hasText: `screenshot downloaded as ${download.suggestedFilename()}` })
       .waitFor({ timeout: 10000 });
+    assert.equal(await windowWords(page, 'screenshot'), `screenshot downloaded as ${download.suggestedFilename()}`,
+      'the picture\'s notice names the download too');
 
     frameRates.flyscape = await framesPerSecond(page);
 
@@ -477,12 +501,17 @@ test('flyscape: a refused choice of maps or flight leaves the flight and the pag
       assert.match(await refusal.textContent(), c.refused);
       assert.doesNotMatch(await refusal.textContent(), /\/dropped|\/maps/, 'the chosen files by their own names');
       assert.match(await announced(page), /still flying/, 'the refusal is announced');
+      // The notice over the picture says what the message list says, in the same words.
+      const notice = await windowWords(page, 'still flying');
+      assert.equal('flyscape: ' + notice, await refusal.textContent());
+      assert.doesNotMatch(notice, /\/dropped|\/maps|\/shots/, 'the notice names the chosen files by their own names');
       assert.match(await page.locator('#maps-name').textContent(), /your maps: height\.bmp and color\.bmp/,
         'the page names the maps still flown');
       // A recorded flight that is no flight is refused while the flight goes on.
       await page.locator('#replay-input').setInputFiles({ name: 'broken.path', mimeType: 'text/plain',
         buffer: Buffer.from('256 256 not-a-number\n') });
       await page.locator('#messages li', { hasText: 'the flight goes on' }).waitFor({ timeout: 10000 });
+      assert.match(await windowWords(page, 'the flight goes on'), /^broken\.path:1: /, 'the flight by its own name');
       assert.equal((await runStatus(page)).running, true, 'the program still runs');
       // Escape, then "Start again": a new run over the maps last flown.
       await page.locator('#canvas').focus();
@@ -551,6 +580,11 @@ test('flyscape flies on a phone: a finger dragged on the picture looks, the butt
     await waitForFrames(page, kSettleFrames);
     const pad = page.locator('#touch-pad');
     assert.equal(await pad.isVisible(), true, 'the touch screen gets flying buttons');
+    assert.deepEqual(await page.locator('#touch-pad button').allTextContents(),
+      ['Forward', 'Back', 'Turn left', 'Turn right', 'Climb', 'Sink', 'Other look', 'Own view', 'Help']);
+    assert.deepEqual(await clippedButtons(page), [], 'every button shows its whole label');
+    const [titleWidth, pictureWidth] = await titleAndPictureWidths(page);
+    assert.equal(titleWidth, pictureWidth, 'the title bar is as wide as the picture');
     const hand = await finger(page);
     const box = await page.locator('#canvas').boundingBox();
     // The keys' list over the picture goes with a tap on Help, and comes back with another.
@@ -606,6 +640,15 @@ test('voxelscape on a phone: the horizon follows a finger, and End ends it (pain
     const high = await skylineWithFingerAt(4);
     const low = await skylineWithFingerAt(84);
     assert.ok(Math.abs(low - high) > 30, `the skyline moved ${low - high} rows between finger rows 4 and 84`);
+    assert.deepEqual(await clippedButtons(page), [], 'every button shows its whole label');
+    // The title bar keeps to the picture's width, upright and turned (where the picture is drawn
+    // smaller than the page's buttons are wide).
+    for (const size of [kPhone.viewport, { width: kPhone.viewport.height, height: kPhone.viewport.width }]) {
+      await page.setViewportSize(size);
+      const [titleWidth, pictureWidth] = await titleAndPictureWidths(page);
+      assert.equal(titleWidth, pictureWidth, `the title bar is as wide as the picture at ${size.width} x ${size.height}`);
+      assert.ok(pictureWidth < size.width, 'the picture lies within the screen');
+    }
     await page.locator('#end').tap();
     await page.locator('#ended').waitFor({ state: 'visible', timeout: 10000 });
     assert.equal((await runStatus(page)).exitStatus, 0);

@@ -34,7 +34,7 @@ cp "$work/sound/pictures/color-grid.png" "$work/pngs/colour.png"
 status=0
 (cd "$work/pngs" && wine "$mapcheck" .) >"$work/pngs.txt" 2>&1 || status=$?
 [ "$status" -eq 0 ] || { cat "$work/pngs.txt"; fail "the PNG maps gave exit status $status, not 0"; }
-grep -q "both maps are usable by flyscape" "$work/pngs.txt" && grep -q "flyscape: flies them" "$work/pngs.txt" ||
+grep -q "both maps are usable by flyscape" "$work/pngs.txt" && grep -q "flyscape: flies height.png and colour.png" "$work/pngs.txt" ||
   { cat "$work/pngs.txt"; fail "the PNG maps were not called flyscape's"; }
 
 # The checker alone in a folder, as the zip has it without the map generator.

@@ -12,6 +12,7 @@
 
 #include "flyscape/fly_maps.h"
 #include "formats/picture_file.h"
+#include "formats/printable_text.h"
 #include "paintscape/paintscape.h"
 #include "platform/platform.h"
 #include "terrain/column_ray.h"
@@ -705,8 +706,8 @@ std::string FormatFlight(const FlightCheck& flight)
 std::string FormatFlyscape(const FlyscapeCheck& flyscape)
 {
     if (flyscape.flies) {
-        return Format("flyscape: flies them in its free view, %d x %d cells; P shows the grids above\n", flyscape.width,
-                      flyscape.height);
+        return Format("flyscape: flies %s and %s in its free view, %d x %d cells; P shows the grids above\n",
+                      flyscape.heightName.c_str(), flyscape.colorName.c_str(), flyscape.width, flyscape.height);
     }
     return "flyscape: does not fly them: " + flyscape.refusal + "\n";
 }
@@ -715,6 +716,8 @@ std::string FormatFlyscape(const FlyscapeCheck& flyscape)
 FlyscapeCheck CheckFlyscape(const std::string& heightPath, const std::string& colorPath)
 {
     FlyscapeCheck flyscape;
+    flyscape.heightName = PrintableText(std::filesystem::path(heightPath).filename().string(), kMostNameBytes);
+    flyscape.colorName = PrintableText(std::filesystem::path(colorPath).filename().string(), kMostNameBytes);
     FlyMaps maps;
     flyscape.flies = LoadFlyMaps(heightPath, colorPath, maps, &flyscape.refusal);
     if (flyscape.flies) {

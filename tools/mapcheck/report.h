@@ -82,6 +82,8 @@ struct FlyscapeCheck {
     int width = 0;       // the free view's cells across and down
     int height = 0;
     std::string refusal; // flyscape's own line when it does not fly them
+    std::string heightName; // the two files' names, as the line names the maps flown
+    std::string colorName;
 };
 
 // Both maps and the grids the programs would fly over.
