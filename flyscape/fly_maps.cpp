@@ -25,7 +25,6 @@ constexpr float kReadShare = 0.85f;
 constexpr uint32_t kByte = 0xFFu;
 // The height's place in an 8-bit cell word.
 constexpr int kHeightShift = 24;
-constexpr uint32_t kColorMask = 0x00FFFFFFu;
 // Colour channels of a colour word, at their shifts, for averaging.
 constexpr int kColorChannels = 3;
 constexpr int kBitsPerChannel = 8;
@@ -90,6 +89,8 @@ void HalveRows(const MapLevel& finer, MapLevel& coarser, int first, int last)
 {
     constexpr uint32_t kAlternateBytes = 0x00FF00FFu;
     const auto finerWidth = static_cast<std::size_t>(finer.width);
+    const uint8_t* finerColors = finer.colors.data();
+    uint8_t* coarserColors = coarser.colors.data();
     for (int y = first; y < last; ++y) {
         const std::size_t rowAt = static_cast<std::size_t>(y) * static_cast<std::size_t>(coarser.width);
         const bool fullRows = 2 * y + 1 < finer.height;
@@ -98,15 +99,15 @@ void HalveRows(const MapLevel& finer, MapLevel& coarser, int first, int last)
         const std::size_t bottom = top + finerWidth;
         for (int x = 0; x < fullCells; ++x) {
             const std::size_t at = 2 * static_cast<std::size_t>(x);
-            const uint32_t a = finer.colors[top + at];
-            const uint32_t b = finer.colors[top + at + 1];
-            const uint32_t c = finer.colors[bottom + at];
-            const uint32_t d = finer.colors[bottom + at + 1];
+            const uint32_t a = CellColor(finerColors, top + at);
+            const uint32_t b = CellColor(finerColors, top + at + 1);
+            const uint32_t c = CellColor(finerColors, bottom + at);
+            const uint32_t d = CellColor(finerColors, bottom + at + 1);
             const uint32_t redBlue = (a & kAlternateBytes) + (b & kAlternateBytes) + (c & kAlternateBytes) + (d & kAlternateBytes);
             const uint32_t green = ((a >> 8) & kAlternateBytes) + ((b >> 8) & kAlternateBytes) + ((c >> 8) & kAlternateBytes) +
                                    ((d >> 8) & kAlternateBytes);
-            coarser.colors[rowAt + static_cast<std::size_t>(x)] =
-                ((redBlue >> 2) & kAlternateBytes) | (((green >> 2) & kAlternateBytes) << 8);
+            StoreCellColor(coarserColors, rowAt + static_cast<std::size_t>(x),
+                           ((redBlue >> 2) & kAlternateBytes) | (((green >> 2) & kAlternateBytes) << 8));
             const uint32_t height = static_cast<uint32_t>(finer.heights[top + at]) + finer.heights[top + at + 1] +
                                     finer.heights[bottom + at] + finer.heights[bottom + at + 1];
             coarser.heights[rowAt + static_cast<std::size_t>(x)] = static_cast<uint16_t>(height / 4);
@@ -124,8 +125,9 @@ void HalveRows(const MapLevel& finer, MapLevel& coarser, int first, int last)
                     }
                     const std::size_t at = static_cast<std::size_t>(fy) * finerWidth + static_cast<std::size_t>(fx);
                     height += finer.heights[at];
+                    const uint32_t color = CellColor(finerColors, at);
                     for (int c = 0; c < kColorChannels; ++c) {
-                        sums[c] += (finer.colors[at] >> (c * kBitsPerChannel)) & kByte;
+                        sums[c] += (color >> (c * kBitsPerChannel)) & kByte;
                     }
                     ++covered;
                 }
@@ -135,7 +137,7 @@ void HalveRows(const MapLevel& finer, MapLevel& coarser, int first, int last)
                 mean |= (sums[c] / covered) << (c * kBitsPerChannel);
             }
             coarser.heights[rowAt + static_cast<std::size_t>(x)] = static_cast<uint16_t>(height / covered);
-            coarser.colors[rowAt + static_cast<std::size_t>(x)] = mean;
+            StoreCellColor(coarserColors, rowAt + static_cast<std::size_t>(x), mean);
         }
     }
 }
@@ -166,14 +168,14 @@ MapLevel HalveLevel(const MapLevel& finer, int threads)
     coarser.height = (finer.height + 1) / 2;
     const std::size_t count = static_cast<std::size_t>(coarser.width) * static_cast<std::size_t>(coarser.height);
     coarser.heights.resize(count);
-    coarser.colors.resize(count);
+    coarser.colors.resize(ColorPlaneBytes(count));
     ForEachBand(coarser.height, threads, [&](int first, int last) { HalveRows(finer, coarser, first, last); });
     return coarser;
 }
 
 // The full-size level from its planes, then its coarser copies, down to one cell across: every
 // level of the maps is made here.
-std::vector<MapLevel> BuildLevels(int width, int height, std::vector<uint16_t> heights, std::vector<uint32_t> colors,
+std::vector<MapLevel> BuildLevels(int width, int height, std::vector<uint16_t> heights, std::vector<uint8_t> colors,
                                   int threads)
 {
     std::vector<MapLevel> levels(1);
@@ -229,7 +231,12 @@ void MakeFlyMapsOfPlanes(int width, int height, std::vector<uint16_t> heights, s
     for (const uint16_t step : heights) {
         tallest = std::max(tallest, step);
     }
-    maps.levels = BuildLevels(width, height, std::move(heights), std::move(colors), threads);
+    std::vector<uint8_t> plane(ColorPlaneBytes(colors.size()));
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        StoreCellColor(plane.data(), i, colors[i]);
+    }
+    colors = {};
+    maps.levels = BuildLevels(width, height, std::move(heights), std::move(plane), threads);
     maps.tallest = tallest;
     maps.unitsPerStep = unitsPerStep;
     maps.relief = relief;
@@ -245,7 +252,7 @@ void MakeFlyMaps(int width, int height, const std::vector<uint32_t>& cells, cons
     std::vector<uint32_t> colors(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         heights[i] = static_cast<uint16_t>((cells[i] >> kHeightShift) * kStepsPerByteLevel);
-        colors[i] = cells[i] & kColorMask;
+        colors[i] = cells[i] & kCellColorMask;
     }
     MakeFlyMapsOfPlanes(width, height, std::move(heights), std::move(colors), Relief::kClassic,
                         1.0f / static_cast<float>(kStepsPerByteLevel), name, maps);
@@ -326,11 +333,11 @@ void ReadHeights(const std::string& path, HeightRead& read, const std::atomic<bo
     }
 }
 
-// The colour picture read straight into a plane of colours (at its own size).
+// The colour picture read straight into a colour plane (at its own size).
 struct ColorRead {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> colors;
+    std::vector<uint8_t> colors;
     bool read = false;
     std::string why;
 };
@@ -344,34 +351,39 @@ void ReadColors(const std::string& path, ColorRead& read, const std::atomic<bool
         CountRows(count, height);
         read.width = width;
         read.height = height;
-        read.colors.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        read.colors.reserve(ColorPlaneBytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)));
         return !stop.load(std::memory_order_relaxed);
     };
-    // Each row appended as it comes, as the heights are.
+    // Each row appended as it comes, as the heights are; the padding once all are in.
     rows.row = [&read, &stop, &count](int, const PixelColor* colors, const uint16_t*) {
+        const std::size_t first = read.colors.size() / kColorBytes;
+        read.colors.resize(read.colors.size() + static_cast<std::size_t>(read.width) * kColorBytes);
         for (int x = 0; x < read.width; ++x) {
-            read.colors.push_back(colors[x] & kColorMask);
+            StoreCellColor(read.colors.data(), first + static_cast<std::size_t>(x), colors[x]);
         }
         CountRow(count);
         return !stop.load(std::memory_order_relaxed);
     };
     read.read = ReadPictureRows(path, kSmallestMapSide, kLargestMapSide, RowContent::kColors, rows, &read.why, threads);
-    if (!read.read) {
+    if (read.read) {
+        read.colors.resize(read.colors.size() + kColorPadding);
+    } else {
         read.colors = {};
     }
 }
 
 // A colour plane of another size stretched over width x height cells (nearest pixel).
-std::vector<uint32_t> StretchColors(const ColorRead& colors, int width, int height)
+std::vector<uint8_t> StretchColors(const ColorRead& colors, int width, int height)
 {
-    std::vector<uint32_t> plane(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<uint8_t> plane(ColorPlaneBytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)));
     for (int y = 0; y < height; ++y) {
         const int colorY = static_cast<int>(static_cast<int64_t>(y) * colors.height / height);
         for (int x = 0; x < width; ++x) {
             const int colorX = static_cast<int>(static_cast<int64_t>(x) * colors.width / width);
-            plane[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                colors.colors[static_cast<std::size_t>(colorY) * static_cast<std::size_t>(colors.width) +
-                              static_cast<std::size_t>(colorX)];
+            const std::size_t from =
+                static_cast<std::size_t>(colorY) * static_cast<std::size_t>(colors.width) + static_cast<std::size_t>(colorX);
+            const std::size_t to = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            StoreCellColor(plane.data(), to, CellColor(colors.colors.data(), from));
         }
     }
     return plane;
@@ -461,7 +473,7 @@ bool LoadFlyMaps(const std::string& heightPath, const std::string& colorPath, Fl
     }
     // A colour picture of the heights' size is the plane as it was read; another is stretched,
     // and given back before the coarser copies are made.
-    std::vector<uint32_t> colorPlane =
+    std::vector<uint8_t> colorPlane =
         colors.width == width && colors.height == height ? std::move(colors.colors) : StretchColors(colors, width, height);
     colors = ColorRead{};
     maps.levels.clear();

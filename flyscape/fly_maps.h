@@ -5,7 +5,10 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,15 +33,58 @@ constexpr float kMostExaggeration = 20.0f;
 // exaggeration: well below the highest a flight climbs.
 constexpr float kTallestGround = 5000.0f;
 
+// A colour plane holds each cell's red, green and blue in this many bytes, one cell after another,
+// and this many bytes after the last cell, so that any cell's colour is read in one 4-byte load.
+constexpr std::size_t kColorBytes = 3;
+constexpr std::size_t kColorPadding = 1;
+constexpr uint32_t kCellColorMask = 0x00FFFFFFu;
+
 // One copy of the maps: width x height cells, rows from the top of the pictures, in two planes of
-// the same order: each cell's height in steps (heights), and its colour 0x00BBGGRR (colors). The
-// caster reads the small height plane at every step and the colour plane only where it draws.
+// the same order: each cell's height in steps (heights), and its colour (colors, ColorPlaneBytes
+// of the cells; read with CellColor). The caster reads the small height plane at every step and
+// the colour plane only where it draws.
 struct MapLevel {
     int width = 0;
     int height = 0;
     std::vector<uint16_t> heights;
-    std::vector<uint32_t> colors;
+    std::vector<uint8_t> colors;
 };
+
+// The bytes of a colour plane of the given number of cells, the padding after its last included.
+constexpr std::size_t ColorPlaneBytes(std::size_t cells)
+{
+    return cells * kColorBytes + kColorPadding;
+}
+
+// A cell's colour of a colour plane in the low three bytes of a word (0x??BBGGRR: the top byte is
+// the next cell's red or padding), in one 4-byte load from the cell's first byte, for readers that
+// take the channels apart anyway.
+inline uint32_t CellColorWord(const uint8_t* plane, std::size_t cell)
+{
+    const uint8_t* at = plane + cell * kColorBytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    } else {
+        return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16;
+    }
+}
+
+// The colour 0x00BBGGRR of a cell of a colour plane.
+inline uint32_t CellColor(const uint8_t* plane, std::size_t cell)
+{
+    return CellColorWord(plane, cell) & kCellColorMask;
+}
+
+// Stores the colour 0x00BBGGRR as the cell's three bytes, touching no other cell's.
+inline void StoreCellColor(uint8_t* plane, std::size_t cell, uint32_t color)
+{
+    uint8_t* at = plane + cell * kColorBytes;
+    at[0] = static_cast<uint8_t>(color);
+    at[1] = static_cast<uint8_t>(color >> 8);
+    at[2] = static_cast<uint8_t>(color >> 16);
+}
 
 // What one height step of the maps stands for, and where that came from.
 enum class Relief {
@@ -112,7 +158,9 @@ bool FindMapsInFolder(const std::string& folder, std::string* heightPath, std::s
 // flies: for tests and generated maps.
 void MakeFlyMaps(int width, int height, const std::vector<uint32_t>& cells, const std::string& name, FlyMaps& maps);
 
-// Builds maps from planes of stored heights and colours (width x height each), the relief and the
+// Builds maps from planes of stored heights and colour words 0x00BBGGRR (width x height each; the
+// colours are packed into the maps' plane and the words given back before the coarser copies are
+// made), the relief and the
 // height units a step stands for given; the coarser copies' rows are shared among up to threads
 // threads.
 void MakeFlyMapsOfPlanes(int width, int height, std::vector<uint16_t> heights, std::vector<uint32_t> colors,

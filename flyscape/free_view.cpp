@@ -55,7 +55,7 @@ constexpr float kLargestShareStep = 131072.0f;
 // One copy of the maps as the caster reads it.
 struct LevelView {
     const uint16_t* heights;
-    const uint32_t* colors;
+    const uint8_t* colors; // a colour plane, read with CellColor
     int width;
     int height;
     float toLevel; // the copy's cells per full-size cell: 2^-level
@@ -404,19 +404,20 @@ inline uint32_t Green(uint32_t color)
 }
 
 // The colour between the corners, spread, each channel weighed in 256ths along each axis and
-// rounded down once (blocky: the first corner's).
+// rounded down once (blocky: the first corner's); the corners' words are read whole, and only
+// their three channels taken.
 template <bool kSmooth>
 inline uint64_t ColorAt(const LevelView& level, const Corners& c)
 {
-    const uint32_t c00 = level.colors[c.at00];
+    const uint32_t c00 = CellColorWord(level.colors, c.at00);
     if constexpr (!kSmooth) {
         return Spread(c00);
     }
     const auto wx = static_cast<uint32_t>(c.shareX * kWeightSteps);
     const auto wy = static_cast<uint32_t>(c.shareY * kWeightSteps);
-    const uint32_t c10 = level.colors[c.at10];
-    const uint32_t c01 = level.colors[c.at01];
-    const uint32_t c11 = level.colors[c.at11];
+    const uint32_t c10 = CellColorWord(level.colors, c.at10);
+    const uint32_t c01 = CellColorWord(level.colors, c.at01);
+    const uint32_t c11 = CellColorWord(level.colors, c.at11);
     const uint32_t restX = kHazeSteps - wx;
     const uint32_t restY = kHazeSteps - wy;
     // Each channel's sum stays below 2^24, within its 32 bits.

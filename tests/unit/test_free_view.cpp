@@ -88,7 +88,7 @@ uint32_t PlainCastPixel(const FlyMaps& maps, const FreeCamera& camera, const Fre
         const double ground = level.heights[at] / static_cast<double>(kStepsPerByteLevel);
         const double row = horizon + (camera.altitude - ground) * kHeightUnitInCells * focal / depth;
         if (std::ceil(row) <= rowFromTop) {
-            return level.colors[at] | 0xFF000000u;
+            return CellColor(level.colors.data(), at) | 0xFF000000u;
         }
     }
     return settings.sky;
