@@ -91,6 +91,7 @@ void HalveRows(const MapLevel& finer, MapLevel& coarser, int first, int last)
     const auto finerWidth = static_cast<std::size_t>(finer.width);
     const uint8_t* finerColors = finer.colors.data();
     uint8_t* coarserColors = coarser.colors.data();
+    const std::size_t bytes = finer.colorBytes;
     for (int y = first; y < last; ++y) {
         const std::size_t rowAt = static_cast<std::size_t>(y) * static_cast<std::size_t>(coarser.width);
         const bool fullRows = 2 * y + 1 < finer.height;
@@ -99,15 +100,15 @@ void HalveRows(const MapLevel& finer, MapLevel& coarser, int first, int last)
         const std::size_t bottom = top + finerWidth;
         for (int x = 0; x < fullCells; ++x) {
             const std::size_t at = 2 * static_cast<std::size_t>(x);
-            const uint32_t a = CellColor(finerColors, top + at);
-            const uint32_t b = CellColor(finerColors, top + at + 1);
-            const uint32_t c = CellColor(finerColors, bottom + at);
-            const uint32_t d = CellColor(finerColors, bottom + at + 1);
+            const uint32_t a = CellColor(finerColors, top + at, bytes);
+            const uint32_t b = CellColor(finerColors, top + at + 1, bytes);
+            const uint32_t c = CellColor(finerColors, bottom + at, bytes);
+            const uint32_t d = CellColor(finerColors, bottom + at + 1, bytes);
             const uint32_t redBlue = (a & kAlternateBytes) + (b & kAlternateBytes) + (c & kAlternateBytes) + (d & kAlternateBytes);
             const uint32_t green = ((a >> 8) & kAlternateBytes) + ((b >> 8) & kAlternateBytes) + ((c >> 8) & kAlternateBytes) +
                                    ((d >> 8) & kAlternateBytes);
             StoreCellColor(coarserColors, rowAt + static_cast<std::size_t>(x),
-                           ((redBlue >> 2) & kAlternateBytes) | (((green >> 2) & kAlternateBytes) << 8));
+                           ((redBlue >> 2) & kAlternateBytes) | (((green >> 2) & kAlternateBytes) << 8), bytes);
             const uint32_t height = static_cast<uint32_t>(finer.heights[top + at]) + finer.heights[top + at + 1] +
                                     finer.heights[bottom + at] + finer.heights[bottom + at + 1];
             coarser.heights[rowAt + static_cast<std::size_t>(x)] = static_cast<uint16_t>(height / 4);
@@ -125,7 +126,7 @@ void HalveRows(const MapLevel& finer, MapLevel& coarser, int first, int last)
                     }
                     const std::size_t at = static_cast<std::size_t>(fy) * finerWidth + static_cast<std::size_t>(fx);
                     height += finer.heights[at];
-                    const uint32_t color = CellColor(finerColors, at);
+                    const uint32_t color = CellColor(finerColors, at, bytes);
                     for (int c = 0; c < kColorChannels; ++c) {
                         sums[c] += (color >> (c * kBitsPerChannel)) & kByte;
                     }
@@ -137,7 +138,7 @@ void HalveRows(const MapLevel& finer, MapLevel& coarser, int first, int last)
                 mean |= (sums[c] / covered) << (c * kBitsPerChannel);
             }
             coarser.heights[rowAt + static_cast<std::size_t>(x)] = static_cast<uint16_t>(height / covered);
-            StoreCellColor(coarserColors, rowAt + static_cast<std::size_t>(x), mean);
+            StoreCellColor(coarserColors, rowAt + static_cast<std::size_t>(x), mean, bytes);
         }
     }
 }
@@ -168,7 +169,8 @@ MapLevel HalveLevel(const MapLevel& finer, int threads)
     coarser.height = (finer.height + 1) / 2;
     const std::size_t count = static_cast<std::size_t>(coarser.width) * static_cast<std::size_t>(coarser.height);
     coarser.heights.resize(count);
-    coarser.colors.resize(ColorPlaneBytes(count));
+    coarser.colorBytes = finer.colorBytes;
+    coarser.colors.resize(ColorPlaneBytes(count, coarser.colorBytes));
     ForEachBand(coarser.height, threads, [&](int first, int last) { HalveRows(finer, coarser, first, last); });
     return coarser;
 }
@@ -183,6 +185,7 @@ std::vector<MapLevel> BuildLevels(int width, int height, std::vector<uint16_t> h
     levels[0].height = height;
     levels[0].heights = std::move(heights);
     levels[0].colors = std::move(colors);
+    levels[0].colorBytes = ColorBytesFor(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     while (levels.back().width > 1 || levels.back().height > 1) {
         MapLevel coarser = HalveLevel(levels.back(), threads);
         levels.push_back(std::move(coarser));
@@ -231,9 +234,10 @@ void MakeFlyMapsOfPlanes(int width, int height, std::vector<uint16_t> heights, s
     for (const uint16_t step : heights) {
         tallest = std::max(tallest, step);
     }
-    std::vector<uint8_t> plane(ColorPlaneBytes(colors.size()));
+    const std::size_t bytes = ColorBytesFor(colors.size());
+    std::vector<uint8_t> plane(ColorPlaneBytes(colors.size(), bytes));
     for (std::size_t i = 0; i < colors.size(); ++i) {
-        StoreCellColor(plane.data(), i, colors[i]);
+        StoreCellColor(plane.data(), i, colors[i], bytes);
     }
     colors = {};
     maps.levels = BuildLevels(width, height, std::move(heights), std::move(plane), threads);
@@ -338,6 +342,7 @@ struct ColorRead {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> colors;
+    std::size_t colorBytes = kWordColorBytes;
     bool read = false;
     std::string why;
 };
@@ -351,15 +356,17 @@ void ReadColors(const std::string& path, ColorRead& read, const std::atomic<bool
         CountRows(count, height);
         read.width = width;
         read.height = height;
-        read.colors.reserve(ColorPlaneBytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)));
+        const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        read.colorBytes = ColorBytesFor(cells);
+        read.colors.reserve(ColorPlaneBytes(cells, read.colorBytes));
         return !stop.load(std::memory_order_relaxed);
     };
     // Each row appended as it comes, as the heights are; the padding once all are in.
     rows.row = [&read, &stop, &count](int, const PixelColor* colors, const uint16_t*) {
-        const std::size_t first = read.colors.size() / kColorBytes;
-        read.colors.resize(read.colors.size() + static_cast<std::size_t>(read.width) * kColorBytes);
+        const std::size_t first = read.colors.size() / read.colorBytes;
+        read.colors.resize(read.colors.size() + static_cast<std::size_t>(read.width) * read.colorBytes);
         for (int x = 0; x < read.width; ++x) {
-            StoreCellColor(read.colors.data(), first + static_cast<std::size_t>(x), colors[x]);
+            StoreCellColor(read.colors.data(), first + static_cast<std::size_t>(x), colors[x], read.colorBytes);
         }
         CountRow(count);
         return !stop.load(std::memory_order_relaxed);
@@ -375,7 +382,8 @@ void ReadColors(const std::string& path, ColorRead& read, const std::atomic<bool
 // A colour plane of another size stretched over width x height cells (nearest pixel).
 std::vector<uint8_t> StretchColors(const ColorRead& colors, int width, int height)
 {
-    std::vector<uint8_t> plane(ColorPlaneBytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)));
+    const std::size_t bytes = ColorBytesFor(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<uint8_t> plane(ColorPlaneBytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), bytes));
     for (int y = 0; y < height; ++y) {
         const int colorY = static_cast<int>(static_cast<int64_t>(y) * colors.height / height);
         for (int x = 0; x < width; ++x) {
@@ -383,7 +391,7 @@ std::vector<uint8_t> StretchColors(const ColorRead& colors, int width, int heigh
             const std::size_t from =
                 static_cast<std::size_t>(colorY) * static_cast<std::size_t>(colors.width) + static_cast<std::size_t>(colorX);
             const std::size_t to = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-            StoreCellColor(plane.data(), to, CellColor(colors.colors.data(), from));
+            StoreCellColor(plane.data(), to, CellColor(colors.colors.data(), from, colors.colorBytes), bytes);
         }
     }
     return plane;

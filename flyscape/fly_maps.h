@@ -33,35 +33,47 @@ constexpr float kMostExaggeration = 20.0f;
 // exaggeration: well below the highest a flight climbs.
 constexpr float kTallestGround = 5000.0f;
 
-// A colour plane holds each cell's red, green and blue in this many bytes, one cell after another,
-// and this many bytes after the last cell, so that any cell's colour is read in one 4-byte load.
-constexpr std::size_t kColorBytes = 3;
+// A colour plane holds each cell's red, green and blue in the first three of colorBytes bytes a
+// cell, one cell after another: a whole word a cell (the quickest to read) for maps of up to
+// kMostWordColorCells cells, three bytes for larger ones (a quarter less memory: an 8192 x 8192
+// pair of maps stays within 600 MB). kColorPadding bytes follow the last cell, so that any cell's
+// colour is read in one 4-byte load.
+constexpr std::size_t kWordColorBytes = 4;
+constexpr std::size_t kPackedColorBytes = 3;
+constexpr std::size_t kMostWordColorCells = std::size_t{4096} * 4096;
 constexpr std::size_t kColorPadding = 1;
 constexpr uint32_t kCellColorMask = 0x00FFFFFFu;
 
+// The bytes a cell of every colour plane of maps of fullSizeCells cells (their full-size copy's).
+constexpr std::size_t ColorBytesFor(std::size_t fullSizeCells)
+{
+    return fullSizeCells > kMostWordColorCells ? kPackedColorBytes : kWordColorBytes;
+}
+
 // One copy of the maps: width x height cells, rows from the top of the pictures, in two planes of
 // the same order: each cell's height in steps (heights), and its colour (colors, ColorPlaneBytes
-// of the cells; read with CellColor). The caster reads the small height plane at every step and
-// the colour plane only where it draws.
+// of the cells at colorBytes a cell, the same in every copy of the maps; read with CellColor). The
+// caster reads the small height plane at every step and the colour plane only where it draws.
 struct MapLevel {
     int width = 0;
     int height = 0;
     std::vector<uint16_t> heights;
     std::vector<uint8_t> colors;
+    std::size_t colorBytes = kWordColorBytes;
 };
 
 // The bytes of a colour plane of the given number of cells, the padding after its last included.
-constexpr std::size_t ColorPlaneBytes(std::size_t cells)
+constexpr std::size_t ColorPlaneBytes(std::size_t cells, std::size_t colorBytes)
 {
-    return cells * kColorBytes + kColorPadding;
+    return cells * colorBytes + kColorPadding;
 }
 
 // A cell's colour of a colour plane in the low three bytes of a word (0x??BBGGRR: the top byte is
-// the next cell's red or padding), in one 4-byte load from the cell's first byte, for readers that
-// take the channels apart anyway.
-inline uint32_t CellColorWord(const uint8_t* plane, std::size_t cell)
+// the cell's fourth byte, the next cell's red or padding), in one 4-byte load from the cell's
+// first byte, for readers that take the channels apart anyway.
+inline uint32_t CellColorWord(const uint8_t* plane, std::size_t cell, std::size_t colorBytes)
 {
-    const uint8_t* at = plane + cell * kColorBytes;
+    const uint8_t* at = plane + cell * colorBytes;
     if constexpr (std::endian::native == std::endian::little) {
         uint32_t word = 0;
         std::memcpy(&word, at, sizeof word);
@@ -72,15 +84,21 @@ inline uint32_t CellColorWord(const uint8_t* plane, std::size_t cell)
 }
 
 // The colour 0x00BBGGRR of a cell of a colour plane.
-inline uint32_t CellColor(const uint8_t* plane, std::size_t cell)
+inline uint32_t CellColor(const uint8_t* plane, std::size_t cell, std::size_t colorBytes)
 {
-    return CellColorWord(plane, cell) & kCellColorMask;
+    return CellColorWord(plane, cell, colorBytes) & kCellColorMask;
 }
 
-// Stores the colour 0x00BBGGRR as the cell's three bytes, touching no other cell's.
-inline void StoreCellColor(uint8_t* plane, std::size_t cell, uint32_t color)
+// The colour 0x00BBGGRR of a cell of a copy of the maps.
+inline uint32_t CellColor(const MapLevel& level, std::size_t cell)
 {
-    uint8_t* at = plane + cell * kColorBytes;
+    return CellColor(level.colors.data(), cell, level.colorBytes);
+}
+
+// Stores the colour 0x00BBGGRR as the cell's first three bytes, touching no other cell's.
+inline void StoreCellColor(uint8_t* plane, std::size_t cell, uint32_t color, std::size_t colorBytes)
+{
+    uint8_t* at = plane + cell * colorBytes;
     at[0] = static_cast<uint8_t>(color);
     at[1] = static_cast<uint8_t>(color >> 8);
     at[2] = static_cast<uint8_t>(color >> 16);

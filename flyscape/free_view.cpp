@@ -55,10 +55,11 @@ constexpr float kLargestShareStep = 131072.0f;
 // One copy of the maps as the caster reads it.
 struct LevelView {
     const uint16_t* heights;
-    const uint8_t* colors; // a colour plane, read with CellColor
+    const uint8_t* colors; // a colour plane, read with CellColorWord
     int width;
     int height;
     float toLevel; // the copy's cells per full-size cell: 2^-level
+    std::size_t colorBytes; // the colour plane's bytes a cell
 };
 
 // One step of every ray, worked out for the frame: the stride to the next step, the map copy it
@@ -81,7 +82,7 @@ std::vector<LevelView> LevelViewsOf(const FlyMaps& maps)
     std::vector<LevelView> views;
     float toLevel = 1.0f;
     for (const MapLevel& level : maps.levels) {
-        views.push_back({level.heights.data(), level.colors.data(), level.width, level.height, toLevel});
+        views.push_back({level.heights.data(), level.colors.data(), level.width, level.height, toLevel, level.colorBytes});
         toLevel *= 0.5f;
     }
     return views;
@@ -406,18 +407,18 @@ inline uint32_t Green(uint32_t color)
 // The colour between the corners, spread, each channel weighed in 256ths along each axis and
 // rounded down once (blocky: the first corner's); the corners' words are read whole, and only
 // their three channels taken.
-template <bool kSmooth>
+template <bool kSmooth, std::size_t kColorBytes>
 inline uint64_t ColorAt(const LevelView& level, const Corners& c)
 {
-    const uint32_t c00 = CellColorWord(level.colors, c.at00);
+    const uint32_t c00 = CellColorWord(level.colors, c.at00, kColorBytes);
     if constexpr (!kSmooth) {
         return Spread(c00);
     }
     const auto wx = static_cast<uint32_t>(c.shareX * kWeightSteps);
     const auto wy = static_cast<uint32_t>(c.shareY * kWeightSteps);
-    const uint32_t c10 = CellColorWord(level.colors, c.at10);
-    const uint32_t c01 = CellColorWord(level.colors, c.at01);
-    const uint32_t c11 = CellColorWord(level.colors, c.at11);
+    const uint32_t c10 = CellColorWord(level.colors, c.at10, kColorBytes);
+    const uint32_t c01 = CellColorWord(level.colors, c.at01, kColorBytes);
+    const uint32_t c11 = CellColorWord(level.colors, c.at11, kColorBytes);
     const uint32_t restX = kHazeSteps - wx;
     const uint32_t restY = kHazeSteps - wy;
     // Each channel's sum stays below 2^24, within its 32 bits.
@@ -482,14 +483,14 @@ inline float HeightOf(const GroundPoint& point)
 }
 
 // The colour at the point, spread.
-template <bool kSmooth>
+template <bool kSmooth, std::size_t kColorBytes>
 inline uint64_t ColorOf(const GroundPoint& point)
 {
-    const uint64_t color = ColorAt<kSmooth>(*point.level, point.corners);
+    const uint64_t color = ColorAt<kSmooth, kColorBytes>(*point.level, point.corners);
     if (point.coarser == nullptr) {
         return color;
     }
-    return MixedColor(color, ColorAt<kSmooth>(*point.coarser, point.coarserCorners), point.coarserShare);
+    return MixedColor(color, ColorAt<kSmooth, kColorBytes>(*point.coarser, point.coarserCorners), point.coarserShare);
 }
 
 // A position as the rays start from it, in cells: far positions (clamped edges only) held where a
@@ -765,7 +766,7 @@ inline float Outside(float x, float y, float sideX, float sideY)
 // run on, the cells read are held on the edge, and a lane past an edge reads as GroundPointAt
 // says. Smooth ground runs a span's colour from the step before when that step drew the span below
 // (the same stretch of ground).
-template <bool kWrap, bool kSmooth, int kLanes>
+template <bool kWrap, bool kSmooth, int kLanes, std::size_t kColorBytes>
 [[gnu::always_inline]] inline void RenderColumns(const ColumnJob& job, int first, int last)
 {
     using Floats = typename Lanes<kLanes>::Floats;
@@ -869,9 +870,9 @@ template <bool kWrap, bool kSmooth, int kLanes>
                 const int top = TopRowOf(row[l], height);
                 uint64_t color = 0;
                 if (((outside >> l) & 1u) != 0) {
-                    color = ColorOf<kSmooth>(GroundPointAt<kWrap, kSmooth>(levels, step->levelIndex, x[l], y[l]));
+                    color = ColorOf<kSmooth, kColorBytes>(GroundPointAt<kWrap, kSmooth>(levels, step->levelIndex, x[l], y[l]));
                 } else {
-                    color = ColorAt<kSmooth>(level, CornersOfLane<kLanes>(corners, l));
+                    color = ColorAt<kSmooth, kColorBytes>(level, CornersOfLane<kLanes>(corners, l));
                 }
                 color = Hazed(color, haze, step->haze);
                 // Rows top..filledFrom - 1 from the top are words height - filledFrom .. height - 1 - top.
@@ -885,8 +886,8 @@ template <bool kWrap, bool kSmooth, int kLanes>
                     if (((lastColorKnown >> l) & 1u) == 0) {
                         const uint64_t before =
                             ((lastOutside >> l) & 1u) != 0
-                                ? ColorOf<kSmooth>(GroundPointAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX[l], lastY[l]))
-                                : ColorAt<kSmooth>(levels[static_cast<std::size_t>(lastStep->levelIndex)],
+                                ? ColorOf<kSmooth, kColorBytes>(GroundPointAt<kWrap, kSmooth>(levels, lastStep->levelIndex, lastX[l], lastY[l]))
+                                : ColorAt<kSmooth, kColorBytes>(levels[static_cast<std::size_t>(lastStep->levelIndex)],
                                                    CornersOfLane<kLanes>(lastCorners, l));
                         lastColor[l] = Hazed(before, haze, lastStep->haze);
                     }
@@ -925,15 +926,31 @@ template <bool kWrap, bool kSmooth, int kLanes>
     }
 }
 
-// The columns of the job for its edge rule and ground, kLanes at a time.
-template <int kLanes>
-[[gnu::always_inline]] inline void RenderColumnsOf(const ColumnJob& job, int first, int last)
+// The columns of the job for its edge rule and ground, kLanes at a time, over colour planes of
+// kColorBytes a cell.
+template <int kLanes, std::size_t kColorBytes>
+[[gnu::always_inline]] inline void RenderColumnsOfPlanes(const ColumnJob& job, int first, int last)
 {
     const bool smooth = job.settings->smoothGround;
     if (job.settings->wrapEdges) {
-        smooth ? RenderColumns<true, true, kLanes>(job, first, last) : RenderColumns<true, false, kLanes>(job, first, last);
+        smooth ? RenderColumns<true, true, kLanes, kColorBytes>(job, first, last)
+               : RenderColumns<true, false, kLanes, kColorBytes>(job, first, last);
     } else {
-        smooth ? RenderColumns<false, true, kLanes>(job, first, last) : RenderColumns<false, false, kLanes>(job, first, last);
+        smooth ? RenderColumns<false, true, kLanes, kColorBytes>(job, first, last)
+               : RenderColumns<false, false, kLanes, kColorBytes>(job, first, last);
+    }
+}
+
+// The columns of the job, kLanes at a time, with the colour reads of its maps' planes: the bytes a
+// cell are a constant of each copy of the caster (a cell's place worked out with a number known
+// only at run time made the whole frame some 7 % slower).
+template <int kLanes>
+[[gnu::always_inline]] inline void RenderColumnsOf(const ColumnJob& job, int first, int last)
+{
+    if (job.levels->front().colorBytes == kPackedColorBytes) {
+        RenderColumnsOfPlanes<kLanes, kPackedColorBytes>(job, first, last);
+    } else {
+        RenderColumnsOfPlanes<kLanes, kWordColorBytes>(job, first, last);
     }
 }
 

@@ -108,7 +108,7 @@ TEST(FlyMaps, PicturesWithinTheBoundsAreReadAndOthersRefused)
             EXPECT_NE(error.find(c.file), std::string::npos) << c.name << ": " << error;
             EXPECT_EQ(maps.name, "before") << c.name;
             EXPECT_EQ(maps.levels.front().heights.front(), 0x12u * kStepsPerByteLevel) << c.name;
-            EXPECT_EQ(CellColor(maps.levels.front().colors.data(), 0), 0x345678u) << c.name;
+            EXPECT_EQ(CellColor(maps.levels.front(), 0), 0x345678u) << c.name;
         }
     }
 }
@@ -131,7 +131,7 @@ TEST(FlyMaps, CellsHoldTheHeightAndTheStretchedColour)
     for (const int x : {0, 5, 100, 127}) {
         const auto at = static_cast<std::size_t>(10 * full.width + x);
         EXPECT_EQ(full.heights[at], static_cast<uint32_t>(x % 256) * kStepsPerByteLevel) << "column " << x;
-        EXPECT_EQ(CellColor(full.colors.data(), at), 0x00302010u) << "column " << x;
+        EXPECT_EQ(CellColor(full, at), 0x00302010u) << "column " << x;
     }
     EXPECT_EQ(maps.relief, Relief::kClassic);
     EXPECT_FALSE(maps.deepHeights);
@@ -234,7 +234,7 @@ TEST(FlyMaps, CoarserCopiesHalveAndAverage)
     EXPECT_EQ(maps.levels[1].height, 1);
     EXPECT_EQ(maps.levels[1].heights[0], (0u + 100u + 50u + 150u) * kStepsPerByteLevel / 4u);
     EXPECT_EQ(maps.levels[1].heights[1], (200u + 250u) * kStepsPerByteLevel / 2u);
-    EXPECT_EQ(CellColor(maps.levels[1].colors.data(), 1) & 0xFFu, (200u + 250u) / 2u);
+    EXPECT_EQ(CellColor(maps.levels[1], 1) & 0xFFu, (200u + 250u) / 2u);
     EXPECT_EQ(maps.levels[2].width, 1);
     EXPECT_EQ(maps.levels[2].height, 1);
 }
@@ -280,14 +280,14 @@ TEST(FlyMaps, CoarserCopiesAreMeansOnAnyNumberOfThreads)
                         const std::size_t at = static_cast<std::size_t>(fy * finer.width + fx);
                         sums[0] += finer.heights[at];
                         for (int c = 0; c < 3; ++c) {
-                            sums[c + 1] += (CellColor(finer.colors.data(), at) >> (8 * c)) & 0xFFu;
+                            sums[c + 1] += (CellColor(finer, at) >> (8 * c)) & 0xFFu;
                         }
                         ++covered;
                     }
                 }
                 const std::size_t at = static_cast<std::size_t>(y * coarser.width + x);
                 const uint32_t color = sums[1] / covered | (sums[2] / covered) << 8 | (sums[3] / covered) << 16;
-                wrong += coarser.heights[at] != sums[0] / covered || CellColor(coarser.colors.data(), at) != color ? 1 : 0;
+                wrong += coarser.heights[at] != sums[0] / covered || CellColor(coarser, at) != color ? 1 : 0;
             }
         }
         EXPECT_EQ(wrong, 0) << "level " << level;
@@ -296,9 +296,10 @@ TEST(FlyMaps, CoarserCopiesAreMeansOnAnyNumberOfThreads)
     }
 }
 
-// A colour plane's cell is read whole and alone by its one 4-byte load: the first cell, one
-// between two others and the last (whose load takes in the padding) read as stored, with every
-// byte around them set, and storing a cell leaves its neighbours and the padding as they were.
+// A colour plane's cell is read whole and alone by its one 4-byte load, a word a cell or three
+// bytes: the first cell, one between two others and the last (whose load takes in the padding)
+// read as stored, with every byte around them set, and storing a cell leaves its neighbours, its
+// own fourth byte and the padding as they were.
 TEST(FlyMaps, PackedColoursReadAndStoreOneCellAlone)
 {
     struct Case {
@@ -308,16 +309,33 @@ TEST(FlyMaps, PackedColoursReadAndStoreOneCellAlone)
     };
     const Case cases[] = {{"the only cell", 1, 0}, {"the first cell", 3, 0}, {"a cell between two", 3, 1},
                           {"the last cell", 3, 2}};
-    for (const Case& c : cases) {
-        std::vector<uint8_t> plane(ColorPlaneBytes(c.cells), 0xFFu);
-        EXPECT_EQ(CellColor(plane.data(), c.cell), 0x00FFFFFFu) << c.name;
-        StoreCellColor(plane.data(), c.cell, 0xAA123456u);
-        EXPECT_EQ(CellColor(plane.data(), c.cell), 0x00123456u) << c.name;
-        for (std::size_t other = 0; other < c.cells; ++other) {
-            EXPECT_EQ(CellColor(plane.data(), other), other == c.cell ? 0x00123456u : 0x00FFFFFFu) << c.name;
+    for (const std::size_t bytes : {kWordColorBytes, kPackedColorBytes}) {
+        for (const Case& c : cases) {
+            std::vector<uint8_t> plane(ColorPlaneBytes(c.cells, bytes), 0xFFu);
+            EXPECT_EQ(CellColor(plane.data(), c.cell, bytes), 0x00FFFFFFu) << c.name << ", " << bytes << " bytes";
+            StoreCellColor(plane.data(), c.cell, 0xAA123456u, bytes);
+            EXPECT_EQ(CellColor(plane.data(), c.cell, bytes), 0x00123456u) << c.name << ", " << bytes << " bytes";
+            for (std::size_t other = 0; other < c.cells; ++other) {
+                EXPECT_EQ(CellColor(plane.data(), other, bytes), other == c.cell ? 0x00123456u : 0x00FFFFFFu)
+                    << c.name << ", " << bytes << " bytes";
+            }
+            const std::size_t stored = c.cell * bytes;
+            for (std::size_t at = 0; at < plane.size(); ++at) {
+                if (at < stored || at >= stored + 3) {
+                    EXPECT_EQ(plane[at], 0xFFu) << c.name << ", " << bytes << " bytes: byte " << at;
+                }
+            }
         }
-        EXPECT_EQ(plane.back(), 0xFFu) << c.name << ": the padding";
     }
+}
+
+// Maps up to 4096 x 4096 cells keep a word a cell, larger ones three bytes, in every copy alike.
+TEST(FlyMaps, ColourBytesFollowTheFullSizeMaps)
+{
+    EXPECT_EQ(ColorBytesFor(64 * 64), kWordColorBytes);
+    EXPECT_EQ(ColorBytesFor(std::size_t{4096} * 4096), kWordColorBytes);
+    EXPECT_EQ(ColorBytesFor(std::size_t{4096} * 4097), kPackedColorBytes);
+    EXPECT_EQ(ColorBytesFor(std::size_t{8192} * 8192), kPackedColorBytes);
 }
 
 // Every copy's colour plane has the padding after its last cell, and the full-size copy holds each
@@ -335,8 +353,10 @@ TEST(FlyMaps, ColourPlanesHoldEveryCellToTheMapsEdges)
     FlyMaps maps;
     MakeFlyMaps(kWidth, kHeight, cells, "edges", maps);
     for (const MapLevel& level : maps.levels) {
+        EXPECT_EQ(level.colorBytes, kWordColorBytes);
         EXPECT_EQ(level.colors.size(), ColorPlaneBytes(static_cast<std::size_t>(level.width) *
-                                                       static_cast<std::size_t>(level.height)))
+                                                           static_cast<std::size_t>(level.height),
+                                                       level.colorBytes))
             << level.width << " x " << level.height;
     }
     const MapLevel& full = maps.levels.front();
@@ -344,17 +364,17 @@ TEST(FlyMaps, ColourPlanesHoldEveryCellToTheMapsEdges)
     for (int y = 0; y < kHeight; ++y) {
         for (const int x : {0, 1, kWidth - 2, kWidth - 1}) {
             const auto at = static_cast<std::size_t>(y * kWidth + x);
-            wrong += CellColor(full.colors.data(), at) != (cells[at] & 0x00FFFFFFu) ? 1 : 0;
+            wrong += CellColor(full, at) != (cells[at] & 0x00FFFFFFu) ? 1 : 0;
         }
     }
     for (int x = 0; x < kWidth; ++x) {
         for (const int y : {0, kHeight - 1}) {
             const auto at = static_cast<std::size_t>(y * kWidth + x);
-            wrong += CellColor(full.colors.data(), at) != (cells[at] & 0x00FFFFFFu) ? 1 : 0;
+            wrong += CellColor(full, at) != (cells[at] & 0x00FFFFFFu) ? 1 : 0;
         }
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(CellColor(full.colors.data(), cells.size() - 1), cells.back() & 0x00FFFFFFu);
+    EXPECT_EQ(CellColor(full, cells.size() - 1), cells.back() & 0x00FFFFFFu);
 }
 
 // While the pictures are read the share of the load done never falls, from one picture read at a
@@ -484,7 +504,7 @@ TEST(FlyMaps, PicturesReadAtOnceMakeTheSameMaps)
     int wrong = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const uint32_t color = rgb[3 * i] | rgb[3 * i + 1] << 8 | rgb[3 * i + 2] << 16;
-        wrong += maps.levels[0].heights[i] != samples[i] - lowest || CellColor(maps.levels[0].colors.data(), i) != color ? 1 : 0;
+        wrong += maps.levels[0].heights[i] != samples[i] - lowest || CellColor(maps.levels[0], i) != color ? 1 : 0;
     }
     EXPECT_EQ(wrong, 0);
     ASSERT_TRUE(WriteFileBytes(folder.File("bad-height.png"), FirstBytes(GreyBitmap(64, 64), 500)));

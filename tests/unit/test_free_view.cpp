@@ -88,7 +88,7 @@ uint32_t PlainCastPixel(const FlyMaps& maps, const FreeCamera& camera, const Fre
         const double ground = level.heights[at] / static_cast<double>(kStepsPerByteLevel);
         const double row = horizon + (camera.altitude - ground) * kHeightUnitInCells * focal / depth;
         if (std::ceil(row) <= rowFromTop) {
-            return CellColor(level.colors.data(), at) | 0xFF000000u;
+            return CellColor(level, at) | 0xFF000000u;
         }
     }
     return settings.sky;
@@ -148,6 +148,39 @@ TEST(FreeView, WithoutLevelOfDetailItShowsThePlainCast)
             EXPECT_GT(terrain, width * height / 4) << c.name << ": the view shows too little terrain to compare";
             EXPECT_LE(differing, width * height / 1000) << c.name << ", " << width << " columns";
         }
+    }
+}
+
+// Maps larger than 4096 x 4096 keep their colours at three bytes a cell: the caster reads them so
+// and shows what the plain cast shows over them, as it does over maps of a word a cell.
+TEST(FreeView, ColoursAtThreeBytesACellShowThePlainCast)
+{
+    constexpr int kSide = 4160;
+    const FlyMaps maps = Hills(kSide);
+    ASSERT_EQ(maps.levels.front().colorBytes, kPackedColorBytes);
+    FreeViewSettings settings = PlainSettings(100.0f, false);
+    settings.smoothGround = false;
+    constexpr int kWidth = 93;
+    constexpr int kHeight = 64;
+    const CastCase cases[] = {
+        {"level, looking along y", {100.5, 40.5, 180.0f, 0.0f, 0.0f}},
+        {"turned, looking down", {300.25, 200.75, 170.0f, 2.3f, -0.2f}},
+    };
+    for (const CastCase& c : cases) {
+        ColumnFrame frame;
+        ResizeColumnFrame(frame, kWidth, kHeight);
+        RenderFreeView(maps, c.camera, settings, frame);
+        int differing = 0;
+        int terrain = 0;
+        for (int column = 0; column < kWidth; ++column) {
+            for (int row = 0; row < kHeight; ++row) {
+                const uint32_t plain = PlainCastPixel(maps, c.camera, settings, kWidth, kHeight, column, row);
+                differing += PixelAt(frame, column, row) != plain ? 1 : 0;
+                terrain += plain != settings.sky ? 1 : 0;
+            }
+        }
+        EXPECT_GT(terrain, kWidth * kHeight / 4) << c.name << ": the view shows too little terrain to compare";
+        EXPECT_LE(differing, kWidth * kHeight / 1000) << c.name;
     }
 }
 
