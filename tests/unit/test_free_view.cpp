@@ -121,32 +121,38 @@ const CastCase kCastCases[] = {
     {"low, a wall ahead", {30.5, 64.5, 60.0f, 1.5708f, -0.3f}},
 };
 
+// Draws the case's frame of width x height with the column caster and holds it to the plain cast:
+// the frame must show terrain over at least a quarter of it, and the two may differ in at most one
+// pixel in a thousand (both walk the same depths but in different precision, so a pixel on a knife
+// edge between two cells may differ).
+void ExpectThePlainCast(const FlyMaps& maps, const CastCase& c, const FreeViewSettings& settings, int width, int height)
+{
+    ColumnFrame frame;
+    ResizeColumnFrame(frame, width, height);
+    RenderFreeView(maps, c.camera, settings, frame);
+    int differing = 0;
+    int terrain = 0;
+    for (int column = 0; column < width; ++column) {
+        for (int row = 0; row < height; ++row) {
+            const uint32_t plain = PlainCastPixel(maps, c.camera, settings, width, height, column, row);
+            differing += PixelAt(frame, column, row) != plain ? 1 : 0;
+            terrain += plain != settings.sky ? 1 : 0;
+        }
+    }
+    EXPECT_GT(terrain, width * height / 4) << c.name << ": the view shows too little terrain to compare";
+    EXPECT_LE(differing, width * height / 1000) << c.name << ", " << width << " columns";
+}
+
 // With level of detail off and blocky ground, the column caster shows what the plain cast shows,
 // column by column whatever the frame's width (the caster steps several columns side by side).
-// Both walk the same depths but in different precision, so a pixel on a knife edge between two
-// cells may differ: at most one in a thousand does.
 TEST(FreeView, WithoutLevelOfDetailItShowsThePlainCast)
 {
     const FlyMaps maps = Hills(256);
     FreeViewSettings settings = PlainSettings(100.0f, false);
     settings.smoothGround = false;
-    const int height = 64;
     for (const int width : {96, 93}) {
         for (const CastCase& c : kCastCases) {
-            ColumnFrame frame;
-            ResizeColumnFrame(frame, width, height);
-            RenderFreeView(maps, c.camera, settings, frame);
-            int differing = 0;
-            int terrain = 0;
-            for (int column = 0; column < width; ++column) {
-                for (int row = 0; row < height; ++row) {
-                    const uint32_t plain = PlainCastPixel(maps, c.camera, settings, width, height, column, row);
-                    differing += PixelAt(frame, column, row) != plain ? 1 : 0;
-                    terrain += plain != settings.sky ? 1 : 0;
-                }
-            }
-            EXPECT_GT(terrain, width * height / 4) << c.name << ": the view shows too little terrain to compare";
-            EXPECT_LE(differing, width * height / 1000) << c.name << ", " << width << " columns";
+            ExpectThePlainCast(maps, c, settings, width, 64);
         }
     }
 }
@@ -155,32 +161,16 @@ TEST(FreeView, WithoutLevelOfDetailItShowsThePlainCast)
 // and shows what the plain cast shows over them, as it does over maps of a word a cell.
 TEST(FreeView, ColoursAtThreeBytesACellShowThePlainCast)
 {
-    constexpr int kSide = 4160;
-    const FlyMaps maps = Hills(kSide);
+    const FlyMaps maps = Hills(4160);
     ASSERT_EQ(maps.levels.front().colorBytes, kPackedColorBytes);
     FreeViewSettings settings = PlainSettings(100.0f, false);
     settings.smoothGround = false;
-    constexpr int kWidth = 93;
-    constexpr int kHeight = 64;
     const CastCase cases[] = {
         {"level, looking along y", {100.5, 40.5, 180.0f, 0.0f, 0.0f}},
         {"turned, looking down", {300.25, 200.75, 170.0f, 2.3f, -0.2f}},
     };
     for (const CastCase& c : cases) {
-        ColumnFrame frame;
-        ResizeColumnFrame(frame, kWidth, kHeight);
-        RenderFreeView(maps, c.camera, settings, frame);
-        int differing = 0;
-        int terrain = 0;
-        for (int column = 0; column < kWidth; ++column) {
-            for (int row = 0; row < kHeight; ++row) {
-                const uint32_t plain = PlainCastPixel(maps, c.camera, settings, kWidth, kHeight, column, row);
-                differing += PixelAt(frame, column, row) != plain ? 1 : 0;
-                terrain += plain != settings.sky ? 1 : 0;
-            }
-        }
-        EXPECT_GT(terrain, kWidth * kHeight / 4) << c.name << ": the view shows too little terrain to compare";
-        EXPECT_LE(differing, kWidth * kHeight / 1000) << c.name;
+        ExpectThePlainCast(maps, c, settings, 93, 64);
     }
 }
 
