@@ -487,16 +487,20 @@ class MapsTest(ProgramTest):
                 run = self.start(desktop, maps=True if maps else None)
                 desktop.move_pointer(0, 0)
                 window = self.open_windowed(run)
-                # The rows at the very bottom always keep the clear colour.
-                sky = run.picture(window).pixel(0, PROGRAM.height - 1)
+
+                # The rows at the very bottom always keep the clear colour, once the program has
+                # drawn (a loaded machine may show the window before its first frame).
+                def sky(picture):
+                    return picture.pixel(0, PROGRAM.height - 1)
+
                 if maps:
-                    self.wait_picture(run, window, lambda picture: len(picture.colours() - {sky, WHITE}) > 0,
+                    self.wait_picture(run, window, lambda picture: len(picture.colours() - {sky(picture), WHITE}) > 0,
                                       "the maps' colours never showed")
                 else:
                     picture = self.wait_picture(run, window, lambda picture: WHITE in picture.colours(),
                                                 "no white ground showed without maps")
                     if PROGRAM.mouse_steers:
-                        self.assertEqual(picture.colours(), {sky, WHITE})
+                        self.assertEqual(picture.colours(), {sky(picture), WHITE})
                 self.quit_with_escape(run)
 
     def test_each_map_not_read_is_named_on_standard_error_and_the_flight_goes_on(self):
