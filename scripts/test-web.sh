@@ -30,4 +30,4 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 GORSK_WEB_URL="http://127.0.0.1:$port/" GORSK_WEB_STILLS="$work" \
-  node --test --test-reporter=spec --test-concurrency=1 tests/web/pages.test.mjs
+  node --test --test-concurrency=1 tests/web/pages.test.mjs
